@@ -1,0 +1,37 @@
+// The 80-bit extended value the calculator computes with, and its 20-hex-digit register form.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarbelo {
+
+using Extended = long double;
+
+static_assert(std::numeric_limits<Extended>::digits == 64 &&
+                  std::numeric_limits<Extended>::max_exponent == 16384,
+              "Tarbelo needs long double to be the x87 80-bit extended type");
+
+// The raw fields of an extended value: sign and 15-bit biased exponent, and the
+// 64-bit significand with its explicit integer bit.
+struct ExtendedBits {
+    std::uint16_t signExponent = 0;
+    std::uint64_t significand = 0;
+    friend bool operator==(const ExtendedBits&, const ExtendedBits&) = default;
+};
+
+ExtendedBits BitsOf(Extended x);
+Extended FromBits(ExtendedBits bits);
+
+// "3FFF8000000000000000" for 1: four digits of sign and exponent, sixteen of significand.
+std::string ToHex20(Extended x);
+std::optional<Extended> FromHex20(std::string_view hex);
+
+// The x87 unit must round to a 64-bit significand; some runtimes start threads at 53 bits.
+// Returns true when the precision had to be changed.
+bool EnsureExtendedPrecision();
+
+}  // namespace tarbelo

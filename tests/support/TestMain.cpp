@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "common/Extended.h"
+
+int main(int argc, char** argv) {
+    tarbelo::EnsureExtendedPrecision();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
