@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs everything the builds and tests need on Debian 12 (run as root). Safe to repeat.
+set -euo pipefail
+
+packages=(
+  build-essential cmake git pkg-config
+  googletest libgtest-dev
+  g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+  wine wine64
+  xvfb xauth x11-utils imagemagick xdotool
+  fonts-ipafont-gothic locales
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Locales the tests use: Japanese for Wine's ANSI code page, German for a comma decimal point.
+need_gen=0
+for l in ja_JP.UTF-8 de_DE.UTF-8 en_US.UTF-8; do
+  if ! grep -qE "^${l} " /etc/locale.gen 2>/dev/null; then
+    echo "${l} UTF-8" >> /etc/locale.gen
+    need_gen=1
+  fi
+  norm=$(echo "$l" | sed 's/UTF-8/utf8/')
+  locale -a 2>/dev/null | grep -qx "$norm" || need_gen=1
+done
+if ((need_gen)); then locale-gen >/dev/null; fi
