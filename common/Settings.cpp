@@ -1,1 +1,62 @@
-// typed settings
+#include "common/Settings.h"
+
+#include "common/CommonUnit.h"
+#include "common/IniFile.h"
+
+namespace tarbelo {
+
+namespace {
+
+constexpr char kHotKey[] = "HotKey";
+constexpr char kSystem[] = "System";
+constexpr char kDesign[] = "Design";
+constexpr char kFunction[] = "Function";
+
+constexpr char kVKCode[] = "VKCode";
+constexpr char kModifier[] = "Modifier";
+constexpr char kVersion[] = "Version";
+constexpr char kBackColor[] = "BackColor";
+constexpr char kTrayIconVisible[] = "TrayIconVisible";
+constexpr char kNoDirectEnter[] = "NoDirectEnter";
+constexpr char kValueRecycle[] = "ValueRecycle";
+constexpr char kShowMemorySign[] = "ShowMemorySign";
+constexpr char kDigitFont[] = "DigitFont";
+constexpr char kInfoFont[] = "InfoFont";
+constexpr char kBaseFont[] = "BaseFont";
+
+}  // namespace
+
+Settings ReadSettings(const TIniFile& file) {
+    const Settings defaults;
+    Settings s;
+    s.hotKeyVK = file.ReadInteger(kHotKey, kVKCode, defaults.hotKeyVK);
+    s.hotKeyModifiers = file.ReadInteger(kHotKey, kModifier, defaults.hotKeyModifiers);
+    s.version = file.ReadInteger(kSystem, kVersion, defaults.version);
+    s.backColor = file.ReadInteger(kDesign, kBackColor, defaults.backColor);
+    s.noDirectEnter = file.ReadBool(kFunction, kNoDirectEnter, defaults.noDirectEnter);
+    s.valueRecycle = file.ReadBool(kFunction, kValueRecycle, defaults.valueRecycle);
+    s.showMemorySign = file.ReadBool(kFunction, kShowMemorySign, defaults.showMemorySign);
+    s.trayIconVisible = file.ReadBool(kDesign, kTrayIconVisible, defaults.trayIconVisible);
+    s.digitFont = ReadFont(file, kDesign, kDigitFont, defaults.digitFont);
+    s.infoFont = ReadFont(file, kDesign, kInfoFont, defaults.infoFont);
+    s.baseFont = ReadFont(file, kDesign, kBaseFont, defaults.baseFont);
+    return s;
+}
+
+void SaveConfiguration(TIniFile& file, const Settings& s) {
+    file.WriteInteger(kHotKey, kVKCode, s.hotKeyVK);
+    file.WriteInteger(kHotKey, kModifier, s.hotKeyModifiers);
+    file.WriteInteger(kDesign, kBackColor, s.backColor);
+    file.WriteBool(kFunction, kNoDirectEnter, s.noDirectEnter);
+    file.WriteBool(kFunction, kValueRecycle, s.valueRecycle);
+    file.WriteBool(kFunction, kShowMemorySign, s.showMemorySign);
+    WriteFont(file, kDesign, kDigitFont, s.digitFont);
+    WriteFont(file, kDesign, kInfoFont, s.infoFont);
+    WriteFont(file, kDesign, kBaseFont, s.baseFont);
+}
+
+void WriteVersion(TIniFile& file) { file.WriteInteger(kSystem, kVersion, ProgramVersion); }
+
+void WriteTrayIconVisible(TIniFile& file, bool visible) { file.WriteBool(kDesign, kTrayIconVisible, visible); }
+
+}  // namespace tarbelo

@@ -81,6 +81,10 @@ public:
 private:
     void ShowValue();
     void ShowEntry();
+    // DisplayText and DisplayExponent for a register in the current radix.
+    void FormatForDisplay(Extended x);
+    // The steps common to both display builders: error display, trailing point, exponent.
+    void FinishDisplay(bool copyExponent);
     std::string FormatRadixValue(TRadix radix, Extended x);
     void MemoryAdd();
     void MemorySubtract();

@@ -1,1 +1,177 @@
 #include "ui/KeyMap.h"
+
+#include <span>
+
+#include "engine/CalcUnit.h"
+
+namespace tarbelo {
+namespace {
+
+using Op = TCalcOperation;
+
+// One key press as the rows' actions see it.
+struct Press {
+    TCalculator& calc;
+    KeyMapHost& host;
+    const KeyMapOptions& options;
+    unsigned char character;  // the character the stage looked up
+};
+
+using Action = void (*)(Press&);
+
+enum class CtrlIs : std::uint8_t { Any, Up, Down };
+
+bool Matches(CtrlIs condition, bool ctrl) {
+    return condition == CtrlIs::Any || (condition == CtrlIs::Down) == ctrl;
+}
+
+template <Op op>
+void Operate(Press& p) { p.calc.Operate(op); }
+
+template <TRadix radix>
+void SetRadix(Press& p) { p.calc.SetRadix(radix); }
+
+template <char digit>
+void InputDigit(Press& p) { p.calc.InputChar(digit); }
+
+void InputLooked(Press& p) { p.calc.InputChar(static_cast<char>(p.character)); }
+void Backspace(Press& p) { p.calc.Backspace(); }
+void ClearEntry(Press& p) { p.calc.ClearEntry(); }
+void Clear(Press& p) { p.calc.Clear(); }
+void MemoryClear(Press& p) { p.calc.MemoryClear(); }
+void MemoryRecall(Press& p) { p.calc.MemoryRecall(); }
+void Copy(Press& p) { p.host.CopyToClipboard(); }
+void Paste(Press& p) { p.host.PasteFromClipboard(); }
+
+void CopyAndHide(Press& p) {
+    p.host.CopyToClipboard();
+    p.host.Hide();
+}
+
+// With a result shown Enter only types it; otherwise it computes first and types only when
+// NoDirectEnter is off, so by default the first Enter shows and the second one types.
+void Enter(Press& p) {
+    if (p.calc.PendingOp == Op::opEqual) {
+        p.host.DeliverText(p.calc.CopyText);
+        return;
+    }
+    p.calc.Operate(Op::opEqual);
+    if (!p.options.noDirectEnter) p.host.DeliverText(p.calc.CopyText);
+}
+
+// Space always types, with a comma, so numbers ended by Space arrive as a list.
+void SpaceBar(Press& p) {
+    if (p.calc.PendingOp != Op::opEqual) p.calc.Operate(Op::opEqual);
+    p.host.DeliverText(p.calc.CopyText + ",");
+}
+
+// Stage 1: every row refreshes.
+struct VirtualKeyRow {
+    std::uint16_t key;
+    CtrlIs ctrl;
+    Action action;
+};
+
+constexpr VirtualKeyRow kVirtualKeyRows[] = {
+    {vk::Back, CtrlIs::Any, Backspace},
+    {vk::Return, CtrlIs::Up, Enter},
+    {vk::Return, CtrlIs::Down, MemoryRecall},
+    {vk::Space, CtrlIs::Any, SpaceBar},
+    {vk::Prior, CtrlIs::Any, SetRadix<TRadix::rdHex>},
+    {vk::Next, CtrlIs::Any, SetRadix<TRadix::rdDec>},
+    {vk::End, CtrlIs::Any, ClearEntry},
+    {vk::Delete, CtrlIs::Up, Clear},
+    {vk::Delete, CtrlIs::Down, MemoryClear},
+    {vk::F9, CtrlIs::Any, MemoryClear},
+    {vk::F10, CtrlIs::Any, Operate<Op::opMemSub>},
+    {vk::F11, CtrlIs::Any, Operate<Op::opMemAdd>},
+    {vk::F12, CtrlIs::Any, MemoryRecall},
+};
+
+// Stages 2 and 3: rows over a range of characters.
+struct CharacterRow {
+    unsigned char first;
+    unsigned char last;
+    CtrlIs ctrl;
+    Action action;
+    bool refresh;
+};
+
+// Stage 2, whatever the modifiers. M J K L / U I O lie like a keypad's 0 1 2 3 / 4 5 6.
+constexpr CharacterRow kKeyCharacterRows[] = {
+    {'A', 'F', CtrlIs::Any, InputLooked, true},  // the engine refuses them unless hexadecimal
+    {'M', 'M', CtrlIs::Any, InputDigit<'0'>, true},
+    {'J', 'J', CtrlIs::Any, InputDigit<'1'>, true},
+    {'K', 'K', CtrlIs::Any, InputDigit<'2'>, true},
+    {'L', 'L', CtrlIs::Any, InputDigit<'3'>, true},
+    {'U', 'U', CtrlIs::Any, InputDigit<'4'>, true},
+    {'I', 'I', CtrlIs::Any, InputDigit<'5'>, true},
+    {'O', 'O', CtrlIs::Any, InputDigit<'6'>, true},
+    {'R', 'R', CtrlIs::Any, Operate<Op::opSqrt>, true},
+};
+
+// Stage 3. Copy and hide leave the labels alone; paste refreshes by itself when it pasted.
+constexpr CharacterRow kTypedCharacterRows[] = {
+    {3, 3, CtrlIs::Any, Copy, false},
+    {22, 22, CtrlIs::Any, Paste, false},
+    {24, 24, CtrlIs::Any, CopyAndHide, false},
+    {'%', '%', CtrlIs::Any, Operate<Op::opPercent>, true},
+    {'&', '&', CtrlIs::Any, Operate<Op::opAnd>, true},
+    {'*', '*', CtrlIs::Any, Operate<Op::opMul>, true},
+    {':', ':', CtrlIs::Any, Operate<Op::opMul>, true},
+    {'+', '+', CtrlIs::Up, Operate<Op::opAdd>, true},
+    {'+', '+', CtrlIs::Down, Operate<Op::opMemAdd>, true},
+    {';', ';', CtrlIs::Up, Operate<Op::opAdd>, true},
+    {';', ';', CtrlIs::Down, Operate<Op::opMemAdd>, true},
+    {',', ',', CtrlIs::Any, Operate<Op::opNeg>, true},
+    {'-', '-', CtrlIs::Up, Operate<Op::opSub>, true},
+    {'-', '-', CtrlIs::Down, Operate<Op::opMemSub>, true},
+    {'.', '.', CtrlIs::Any, InputLooked, true},
+    {'0', '9', CtrlIs::Any, InputLooked, true},
+    {'/', '/', CtrlIs::Any, Operate<Op::opDiv>, true},
+    {'=', '=', CtrlIs::Up, Operate<Op::opEqual>, true},
+    {'=', '=', CtrlIs::Down, MemoryRecall, true},
+    {'[', '[', CtrlIs::Any, Operate<Op::opMemAdd>, true},
+    {']', ']', CtrlIs::Any, MemoryRecall, true},
+    {'^', '^', CtrlIs::Any, Operate<Op::opXor>, true},
+    {'|', '|', CtrlIs::Any, Operate<Op::opOr>, true},
+    {'~', '~', CtrlIs::Any, Operate<Op::opNot>, true},
+};
+
+void RunVirtualKeyStage(Press& p, std::uint16_t key, bool ctrl) {
+    for (const VirtualKeyRow& row : kVirtualKeyRows) {
+        if (row.key == key && Matches(row.ctrl, ctrl)) {
+            row.action(p);
+            p.host.UpdateDisplay();
+            return;
+        }
+    }
+}
+
+void RunCharacterStage(Press& p, std::span<const CharacterRow> rows, bool ctrl) {
+    for (const CharacterRow& row : rows) {
+        if (p.character >= row.first && p.character <= row.last && Matches(row.ctrl, ctrl)) {
+            row.action(p);
+            if (row.refresh) p.host.UpdateDisplay();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void FormKeyDown(TCalculator& calc, KeyMapHost& host, KeyTranslator& keys, std::uint16_t vk,
+                 bool ctrl, const KeyMapOptions& options) {
+    Press press{calc, host, options, 0};
+    RunVirtualKeyStage(press, vk, ctrl);
+
+    press.character = keys.KeyCharacter(vk);
+    RunCharacterStage(press, kKeyCharacterRows, ctrl);
+
+    if (const std::optional<unsigned char> typed = keys.TypedCharacter(vk)) {
+        press.character = *typed;
+        RunCharacterStage(press, kTypedCharacterRows, ctrl);
+    }
+}
+
+}  // namespace tarbelo

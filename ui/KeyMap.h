@@ -10,11 +10,37 @@ namespace tarbelo {
 
 class TCalculator;
 
+// The Windows virtual-key codes the map and its drivers name. Not the VK_ macros, so that
+// this header can sit beside <windows.h>.
+namespace vk {
+inline constexpr std::uint16_t Back = 0x08;
+inline constexpr std::uint16_t Tab = 0x09;
+inline constexpr std::uint16_t Return = 0x0D;
+inline constexpr std::uint16_t Escape = 0x1B;
+inline constexpr std::uint16_t Space = 0x20;
+inline constexpr std::uint16_t Prior = 0x21;  // Page Up
+inline constexpr std::uint16_t Next = 0x22;   // Page Down
+inline constexpr std::uint16_t End = 0x23;
+inline constexpr std::uint16_t Home = 0x24;
+inline constexpr std::uint16_t Left = 0x25;
+inline constexpr std::uint16_t Up = 0x26;
+inline constexpr std::uint16_t Right = 0x27;
+inline constexpr std::uint16_t Down = 0x28;
+inline constexpr std::uint16_t Insert = 0x2D;
+inline constexpr std::uint16_t Delete = 0x2E;
+inline constexpr std::uint16_t F1 = 0x70;
+inline constexpr std::uint16_t F9 = 0x78;
+inline constexpr std::uint16_t F10 = 0x79;
+inline constexpr std::uint16_t F11 = 0x7A;
+inline constexpr std::uint16_t F12 = 0x7B;
+}  // namespace vk
+
 // What the platform's keyboard layout says about a key press.
 class KeyTranslator {
 public:
     virtual ~KeyTranslator() = default;
-    // Low byte of MapVirtualKey(vk, MAPVK_VK_TO_CHAR): the unshifted character, capital for letters.
+    // Low byte of MapVirtualKey(vk, MAPVK_VK_TO_CHAR): the unshifted character, capital for
+    // letters; 0 for a key without one.
     virtual unsigned char KeyCharacter(std::uint16_t vk) = 0;
     // ToAscii with the current keyboard state: the character only when exactly one is produced.
     virtual std::optional<unsigned char> TypedCharacter(std::uint16_t vk) = 0;
@@ -35,7 +61,8 @@ struct KeyMapOptions {
     bool noDirectEnter = true;
 };
 
-// Runs the three stages (virtual key, key character, typed character) for one key press.
+// Runs the three stages (virtual key, key character, typed character) for one key press,
+// always all three and in that order. Within a stage at most one row acts.
 void FormKeyDown(TCalculator& calc, KeyMapHost& host, KeyTranslator& keys, std::uint16_t vk,
                  bool ctrl, const KeyMapOptions& options);
 

@@ -1,1 +1,26 @@
-int main() { return 0; }
+// tarbelo-cli [FILE]: runs key scripts from FILE or standard input through the calculator and
+// its key map, one JSON object per line on standard output.
+#include <fstream>
+#include <iostream>
+
+#include "common/Extended.h"
+#include "tools/cli/BinaryStdio.h"
+#include "tools/cli/Driver.h"
+
+int main(int argc, char** argv) {
+    tarbelo::EnsureExtendedPrecision();
+    tarbelo::cli::UseBinaryStdio();
+    if (argc > 2) {
+        std::cerr << "usage: tarbelo-cli [FILE]\n";
+        return 2;
+    }
+    if (argc == 2) {
+        std::ifstream file(argv[1], std::ios::binary);
+        if (!file) {
+            std::cerr << "tarbelo-cli: cannot read " << argv[1] << '\n';
+            return 1;
+        }
+        return tarbelo::cli::RunDriver(file, std::cout);
+    }
+    return tarbelo::cli::RunDriver(std::cin, std::cout);
+}

@@ -1,0 +1,335 @@
+#include "platform/win32/Win32PopupWindow.h"
+
+#include <imm.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/win32/Win32Resources.h"
+#include "platform/win32/Win32Strings.h"
+#include "platform/win32/Win32WindowSystem.h"
+
+namespace tarbelo {
+
+namespace {
+
+constexpr DWORD kStyle = WS_POPUP;
+constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE;
+constexpr UINT kSizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE;
+
+void RegisterPopupClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(instance, kPopupClassName, &existing)) return;
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // Shared icons live as long as the module; nothing to destroy.
+    wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM),
+                                             IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), LR_SHARED));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM),
+                                               IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    wc.lpszClassName = kPopupClassName;
+    if (!RegisterClassExW(&wc)) {
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                "RegisterClassExW");
+    }
+}
+
+RECT WindowRect(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+}  // namespace
+
+UINT WindowDpi(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    // Cast through void(*)(): the one function type that converts to any other without warning.
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow && hwnd) {
+        if (const UINT dpi = getDpiForWindow(hwnd)) return dpi;
+    }
+    WindowDC dc(hwnd);
+    const int dpi = dc ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 0;
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+COLORREF ResolveColor(TColor color) {
+    const auto bits = static_cast<std::uint32_t>(color);
+    if (bits & 0x80000000u) return GetSysColor(static_cast<int>(bits & 0xFFu));
+    return static_cast<COLORREF>(bits & 0x00FFFFFFu);
+}
+
+Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& caption) {
+    RegisterPopupClass(instance, &WindowProc);
+    owner_.reset(CreateWindowExW(0, L"STATIC", nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                 instance, nullptr));
+    // Hidden at first; the hot key or the tray icon shows it.
+    CreateWindowExW(kExStyle, kPopupClassName, Widen(caption).c_str(), kStyle, 0, 0, 0, 0,
+                    owner_.get(), nullptr, instance, this);
+    if (!hwnd_) {
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                "CreateWindowExW");
+    }
+    // The keys go straight to the calculator: an input method switched on in the application
+    // in front must not turn the digits into a composition (the window would see only
+    // VK_PROCESSKEY). Only this window loses its context, not the thread.
+    ImmAssociateContextEx(hwnd_, nullptr, 0);
+    dpi_ = WindowDpi(hwnd_);
+}
+
+Win32PopupWindow::~Win32PopupWindow() {
+    events_ = nullptr;
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+LRESULT CALLBACK Win32PopupWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<Win32PopupWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Win32PopupWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    // No exception may unwind through the system's frames.
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception& e) {
+        if (self->events_) self->events_->Failed(e.what());
+        return 0;
+    }
+}
+
+LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto keyDown = [this](WPARAM vk) {
+        if (events_) events_->KeyDown(static_cast<std::uint16_t>(vk), GetKeyState(VK_CONTROL) < 0);
+    };
+    switch (message) {
+    case WM_HOTKEY:
+        if (events_) events_->HotKey();
+        break;  // and on to the default handling
+    case WM_KEYDOWN:
+        keyDown(wParam);
+        break;
+    case WM_SYSKEYDOWN:
+        // F10 arrives here: it is a key of the map (M-).
+        keyDown(wParam);
+        if (wParam == VK_F10) return 0;
+        break;
+    case WM_SYSCOMMAND:
+        // F10 or Alt alone would enter a menu loop the window has no menu for; Alt+F4 still closes.
+        if ((wParam & 0xFFF0u) == SC_KEYMENU) return 0;
+        break;
+    case WM_ACTIVATEAPP:
+        if (!wParam && events_) events_->Deactivated();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // painting covers the whole client area
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(wParam));
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        break;
+    case WM_DPICHANGED:
+        OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_CLOSE:
+        if (events_) events_->Closing();
+        DestroyWindow(hwnd_);
+        return 0;
+    case WM_DESTROY:
+        // The main window is gone: so is the program. Not when the owner destroys it after
+        // the loop has ended.
+        if (events_) PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void Win32PopupWindow::OnPaint() {
+    PaintSession paint(hwnd_);
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    // Through a bitmap, so that a refresh after every key does not flicker.
+    ScopedMemoryDC memory(CreateCompatibleDC(paint.dc()));
+    ScopedBitmap bitmap(CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
+    if (!memory || !bitmap) {
+        Paint(paint.dc());
+        return;
+    }
+    SelectedObject selected(memory.get(), bitmap.get());
+    Paint(memory.get());
+    BitBlt(paint.dc(), 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+}
+
+void Win32PopupWindow::Paint(HDC dc) const {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    ScopedBrush background(CreateSolidBrush(ResolveColor(background_)));
+    FillRect(dc, &client, background ? background.get() : GetSysColorBrush(COLOR_INFOBK));
+    // The panel's single border: a flat one-pixel frame.
+    FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
+
+    const RECT inner{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
+    const LONG infoRight = std::min<LONG>(inner.left + layout_.infoPanelWidth, inner.right);
+    const LONG baseLeft = std::max<LONG>(inner.right - layout_.basePanelWidth, infoRight);
+    struct Panel {
+        const Label& label;
+        RECT rect;
+        std::int32_t labelHeight;
+        UINT format;
+    };
+    const Panel panels[] = {
+        {labels_[0], {inner.left, inner.top, infoRight, inner.bottom}, layout_.infoLabelHeight,
+         DT_LEFT | DT_NOPREFIX},  // two lines: memory marker over operator
+        {labels_[1], {infoRight, inner.top, baseLeft, inner.bottom}, layout_.digitLabelHeight,
+         DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX},
+        {labels_[2], {baseLeft, inner.top, inner.right, inner.bottom}, layout_.baseLabelHeight,
+         DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX},
+    };
+    SetBkMode(dc, TRANSPARENT);
+    for (const Panel& panel : panels) {
+        // Each label sits on the bottom of its panel.
+        RECT text = panel.rect;
+        text.top = std::max<LONG>(panel.rect.bottom - panel.labelHeight, panel.rect.top);
+        if (text.top >= text.bottom || text.left >= text.right || panel.label.text.empty()) {
+            continue;
+        }
+        SelectedObject font(dc, panel.label.handle.get());
+        SetTextColor(dc, ResolveColor(panel.label.font.color));
+        DrawTextW(dc, panel.label.text.c_str(), static_cast<int>(panel.label.text.size()), &text,
+                  panel.format);
+    }
+}
+
+void Win32PopupWindow::OnDpiChanged(UINT dpi, const RECT* suggested) {
+    dpi_ = dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
+    for (Label& label : labels_) CreateLabelFont(label);
+    if (suggested) {
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+    }
+    if (events_) events_->DpiChanged();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void Win32PopupWindow::FollowMonitorDpi() {
+    const UINT dpi = WindowDpi(hwnd_);
+    if (dpi == dpi_) return;
+    // Keep the corner that sits on the caret: the left edge and the bottom edge.
+    const RECT before = WindowRect(hwnd_);
+    OnDpiChanged(dpi, nullptr);
+    const RECT after = WindowRect(hwnd_);
+    SetWindowPos(hwnd_, nullptr, before.left, before.bottom - (after.bottom - after.top), 0, 0,
+                 kMoveOnly);
+}
+
+void Win32PopupWindow::CreateLabelFont(Label& label) {
+    LOGFONTW logFont{};
+    // Points at the DPI of the window's monitor, as a character height (negative).
+    logFont.lfHeight = -MulDiv(label.font.size, static_cast<int>(dpi_), 72);
+    logFont.lfWeight = label.font.style.bold ? FW_BOLD : FW_NORMAL;
+    logFont.lfItalic = label.font.style.italic;
+    logFont.lfUnderline = label.font.style.underline;
+    logFont.lfStrikeOut = label.font.style.strikeout;
+    logFont.lfCharSet = label.font.charset;
+    logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    logFont.lfQuality = DEFAULT_QUALITY;
+    logFont.lfPitchAndFamily = DEFAULT_PITCH;
+    const std::wstring face = Widen(label.font.name);
+    std::copy_n(face.c_str(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1),
+                logFont.lfFaceName);
+    if (HFONT font = CreateFontIndirectW(&logFont)) label.handle.reset(font);
+}
+
+WindowRef Win32PopupWindow::Handle() { return ToWindowRef(hwnd_); }
+
+void Win32PopupWindow::SetBackground(TColor color) {
+    background_ = color;
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void Win32PopupWindow::SetLabelFont(LabelId id, const TFont& font) {
+    Label& label = LabelOf(id);
+    label.font = font;
+    CreateLabelFont(label);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+Size Win32PopupWindow::MeasureM(LabelId id) {
+    WindowDC dc(hwnd_);
+    if (!dc) return {};
+    SelectedObject font(dc.get(), LabelOf(id).handle.get());
+    SIZE size{};
+    if (!GetTextExtentPoint32W(dc.get(), L"M", 1, &size)) return {};
+    return Size{size.cx, size.cy};
+}
+
+void Win32PopupWindow::ApplyLayout(const PopupLayout& layout) {
+    layout_ = layout;
+    RECT frame{0, 0, layout.client.cx, layout.client.cy};
+    AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 kSizeOnly);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void Win32PopupWindow::SetLabelText(LabelId id, const std::string& text) {
+    std::wstring wide = Widen(text);
+    Label& label = LabelOf(id);
+    if (wide == label.text) return;
+    label.text = std::move(wide);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+Size Win32PopupWindow::WindowSize() {
+    const RECT r = WindowRect(hwnd_);
+    return Size{r.right - r.left, r.bottom - r.top};
+}
+
+void Win32PopupWindow::SetTop(std::int32_t y) {
+    SetWindowPos(hwnd_, nullptr, WindowRect(hwnd_).left, y, 0, 0, kMoveOnly);
+}
+
+void Win32PopupWindow::SetLeft(std::int32_t x) {
+    SetWindowPos(hwnd_, nullptr, x, WindowRect(hwnd_).top, 0, 0, kMoveOnly);
+}
+
+void Win32PopupWindow::Show() {
+    FollowMonitorDpi();
+    ShowWindow(hwnd_, SW_SHOW);
+    // The logic has asked for the foreground before showing; make sure the keys come here.
+    if (GetForegroundWindow() != hwnd_) ::SetForegroundWindow(hwnd_);
+    if (GetFocus() != hwnd_) SetFocus(hwnd_);
+}
+
+void Win32PopupWindow::Hide() { ShowWindow(hwnd_, SW_HIDE); }
+
+bool Win32PopupWindow::Visible() { return IsWindowVisible(hwnd_) != FALSE; }
+
+}  // namespace tarbelo

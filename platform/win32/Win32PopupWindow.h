@@ -1,0 +1,92 @@
+// The pop-up window on Win32: a bare, topmost tool window that paints its three labels with GDI
+// and hands its messages to the window logic.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+#include "platform/win32/ScopedWin.h"
+#include "ui/PopupPlatform.h"
+
+namespace tarbelo {
+
+// The window class, for tools that look for the pop-up.
+inline constexpr wchar_t kPopupClassName[] = L"TarbeloPopup";
+
+// The messages of the pop-up that the window logic answers.
+class PopupEvents {
+public:
+    virtual ~PopupEvents() = default;
+    virtual void HotKey() = 0;
+    virtual void KeyDown(std::uint16_t vk, bool ctrl) = 0;
+    virtual void Deactivated() = 0;
+    virtual void Closing() = 0;
+    // Fonts are already re-created at the new DPI when this runs.
+    virtual void DpiChanged() = 0;
+    // A handler failed with an exception: the application's general error report.
+    virtual void Failed(const std::string& text) = 0;
+};
+
+class Win32PopupWindow final : public PopupView {
+public:
+    // Creates the window hidden; throws std::system_error when Windows refuses.
+    Win32PopupWindow(HINSTANCE instance, const std::string& caption);
+    ~Win32PopupWindow() override;
+    Win32PopupWindow(const Win32PopupWindow&) = delete;
+    Win32PopupWindow& operator=(const Win32PopupWindow&) = delete;
+
+    void SetEvents(PopupEvents* events) { events_ = events; }
+    HWND hwnd() const { return hwnd_; }
+    UINT Dpi() const { return dpi_; }
+    // Draws the whole client area; WM_PAINT draws through a memory bitmap with this.
+    void Paint(HDC dc) const;
+
+    // PopupView
+    WindowRef Handle() override;
+    void SetBackground(TColor color) override;
+    void SetLabelFont(LabelId label, const TFont& font) override;
+    Size MeasureM(LabelId label) override;
+    void ApplyLayout(const PopupLayout& layout) override;
+    void SetLabelText(LabelId label, const std::string& text) override;
+    Size WindowSize() override;
+    void SetTop(std::int32_t y) override;
+    void SetLeft(std::int32_t x) override;
+    void Show() override;
+    void Hide() override;
+    bool Visible() override;
+
+private:
+    struct Label {
+        TFont font;
+        ScopedFont handle;
+        std::wstring text;
+    };
+
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnPaint();
+    void OnDpiChanged(UINT dpi, const RECT* suggested);
+    // A hidden window moved to another monitor may not have been told of its new DPI.
+    void FollowMonitorDpi();
+    void CreateLabelFont(Label& label);
+    Label& LabelOf(LabelId id) { return labels_[static_cast<std::size_t>(id)]; }
+
+    // Hidden; owning the pop-up keeps it off every taskbar and out of Alt+Tab, also on shells
+    // that do not honour WS_EX_TOOLWINDOW (Wine's).
+    ScopedWindow owner_;
+    HWND hwnd_ = nullptr;
+    PopupEvents* events_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    TColor background_ = clInfoBk;
+    PopupLayout layout_;
+    std::array<Label, 3> labels_;
+};
+
+// GetDpiForWindow where Windows has it (10 1607 and later), else the screen's LOGPIXELSY.
+UINT WindowDpi(HWND hwnd);
+// A colour of the settings as GDI takes it: system colours are looked up now.
+COLORREF ResolveColor(TColor color);
+
+}  // namespace tarbelo

@@ -1,0 +1,107 @@
+#include "platform/win32/Win32WindowSystem.h"
+
+#include <cstring>
+#include <cwchar>
+
+#include "platform/win32/ScopedWin.h"
+#include "platform/win32/Win32Strings.h"
+
+namespace tarbelo {
+
+WindowRef Win32WindowSystem::ForegroundWindow() { return ToWindowRef(GetForegroundWindow()); }
+
+bool Win32WindowSystem::SetForegroundWindow(WindowRef window) {
+    return ::SetForegroundWindow(ToHwnd(window)) != FALSE;
+}
+
+ThreadRef Win32WindowSystem::CurrentThread() { return GetCurrentThreadId(); }
+
+ThreadRef Win32WindowSystem::WindowThread(WindowRef window) {
+    return GetWindowThreadProcessId(ToHwnd(window), nullptr);
+}
+
+bool Win32WindowSystem::AttachThreadInput(ThreadRef own, ThreadRef other, bool attach) {
+    return ::AttachThreadInput(own, other, attach ? TRUE : FALSE) != FALSE;
+}
+
+WindowRef Win32WindowSystem::FocusWindow() { return ToWindowRef(GetFocus()); }
+
+std::optional<Point> Win32WindowSystem::CaretPos() {
+    POINT caret{};
+    if (!GetCaretPos(&caret)) return std::nullopt;
+    return Point{caret.x, caret.y};
+}
+
+std::optional<Point> Win32WindowSystem::ClientToScreen(WindowRef window, Point p) {
+    POINT point{p.x, p.y};
+    if (!::ClientToScreen(ToHwnd(window), &point)) return std::nullopt;
+    return Point{point.x, point.y};
+}
+
+Rect Win32WindowSystem::MonitorRectAt(Point p) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = MonitorFromPoint(POINT{p.x, p.y}, MONITOR_DEFAULTTONEAREST);
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) {
+        return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    const RECT& r = info.rcMonitor;
+    return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+bool Win32WindowSystem::RegisterHotKey(int id, std::uint32_t modifiers, std::uint32_t vk) {
+    return ::RegisterHotKey(owner_, id, modifiers, vk) != FALSE;
+}
+
+bool Win32WindowSystem::UnregisterHotKey(int id) {
+    return ::UnregisterHotKey(owner_, id) != FALSE;
+}
+
+bool Win32WindowSystem::SetClipboardText(const std::string& text) {
+    const std::wstring wide = Widen(text);
+    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    ScopedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+    if (!memory) return false;
+    {
+        GlobalLockView view(memory.get());
+        if (!view.data()) return false;
+        std::memcpy(view.data(), wide.c_str(), bytes);
+    }
+    ClipboardSession clipboard(owner_);
+    if (!clipboard || !EmptyClipboard()) return false;
+    // Windows offers CF_TEXT and CF_OEMTEXT from this on request.
+    if (!SetClipboardData(CF_UNICODETEXT, memory.get())) return false;
+    memory.release();  // the clipboard owns it now
+    return true;
+}
+
+std::optional<std::string> Win32WindowSystem::ClipboardText() {
+    // CF_TEXT alone is converted to CF_UNICODETEXT by Windows when asked for it.
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) && !IsClipboardFormatAvailable(CF_TEXT)) {
+        return std::nullopt;
+    }
+    ClipboardSession clipboard(owner_);
+    if (!clipboard) return std::nullopt;
+    GlobalLockView view(GetClipboardData(CF_UNICODETEXT));
+    if (!view.data()) return std::nullopt;
+    // Another program's data need not be terminated within its block.
+    const auto* chars = static_cast<const wchar_t*>(view.data());
+    const std::size_t capacity = view.size() / sizeof(wchar_t);
+    std::size_t length = 0;
+    while (length < capacity && chars[length] != L'\0') ++length;
+    return Narrow(std::wstring_view(chars, length));
+}
+
+void Win32WindowSystem::ShowMessage(const std::string& text, const std::string& caption,
+                                    MessageKind kind) {
+    // A hidden owner would keep the box out of the taskbar and behind other windows.
+    HWND parent = owner_ && IsWindowVisible(owner_) ? owner_ : nullptr;
+    const UINT icon = kind == MessageKind::Error ? MB_ICONERROR : 0;
+    MessageBoxW(parent, Widen(text).c_str(), Widen(caption).c_str(), MB_OK | icon);
+}
+
+void Win32WindowSystem::PostChar(std::uintptr_t window, unsigned char byte) {
+    PostMessageW(ToHwnd(window), WM_CHAR, byte, 1);
+}
+
+}  // namespace tarbelo

@@ -1,0 +1,308 @@
+#include "tests/e2e/E2eFixture.h"
+
+#include <algorithm>
+#include <set>
+
+namespace tarbelo::e2e {
+
+namespace {
+
+std::string Quoted(std::wstring_view text) { return "\"" + Narrow(text) + "\""; }
+
+std::string DescribeFocus(HWND window) {
+    std::string text = "foreground " + DescribeWindow(Foreground());
+    if (window) {
+        if (const auto focus = FocusOfThread(GetWindowThreadProcessId(window, nullptr)))
+            text += "; focus of its thread " + DescribeWindow(focus->focus);
+    }
+    return text;
+}
+
+std::string DescribeWindowsOf(DWORD pid) {
+    std::string text;
+    for (const WindowInfo& w : TopLevelWindows(pid)) text += "\n  " + DescribeWindow(w.hwnd);
+    return text.empty() ? " none" : text;
+}
+
+struct NotepadProcess {
+    Process process;
+    HWND window = nullptr;
+    HWND edit = nullptr;
+};
+
+NotepadProcess& TheNotepad() {
+    static NotepadProcess notepad;
+    return notepad;
+}
+
+testing::AssertionResult EnsureNotepad() {
+    NotepadProcess& np = TheNotepad();
+    if (np.process.Running() && IsWindow(np.window) && IsWindow(np.edit))
+        return testing::AssertionSuccess();
+    np.process.Kill();
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    auto started = Process::Start(std::wstring(system) + L"\\notepad.exe");
+    if (!started)
+        return testing::AssertionFailure() << "notepad.exe did not start, error " << GetLastError();
+    np.process = std::move(*started);
+    const DWORD pid = np.process.Pid();
+    if (!WaitUntil([&] { return (np.window = FindNotepad(pid)) != nullptr; }, 10s))
+        return testing::AssertionFailure() << "notepad showed no window within 10 s";
+    np.edit = NotepadEdit(np.window);
+    if (!np.edit) return testing::AssertionFailure() << "notepad has no Edit control";
+    return testing::AssertionSuccess();
+}
+
+bool IsMessageBox(const WindowInfo& w) { return w.className == L"#32770"; }
+
+}  // namespace
+
+E2eOptions& Options() {
+    static E2eOptions options;
+    return options;
+}
+
+std::wstring SettingsFile() {
+    const std::wstring& exe = Options().tarbeloExe;
+    const size_t dot = exe.find_last_of(L'.');
+    return (dot == std::wstring::npos ? exe : exe.substr(0, dot)) + L".Ini";
+}
+
+int StoredVersion() {
+    return static_cast<int>(GetPrivateProfileIntW(L"System", L"Version", 0, SettingsFile().c_str()));
+}
+
+testing::AssertionResult SaveScreenshot(const std::string& name) {
+    const std::string& folder = Options().artifactsUnix;
+    if (folder.empty() || folder.find('\'') != std::string::npos)
+        return testing::AssertionFailure() << "no usable artifacts folder: " << folder;
+    const std::wstring done = Options().artifacts + L"\\" + Widen(name) + L".png";
+    DeleteFileW(done.c_str());
+    const std::string part = folder + "/" + name + ".part.png";
+    const std::string target = folder + "/" + name + ".png";
+    if (!RunUnixShell("import -window root '" + part + "' && mv '" + part + "' '" + target + "'"))
+        return testing::AssertionFailure() << "could not run ImageMagick's import";
+    if (!WaitUntil([&] { return FileExists(done); }, 15s))
+        return testing::AssertionFailure() << "no screenshot " << target << " within 15 s";
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult StartTarbelo(Tarbelo& out) {
+    const bool firstStart = StoredVersion() != kProgramVersion;
+    auto started = Process::Start(Options().tarbeloExe);
+    if (!started)
+        return testing::AssertionFailure() << "tarbelo.exe did not start from "
+                                           << Narrow(Options().tarbeloExe) << ", error "
+                                           << GetLastError();
+    out.process = std::move(*started);
+    out.dialogs.clear();
+    const DWORD pid = out.process.Pid();
+    WaitForInputIdle(out.process.Handle(), 10000);
+    if (!WaitUntil([&] { return (out.popup = FindPopup(pid)) || !out.process.Running(); }, 10s) ||
+        !out.popup) {
+        const auto code = out.process.WaitExit(0ms);
+        return testing::AssertionFailure()
+               << "tarbelo.exe made no pop-up window within 10 s"
+               << (code ? "; it ended with code " + std::to_string(*code) : std::string())
+               << "; its windows:" << DescribeWindowsOf(pid);
+    }
+
+    // Waits for the message loop: nothing on the screen but message boxes, for a while, and
+    // the thread answers. The first-run about box closes itself after 15 s; it is closed
+    // here at once.
+    std::set<HWND> closed;
+    auto stableSince = std::chrono::steady_clock::now();
+    size_t lastCount = SIZE_MAX;
+    const bool idle = WaitUntil(
+        [&] {
+            if (!out.process.Running()) return true;
+            std::vector<WindowInfo> shown;
+            for (const WindowInfo& w : TopLevelWindows(pid))
+                if (w.visible && w.hwnd != out.popup) shown.push_back(w);
+            const auto now = std::chrono::steady_clock::now();
+            if (firstStart && StoredVersion() != kProgramVersion) {
+                // Before the version is written only the first-run about box shows.
+                for (const WindowInfo& w : shown)
+                    if (closed.insert(w.hwnd).second) PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+                stableSince = now;
+                return false;
+            }
+            if (!std::all_of(shown.begin(), shown.end(), IsMessageBox) || shown.size() != lastCount) {
+                lastCount = shown.size();
+                stableSince = now;
+                return false;
+            }
+            DWORD_PTR result = 0;
+            if (shown.empty() && !SendMessageTimeoutW(out.popup, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                                      1000, &result)) {
+                stableSince = now;
+                return false;
+            }
+            return now - stableSince >= 300ms;
+        },
+        30s);
+    if (!out.process.Running()) {
+        return testing::AssertionFailure() << "tarbelo.exe ended during start-up with code "
+                                           << out.process.WaitExit(0ms).value_or(0);
+    }
+    if (!idle) {
+        return testing::AssertionFailure() << "tarbelo.exe did not settle within 30 s; its windows:"
+                                           << DescribeWindowsOf(pid);
+    }
+    out.dialogs = VisibleDialogs(pid);
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult StopTarbelo(Tarbelo& tarbelo, std::vector<std::wstring>* boxTexts) {
+    if (!tarbelo.process.Running()) {
+        return testing::AssertionFailure() << "tarbelo.exe had already ended, code "
+                                           << tarbelo.process.WaitExit(0ms).value_or(0);
+    }
+    PostMessageW(tarbelo.popup, WM_CLOSE, 0, 0);
+    std::set<HWND> answered;
+    const bool ended = WaitUntil(
+        [&] {
+            for (const DialogInfo& box : VisibleDialogs(tarbelo.process.Pid())) {
+                if (!answered.insert(box.hwnd).second) continue;
+                if (boxTexts)
+                    for (const std::wstring& text : box.texts) boxTexts->push_back(text);
+                PressDialogButton(box.hwnd, IDOK);
+            }
+            return !tarbelo.process.Running();
+        },
+        5s);
+    if (!ended) {
+        const std::string windows = DescribeWindowsOf(tarbelo.process.Pid());
+        tarbelo.process.Kill();
+        return testing::AssertionFailure()
+               << "closing the pop-up window did not end tarbelo.exe within 5 s; killed it; its windows:"
+               << windows;
+    }
+    return testing::AssertionSuccess();
+}
+
+void NotepadTest::SetUp() {
+    ASSERT_TRUE(EnsureNotepad());
+    ASSERT_TRUE(MoveWindow(Notepad(), 40, 60, 700, 420, TRUE));
+    SetNotepadText(L"");
+    ASSERT_TRUE(NotepadInFront());
+}
+
+HWND NotepadTest::Notepad() const { return TheNotepad().window; }
+HWND NotepadTest::Edit() const { return TheNotepad().edit; }
+
+void NotepadTest::SetNotepadText(std::wstring_view text) {
+    SetTextOf(Edit(), text);
+    const auto end = static_cast<WPARAM>(text.size());
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(Edit(), EM_SETSEL, end, static_cast<LPARAM>(end), SMTO_ABORTIFHUNG, 2000,
+                        &result);
+}
+
+testing::AssertionResult NotepadTest::NotepadInFront() {
+    if (!BringToFront(Notepad()))
+        return testing::AssertionFailure() << "notepad did not come to the front; " << DescribeFocus(Notepad());
+    const DWORD tid = GetWindowThreadProcessId(Notepad(), nullptr);
+    const bool ready = WaitUntil(
+        [&] {
+            const auto focus = FocusOfThread(tid);
+            return focus && focus->focus == Edit() && focus->caret;
+        },
+        3s);
+    if (!ready)
+        return testing::AssertionFailure() << "notepad's Edit has no focus or no caret; " << DescribeFocus(Notepad());
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult NotepadTest::PlaceCaretAt(POINT target) {
+    const auto caret = CaretOf(Notepad());
+    const auto window = WindowRect(Notepad());
+    if (!caret || !window) return testing::AssertionFailure() << "notepad shows no caret";
+    const int x = window->left + target.x - caret->left;
+    const int y = window->top + target.y - caret->top;
+    MoveWindow(Notepad(), x, y, window->right - window->left, window->bottom - window->top, TRUE);
+    std::optional<RECT> now;
+    const bool placed = WaitUntil(
+        [&] {
+            now = CaretOf(Notepad());
+            return now && now->left == target.x && now->top == target.y;
+        },
+        2s);
+    if (!placed)
+        return testing::AssertionFailure() << "caret expected at " << Describe(target) << ", seen at "
+                                           << (now ? Describe(*now) : std::string("none"))
+                                           << " with notepad moved to " << Describe(POINT{x, y});
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult NotepadTest::WaitNotepadText(std::wstring_view expected, Millis timeout) {
+    std::wstring seen;
+    if (WaitUntil([&] { return (seen = NotepadText()) == expected; }, timeout))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "notepad expected to show " << Quoted(expected)
+                                       << ", shows " << Quoted(seen);
+}
+
+testing::AssertionResult NotepadTest::NotepadTextStays(std::wstring_view expected, Millis quiet) {
+    std::wstring seen;
+    if (!WaitUntil([&] { return (seen = NotepadText()) != expected; }, quiet))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "notepad expected to stay " << Quoted(expected)
+                                       << ", became " << Quoted(seen);
+}
+
+testing::AssertionResult NotepadTest::WaitClipboard(std::wstring_view expected, Millis timeout) {
+    std::optional<std::wstring> seen;
+    if (WaitUntil([&] { return (seen = ClipboardText()) == expected; }, timeout))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "clipboard expected to hold " << Quoted(expected) << ", holds "
+                                       << (seen ? Quoted(*seen) : std::string("no text"));
+}
+
+void PopupTest::SetUp() {
+    NotepadTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartTarbelo(tarbelo_));
+    for (const DialogInfo& box : tarbelo_.dialogs)
+        ADD_FAILURE() << "unexpected message box at start-up: " << Quoted(box.texts.empty() ? L"" : box.texts[0]);
+    ASSERT_TRUE(tarbelo_.dialogs.empty());
+    ASSERT_FALSE(IsVisible(Popup())) << "the pop-up must stay hidden at start-up";
+    ASSERT_TRUE(NotepadInFront());
+}
+
+void PopupTest::TearDown() {
+    if (!tarbelo_.process.Handle()) return;
+    std::vector<std::wstring> texts;
+    EXPECT_TRUE(StopTarbelo(tarbelo_, &texts));
+    for (const std::wstring& text : texts) ADD_FAILURE() << "message box while closing: " << Quoted(text);
+}
+
+bool PopupTest::PressHotKey() { return SendKeyStroke({VK_SPACE, true, true, false}); }
+
+testing::AssertionResult PopupTest::WaitPopupShownWithFocus(Millis timeout) {
+    if (WaitUntil([&] { return PopupHasFocus(Popup()); }, timeout)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "pop-up expected in front with the focus; pop-up "
+                                       << DescribeWindow(Popup()) << "; " << DescribeFocus(Popup());
+}
+
+testing::AssertionResult PopupTest::WaitPopupHiddenNotepadInFront(Millis timeout) {
+    if (WaitUntil([&] { return !IsVisible(Popup()) && Foreground() == Notepad(); }, timeout))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "pop-up expected hidden and notepad in front; pop-up "
+                                       << DescribeWindow(Popup()) << "; " << DescribeFocus(Notepad());
+}
+
+testing::AssertionResult PopupTest::ShowPopup() {
+    if (auto front = NotepadInFront(); !front) return front;
+    if (!PressHotKey()) return testing::AssertionFailure() << "SendInput refused the hot key";
+    return WaitPopupShownWithFocus();
+}
+
+testing::AssertionResult PopupTest::Type(std::string_view keys) {
+    std::string error;
+    if (SendKeys(keys, &error)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "keys " << keys << ": " << error;
+}
+
+}  // namespace tarbelo::e2e

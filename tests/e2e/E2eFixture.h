@@ -1,0 +1,87 @@
+// Fixtures of the end-to-end tests: notepad in a known state, tarbelo.exe started and stopped,
+// and waits that report what was expected and what was seen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/e2e/Desktop.h"
+
+namespace tarbelo::e2e {
+
+// Set from the command line by the runner.
+struct E2eOptions {
+    std::wstring tarbeloExe;      // a copy in a folder of its own, so its settings file is fresh
+    std::wstring artifacts;       // Windows path of the artifacts folder
+    std::string artifactsUnix;    // the same folder for Unix tools (screenshots)
+};
+E2eOptions& Options();
+
+inline constexpr std::wstring_view kRegisterFailed = L"HotKeyの登録に失敗しました";
+inline constexpr std::wstring_view kMessageCaption = L"Tarbelo";
+inline constexpr int kProgramVersion = 1022400;
+
+std::wstring SettingsFile();
+int StoredVersion();
+
+// Saves a screenshot of the whole X display as <artifacts>/<name>.png; waits until it is written.
+testing::AssertionResult SaveScreenshot(const std::string& name);
+
+// A running tarbelo.exe.
+struct Tarbelo {
+    Process process;
+    HWND popup = nullptr;
+    // Message boxes that were up when start-up went idle.
+    std::vector<DialogInfo> dialogs;
+};
+
+// Starts tarbelo.exe and waits until it waits for input: its pop-up exists and no window of
+// its own but a message box is on the screen. On a first start the about box is closed.
+testing::AssertionResult StartTarbelo(Tarbelo& out);
+// Closes the pop-up window, which ends the program; message boxes shown while it ends are
+// acknowledged and their texts returned. Kills it when it does not end.
+testing::AssertionResult StopTarbelo(Tarbelo& tarbelo, std::vector<std::wstring>* boxTexts);
+
+// Notepad, started once for the run and reset before each test: empty text, caret at the start,
+// window at a known place, in front with its Edit focused.
+class NotepadTest : public testing::Test {
+protected:
+    void SetUp() override;
+
+    HWND Notepad() const;
+    HWND Edit() const;
+    std::wstring NotepadText() const { return TextOf(Edit()); }
+    void SetNotepadText(std::wstring_view text);
+    // Moves notepad so that its caret's top left lands on the screen point.
+    testing::AssertionResult PlaceCaretAt(POINT target);
+    testing::AssertionResult NotepadInFront();
+
+    testing::AssertionResult WaitNotepadText(std::wstring_view expected, Millis timeout = 3s);
+    // The text stays as it is for a while: nothing was typed.
+    testing::AssertionResult NotepadTextStays(std::wstring_view expected, Millis quiet = 400ms);
+    testing::AssertionResult WaitClipboard(std::wstring_view expected, Millis timeout = 3s);
+};
+
+// NotepadTest with a fresh tarbelo.exe running for each test.
+class PopupTest : public NotepadTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    HWND Popup() const { return tarbelo_.popup; }
+    DWORD TarbeloPid() const { return tarbelo_.process.Pid(); }
+
+    static bool PressHotKey();
+    testing::AssertionResult WaitPopupShownWithFocus(Millis timeout = 5s);
+    testing::AssertionResult WaitPopupHiddenNotepadInFront(Millis timeout = 5s);
+    // Notepad in front, the hot key, the pop-up in front with the focus.
+    testing::AssertionResult ShowPopup();
+    testing::AssertionResult Type(std::string_view keys);
+
+    Tarbelo tarbelo_;
+};
+
+}  // namespace tarbelo::e2e

@@ -1,0 +1,33 @@
+// Entry of the end-to-end tests: the runner passes where tarbelo.exe and the artifacts are.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/e2e/E2eFixture.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    auto& options = tarbelo::e2e::Options();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](const std::string& name) {
+            return arg.rfind(name, 0) == 0 ? arg.substr(name.size()) : std::string();
+        };
+        if (auto v = value("--tarbelo="); !v.empty()) options.tarbeloExe = tarbelo::e2e::Widen(v);
+        else if (auto a = value("--artifacts="); !a.empty()) options.artifacts = tarbelo::e2e::Widen(a);
+        else if (auto u = value("--artifacts-unix="); !u.empty()) options.artifactsUnix = u;
+        else {
+            std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (options.tarbeloExe.empty()) {
+        std::fprintf(stderr,
+                     "usage: tarbelo-e2e-tests --tarbelo=WINDOWS-PATH --artifacts=WINDOWS-PATH "
+                     "--artifacts-unix=UNIX-PATH [gtest flags]\n"
+                     "Runs inside a Wine desktop; see tests/e2e/run.sh.\n");
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,196 @@
+// End-to-end cases: tarbelo.exe with notepad, driven through SendInput inside a Wine desktop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/E2eFixture.h"
+
+namespace tarbelo::e2e {
+namespace {
+
+using TarbeloStartup = NotepadTest;
+using SingleInstance = PopupTest;
+using HotKeyPopup = PopupTest;
+using ResultDelivery = PopupTest;
+using ClipboardKeys = PopupTest;
+using Screenshot = PopupTest;
+
+std::string Texts(const std::vector<DialogInfo>& boxes) {
+    std::string text;
+    for (const DialogInfo& box : boxes) {
+        text += "\n  \"" + Narrow(box.caption) + "\":";
+        for (const std::wstring& t : box.texts) text += " \"" + Narrow(t) + "\"";
+    }
+    return text;
+}
+
+// Runs first: the copy of tarbelo.exe has no settings file yet.
+TEST_F(TarbeloStartup, FirstStartWritesTheVersionIntoTheSettingsFileBesideTheExe) {
+    if (FileExists(SettingsFile())) GTEST_SKIP() << "an earlier start already wrote the settings file";
+    Tarbelo tarbelo;
+    ASSERT_TRUE(StartTarbelo(tarbelo));
+    EXPECT_TRUE(tarbelo.dialogs.empty()) << "message boxes:" << Texts(tarbelo.dialogs);
+    EXPECT_EQ(StoredVersion(), kProgramVersion) << "in " << Narrow(SettingsFile());
+    EXPECT_FALSE(IsVisible(tarbelo.popup)) << "the pop-up must stay hidden at start-up";
+    EXPECT_TRUE(StopTarbelo(tarbelo, nullptr));
+}
+
+TEST_F(TarbeloStartup, HotKeyTakenByAnotherProgramIsReportedAndTheProgramGoesOn) {
+    HotKeyHold hold(MOD_CONTROL | MOD_SHIFT, VK_SPACE);
+    ASSERT_TRUE(hold.Held()) << "this test could not take Ctrl+Shift+Space first, error " << GetLastError();
+    Tarbelo tarbelo;
+    ASSERT_TRUE(StartTarbelo(tarbelo));
+    ASSERT_EQ(tarbelo.dialogs.size(), 1u) << "expected one message box, saw:" << Texts(tarbelo.dialogs);
+    const DialogInfo& box = tarbelo.dialogs[0];
+    EXPECT_EQ(Narrow(box.caption), Narrow(kMessageCaption));
+    EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), kRegisterFailed), box.texts.end())
+        << "expected the text \"" << Narrow(kRegisterFailed) << "\", saw:" << Texts(tarbelo.dialogs);
+
+    ASSERT_TRUE(PressDialogButton(box.hwnd, IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box.hwnd) || !IsVisible(box.hwnd); }, 3s))
+        << "OK did not close the message box";
+    EXPECT_TRUE(tarbelo.process.Running()) << "the program must go on without its hot key";
+    // Closing unregisters a hot key it never had; the boxes that brings are answered.
+    EXPECT_TRUE(StopTarbelo(tarbelo, nullptr));
+}
+
+TEST_F(SingleInstance, SecondStartEndsAtOnceAndLeavesOneInstance) {
+    auto second = Process::Start(Options().tarbeloExe);
+    ASSERT_TRUE(second) << "the second start could not be made, error " << GetLastError();
+    const auto code = second->WaitExit(5s);
+    ASSERT_TRUE(code) << "the second start did not end within 5 s";
+    EXPECT_EQ(*code, 0u);
+    EXPECT_EQ(ProcessesNamed(L"tarbelo.exe"), std::vector<DWORD>{TarbeloPid()});
+    EXPECT_TRUE(ShowPopup()) << "the first instance must still answer the hot key";
+}
+
+enum class Edge { None, Right, Top };
+
+TEST_F(HotKeyPopup, ShowsAboveTheCaretInFrontWithTheFocusAndStaysOnTheScreen) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const auto hidden = WindowRect(Popup());
+    ASSERT_TRUE(hidden);
+    const int width = hidden->right - hidden->left;
+    const int height = hidden->bottom - hidden->top;
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+
+    const struct {
+        const char* name;
+        Edge edge;
+        POINT caret;
+    } cases[] = {
+        {"caret in the middle", Edge::None, {300, 400}},
+        {"caret near the right edge", Edge::Right, {screenWidth - width / 2, 400}},
+        {"caret near the top edge", Edge::Top, {300, height / 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(NotepadInFront());
+        ASSERT_TRUE(PlaceCaretAt(c.caret));
+        const auto caret = CaretOf(Notepad());
+        ASSERT_TRUE(caret);
+
+        ASSERT_TRUE(PressHotKey());
+        ASSERT_TRUE(WaitPopupShownWithFocus());
+        const auto shown = WindowRect(Popup());
+        ASSERT_TRUE(shown);
+        RECT expected{caret->left, caret->top - height, caret->left + width, caret->top};
+        if (c.edge == Edge::Right) expected = {screenWidth - width, expected.top, screenWidth, expected.bottom};
+        if (c.edge == Edge::Top) expected = {expected.left, 0, expected.right, height};
+        EXPECT_EQ(Describe(*shown), Describe(expected)) << "caret at " << Describe(*caret);
+
+        ASSERT_TRUE(PressHotKey());
+        ASSERT_TRUE(WaitPopupHiddenNotepadInFront());
+    }
+}
+
+TEST_F(HotKeyPopup, SecondPressGivesTheForegroundBackAndHidesAndAThirdShowsItAgain) {
+    ASSERT_TRUE(ShowPopup());
+    ASSERT_TRUE(PressHotKey());
+    ASSERT_TRUE(WaitPopupHiddenNotepadInFront());
+    const DWORD notepadThread = GetWindowThreadProcessId(Notepad(), nullptr);
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto focus = FocusOfThread(notepadThread);
+        return focus && focus->focus == Edit();
+    }, 2s)) << "notepad's Edit must have the focus again";
+
+    const auto caret = CaretOf(Notepad());
+    ASSERT_TRUE(caret);
+    ASSERT_TRUE(PressHotKey());
+    ASSERT_TRUE(WaitPopupShownWithFocus());
+    const auto shown = WindowRect(Popup());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Describe(POINT{shown->left, shown->bottom}), Describe(POINT{caret->left, caret->top}))
+        << "the pop-up's bottom left must sit on the caret's top left";
+}
+
+TEST_F(HotKeyPopup, ActivatingAnotherWindowHidesIt) {
+    ASSERT_TRUE(ShowPopup());
+    const auto edit = WindowRect(Edit());
+    const auto popup = WindowRect(Popup());
+    ASSERT_TRUE(edit && popup);
+    const POINT click{(edit->left + edit->right) / 2, edit->bottom - 40};
+    ASSERT_FALSE(PtInRect(&*popup, click)) << "the click must miss the pop-up";
+    ASSERT_TRUE(ClickAt(click));
+    EXPECT_TRUE(WaitPopupHiddenNotepadInFront());
+}
+
+TEST_F(ResultDelivery, EnterShowsTheResultThenTypesItAndSpaceTypesItWithAComma) {
+    ASSERT_TRUE(SetClipboardText(L"before"));
+    ASSERT_TRUE(ShowPopup());
+    const struct {
+        const char* keys;
+        const wchar_t* notepad;
+        const char* why;
+    } steps[] = {
+        {"12*3{Enter}", L"", "the first Enter shows the result and types nothing"},
+        {"{Enter}", L"36", "a second Enter types the result"},
+        {"{Space}", L"3636,", "Space types the result and a comma"},
+        {"4{Space}", L"3636,4,", "a digit after a result starts anew"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.keys) + ": " + step.why);
+        ASSERT_TRUE(Type(step.keys));
+        EXPECT_TRUE(WaitNotepadText(step.notepad));
+        EXPECT_TRUE(NotepadTextStays(step.notepad));
+        if (step.notepad[0] == L'\0') {
+            // The pop-up paints its display; the copy shows what it holds.
+            ASSERT_TRUE(Type("{Ctrl+C}"));
+            EXPECT_TRUE(WaitClipboard(L"36")) << "the pop-up must show 36";
+        }
+    }
+    EXPECT_TRUE(PopupHasFocus(Popup())) << "typing the result leaves the pop-up in front";
+}
+
+TEST_F(ClipboardKeys, CtrlCCopiesCtrlVEntersAndCtrlXCopiesAndHides) {
+    ASSERT_TRUE(SetClipboardText(L"before"));
+    ASSERT_TRUE(ShowPopup());
+    ASSERT_TRUE(Type("12*3{Enter}{Ctrl+C}"));
+    EXPECT_TRUE(WaitClipboard(L"36"));
+
+    ASSERT_TRUE(SetClipboardText(L"1.5"));
+    ASSERT_TRUE(Type("{Delete}{Ctrl+V}*4{Enter}{Enter}"));
+    EXPECT_TRUE(WaitNotepadText(L"6")) << "1.5 from the clipboard times 4";
+
+    ASSERT_TRUE(SetClipboardText(L"before"));
+    ASSERT_TRUE(Type("{Ctrl+X}"));
+    EXPECT_TRUE(WaitClipboard(L"6"));
+    EXPECT_TRUE(WaitUntil([&] { return !IsVisible(Popup()); }, 3s)) << "Ctrl+X must hide the pop-up";
+    EXPECT_TRUE(NotepadTextStays(L"6"));
+}
+
+TEST_F(Screenshot, PopupOverNotepadIsKeptWithTheTestOutput) {
+    SetNotepadText(L"Tarbelo e2e: 12*3 =");
+    ASSERT_TRUE(SetClipboardText(L"before"));
+    ASSERT_TRUE(ShowPopup());
+    ASSERT_TRUE(Type("12*3{Enter}{Ctrl+C}"));
+    ASSERT_TRUE(WaitClipboard(L"36"));
+    Pause(300ms);  // lets the display repaint
+    EXPECT_TRUE(SaveScreenshot("popup"));
+}
+
+}  // namespace
+}  // namespace tarbelo::e2e

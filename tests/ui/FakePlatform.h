@@ -1,0 +1,258 @@
+// A recording stand-in for the desktop and the pop-up window: every call in order, scripted answers.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "ui/KeyMap.h"
+#include "ui/PopupPlatform.h"
+
+namespace tarbelo::fake {
+
+inline std::string LabelName(LabelId label) {
+    switch (label) {
+        case LabelId::Info: return "Info";
+        case LabelId::Digit: return "Digit";
+        case LabelId::Base: return "Base";
+    }
+    return "?";
+}
+
+inline std::string PointText(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+// Calls are logged as "Name(arguments)". Plain reads of the pop-up's own state (Handle, Visible,
+// WindowSize) are not logged: they decide nothing by themselves.
+class FakePlatform : public WindowSystem, public PopupView {
+public:
+    // Scripted answers.
+    WindowRef popup = 1;
+    WindowRef foreground = 0;
+    ThreadRef ownThread = 1;
+    std::map<WindowRef, ThreadRef> windowThreads;  // unknown windows belong to thread 0
+    bool attachSucceeds = true;
+    bool detachSucceeds = true;
+    WindowRef focus = 0;
+    std::optional<Point> caret;
+    // ClientToScreen adds this to the point; none makes it fail. Window 0 always fails, as on Windows.
+    std::optional<Point> clientOrigin = Point{0, 0};
+    std::vector<Rect> monitors{{0, 0, 1920, 1080}};
+    bool registerSucceeds = true;
+    bool unregisterSucceeds = true;
+    std::optional<std::string> clipboard;
+    std::map<LabelId, Size> mSizes{
+        {LabelId::Digit, {10, 20}}, {LabelId::Info, {5, 8}}, {LabelId::Base, {8, 14}}};
+    Size windowSize{200, 50};  // ApplyLayout sets it to the client size: the window has no border
+    bool visible = false;
+
+    // What happened.
+    std::vector<std::string> calls;
+    std::map<WindowRef, std::string> posted;
+    std::map<LabelId, std::string> labelText;
+    std::map<LabelId, TFont> labelFont;
+    std::optional<PopupLayout> layout;
+
+    // CharPoster
+    void PostChar(std::uintptr_t window, unsigned char byte) override {
+        Log("PostChar(" + std::to_string(window) + "," + std::string(1, static_cast<char>(byte)) + ")");
+        posted[window] += static_cast<char>(byte);
+    }
+
+    // WindowSystem
+    WindowRef ForegroundWindow() override {
+        Log("ForegroundWindow");
+        return foreground;
+    }
+    bool SetForegroundWindow(WindowRef window) override {
+        Log("SetForegroundWindow(" + std::to_string(window) + ")");
+        foreground = window;
+        return true;
+    }
+    ThreadRef CurrentThread() override {
+        Log("CurrentThread");
+        return ownThread;
+    }
+    ThreadRef WindowThread(WindowRef window) override {
+        Log("WindowThread(" + std::to_string(window) + ")");
+        if (window == popup) return ownThread;
+        const auto it = windowThreads.find(window);
+        return it == windowThreads.end() ? 0 : it->second;
+    }
+    bool AttachThreadInput(ThreadRef own, ThreadRef other, bool attach) override {
+        Log("AttachThreadInput(" + std::to_string(own) + "," + std::to_string(other) + "," +
+            (attach ? "attach" : "detach") + ")");
+        return attach ? attachSucceeds : detachSucceeds;
+    }
+    WindowRef FocusWindow() override {
+        Log("FocusWindow");
+        return focus;
+    }
+    std::optional<Point> CaretPos() override {
+        Log("CaretPos");
+        return caret;
+    }
+    std::optional<Point> ClientToScreen(WindowRef window, Point p) override {
+        Log("ClientToScreen(" + std::to_string(window) + "," + PointText(p) + ")");
+        if (window == 0 || !clientOrigin) return std::nullopt;
+        return Point{p.x + clientOrigin->x, p.y + clientOrigin->y};
+    }
+    Rect MonitorRectAt(Point p) override {
+        Log("MonitorRectAt(" + PointText(p) + ")");
+        return NearestMonitor(p);
+    }
+    bool RegisterHotKey(int id, std::uint32_t modifiers, std::uint32_t vk) override {
+        Log("RegisterHotKey(" + std::to_string(id) + "," + std::to_string(modifiers) + "," +
+            std::to_string(vk) + ")");
+        return registerSucceeds;
+    }
+    bool UnregisterHotKey(int id) override {
+        Log("UnregisterHotKey(" + std::to_string(id) + ")");
+        return unregisterSucceeds;
+    }
+    bool SetClipboardText(const std::string& text) override {
+        Log("SetClipboardText(" + text + ")");
+        clipboard = text;
+        return true;
+    }
+    std::optional<std::string> ClipboardText() override {
+        Log("ClipboardText");
+        return clipboard;
+    }
+    void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override {
+        Log("ShowMessage(" + text + "|" + caption + "|" + (kind == MessageKind::Error ? "error" : "info") + ")");
+    }
+
+    // PopupView
+    WindowRef Handle() override { return popup; }
+    void SetBackground(TColor color) override { Log("SetBackground(" + std::to_string(color) + ")"); }
+    void SetLabelFont(LabelId label, const TFont& font) override {
+        Log("SetLabelFont(" + LabelName(label) + "," + font.name + "," + std::to_string(font.size) +
+            (font.style.bold ? ",bold" : "") + ")");
+        labelFont[label] = font;
+    }
+    Size MeasureM(LabelId label) override {
+        Log("MeasureM(" + LabelName(label) + ")");
+        return mSizes.at(label);
+    }
+    void ApplyLayout(const PopupLayout& applied) override {
+        Log("ApplyLayout(" + std::to_string(applied.client.cx) + "x" + std::to_string(applied.client.cy) + ")");
+        layout = applied;
+        windowSize = applied.client;
+    }
+    void SetLabelText(LabelId label, const std::string& text) override {
+        Log("SetLabelText(" + LabelName(label) + "," + text + ")");
+        labelText[label] = text;
+    }
+    Size WindowSize() override { return windowSize; }
+    void SetTop(std::int32_t y) override { Log("SetTop(" + std::to_string(y) + ")"); }
+    void SetLeft(std::int32_t x) override { Log("SetLeft(" + std::to_string(x) + ")"); }
+    void Show() override {
+        Log("Show");
+        visible = true;
+    }
+    void Hide() override {
+        Log("Hide");
+        visible = false;
+    }
+    bool Visible() override { return visible; }
+
+    bool Called(const std::string& call) const {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+    std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const auto& call : calls) {
+            if (call.rfind(prefix, 0) == 0) found.push_back(call);
+        }
+        return found;
+    }
+
+private:
+    void Log(std::string call) { calls.push_back(std::move(call)); }
+
+    // As MonitorFromPoint with MONITOR_DEFAULTTONEAREST.
+    Rect NearestMonitor(Point p) const {
+        const auto distance = [p](const Rect& r) {
+            const std::int64_t dx = p.x < r.left ? r.left - p.x : (p.x >= r.right ? p.x - r.right + 1 : 0);
+            const std::int64_t dy = p.y < r.top ? r.top - p.y : (p.y >= r.bottom ? p.y - r.bottom + 1 : 0);
+            return dx * dx + dy * dy;
+        };
+        return *std::min_element(monitors.begin(), monitors.end(),
+                                 [&](const Rect& a, const Rect& b) { return distance(a) < distance(b); });
+    }
+};
+
+// Enough of a keyboard for digits, letters, the keypad's + and / and the named keys.
+class FakeKeys : public KeyTranslator {
+public:
+    static constexpr std::uint16_t kAdd = 0x6B;     // VK_ADD
+    static constexpr std::uint16_t kDivide = 0x6F;  // VK_DIVIDE
+    static constexpr std::uint16_t kReturn = 0x0D;  // VK_RETURN
+
+    unsigned char KeyCharacter(std::uint16_t vk) override {
+        if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return static_cast<unsigned char>(vk);
+        if (vk == kAdd) return '+';
+        if (vk == kDivide) return '/';
+        if (vk == kReturn) return '\r';
+        return 0;
+    }
+    std::optional<unsigned char> TypedCharacter(std::uint16_t vk) override {
+        if (vk >= 'A' && vk <= 'Z') return static_cast<unsigned char>(vk - 'A' + 'a');
+        const unsigned char c = KeyCharacter(vk);
+        if (c == 0) return std::nullopt;
+        return c;
+    }
+};
+
+// A folder of its own for one test's settings file, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        const auto base = std::filesystem::temp_directory_path();
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            auto candidate = base / ("tarbelo-mainform-" + std::to_string(stamp) + "-" + std::to_string(attempt));
+            if (std::filesystem::create_directory(candidate)) {
+                Path_ = candidate;
+                return;
+            }
+        }
+        throw std::runtime_error("no temporary folder");
+    }
+    ~TempFolder() {
+        // Read-only files would keep the folder alive on Windows.
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Path_, ignored)) {
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+        }
+        std::filesystem::remove_all(Path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return Path_; }
+
+private:
+    std::filesystem::path Path_;
+};
+
+inline void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+inline void MakeReadOnly(const std::filesystem::path& path) {
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+}
+
+}  // namespace tarbelo::fake

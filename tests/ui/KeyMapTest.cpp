@@ -1,0 +1,365 @@
+// The keyboard command map driven through the real engine and the US layout, with a window
+// that records what the map asked of it.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/CalcUnit.h"
+#include "ui/KeyMap.h"
+#include "ui/UsKeyboard.h"
+
+namespace tarbelo {
+namespace {
+
+struct Press {
+    std::uint16_t vk;
+    bool shift = false;
+    bool ctrl = false;
+};
+
+using Keys = std::vector<Press>;
+
+// The US keys that type text, with Shift where the layout needs it.
+Keys Text(std::string_view text) {
+    Keys keys;
+    for (const char c : text) {
+        const std::optional<UsKeyStroke> stroke = UsKeyForCharacter(c);
+        EXPECT_TRUE(stroke.has_value()) << "no US key types " << c;
+        if (stroke) keys.push_back({stroke->vk, stroke->shift, false});
+    }
+    return keys;
+}
+
+Keys Key(std::uint16_t vk) { return {{vk, false, false}}; }
+Keys CtrlKey(std::uint16_t vk) { return {{vk, false, true}}; }
+Keys Ctrl(char letter) { return CtrlKey(static_cast<std::uint16_t>(letter - 'a' + 'A')); }
+
+Keys Then(std::initializer_list<Keys> parts) {
+    Keys all;
+    for (const Keys& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+class RecordingWindow final : public KeyMapHost {
+public:
+    explicit RecordingWindow(TCalculator& calc) : Calc_(calc) {}
+
+    void UpdateDisplay() override {
+        calls.push_back("refresh");
+        info = Calc_.GetInfoText();
+        base = Calc_.GetBaseText();
+        display = Calc_.DisplayText;
+    }
+    void DeliverText(const std::string& text) override {
+        calls.push_back("deliver " + text);
+        if (hasTarget) typed += text;
+    }
+    void CopyToClipboard() override {
+        calls.push_back("copy");
+        clipboard = Calc_.CopyText;
+    }
+    void PasteFromClipboard() override {
+        calls.push_back("paste");
+        if (!clipboard) return;
+        Calc_.InputText(*clipboard);
+        UpdateDisplay();
+    }
+    void Hide() override {
+        calls.push_back("hide");
+        visible = false;
+    }
+
+    std::string display, info, base;  // the labels as last refreshed
+    std::string typed;
+    bool hasTarget = true;
+    std::optional<std::string> clipboard;
+    bool visible = true;
+    std::vector<std::string> calls;
+
+private:
+    TCalculator& Calc_;
+};
+
+// As the window starts with the settings file's defaults.
+class KeyMapTest : public ::testing::Test {
+protected:
+    KeyMapTest() {
+        calc.ValueRecycle = true;
+        calc.SetShowMemorySign(true);
+        window.UpdateDisplay();
+        window.calls.clear();
+    }
+
+    void Run(const Keys& keys) {
+        for (const Press& press : keys) {
+            layout.SetModifiers({press.shift, press.ctrl, capsLock});
+            FormKeyDown(calc, window, layout, press.vk, press.ctrl, options);
+        }
+    }
+
+    TCalculator calc;
+    UsKeyboard layout;
+    RecordingWindow window{calc};
+    KeyMapOptions options;
+    bool capsLock = false;
+};
+
+const std::string kPlus = "\xEF\xBC\x8B";  // full-width plus sign
+
+struct DisplayCase {
+    const char* what;
+    Keys keys;
+    std::string display;
+    std::string info;
+    std::string base;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.what; }
+
+class KeyMapDisplay : public KeyMapTest, public ::testing::WithParamInterface<DisplayCase> {};
+
+TEST_P(KeyMapDisplay, LabelsShowTheEngineAfterTheKeys) {
+    const DisplayCase& c = GetParam();
+    Run(c.keys);
+    EXPECT_EQ(window.display, c.display) << c.what;
+    EXPECT_EQ(window.info, c.info) << c.what;
+    EXPECT_EQ(window.base, c.base) << c.what;
+}
+
+const DisplayCase kDisplayCases[] = {
+    {"digits and the point", Text("1.5"), "1.5", "\r\n", "DEC"},
+    {"= evaluates", Text("2+3*4="), "20.", "\r\n", "DEC"},
+    {"the pending operator shows", Text("7+3"), "3.", "\r\n" + kPlus, "DEC"},
+    {"* and : multiply", Text("6:2="), "12.", "\r\n", "DEC"},
+    {"+ and ; add", Text("2;3="), "5.", "\r\n", "DEC"},
+    {"- subtracts", Text("9-4="), "5.", "\r\n", "DEC"},
+    {"/ divides", Text("8/2="), "4.", "\r\n", "DEC"},
+    {"% scales the second operand", Text("200*5%"), "10.", "\r\n", "DEC"},
+    {", changes the sign", Text("5,"), "-5.", "\r\n", "DEC"},
+    {"R takes the square root", Text("9r"), "3.", "\r\n", "DEC"},
+    {"Shift+R too: the key character ignores Shift", Text("9R"), "3.", "\r\n", "DEC"},
+    {"M J K L U I O are the keypad 0 to 6", Text("mjkluio"), "123456.", "\r\n", "DEC"},
+    {"[ adds to the memory", Text("5["), "5.", "M+\r\n", "DEC"},
+    {"] recalls the memory", Then({Text("5["), Key(vk::Delete), Text("]")}), "5.", "M+\r\n", "DEC"},
+    {"F11 adds and F10 subtracts", Then({Text("5"), Key(vk::F11), Text("7"), Key(vk::F10)}), "7.",
+     "M-\r\n", "DEC"},
+    {"F12 recalls", Then({Text("5"), Key(vk::F11), Key(vk::Delete), Key(vk::F12)}), "5.", "M+\r\n",
+     "DEC"},
+    {"Ctrl+Enter recalls at once", Then({Text("4["), Key(vk::Delete), CtrlKey(vk::Return)}), "4.",
+     "M+\r\n", "DEC"},
+    {"Delete clears but keeps memory and radix",
+     Then({Text("5["), Key(vk::Prior), Text("7+"), Key(vk::Delete)}), "0.", "M+\r\n", "HEX"},
+    {"Ctrl+Delete clears only the memory",
+     Then({Text("5["), Text("7+"), CtrlKey(vk::Delete)}), "7.", "\r\n" + kPlus, "DEC"},
+    {"F9 clears only the memory", Then({Text("5["), Key(vk::F9)}), "5.", "\r\n", "DEC"},
+    {"End clears the entry", Then({Text("7+12"), Key(vk::End)}), "0.", "\r\n" + kPlus, "DEC"},
+    {"Backspace removes the last digit", Then({Text("123"), Key(vk::Back)}), "12.", "\r\n", "DEC"},
+    {"Page Up shows a half-typed operand in hexadecimal", Then({Text("255"), Key(vk::Prior)}),
+     "FF.", "\r\n", "HEX"},
+    {"the operand is loaded: Backspace leaves it",
+     Then({Text("255"), Key(vk::Prior), Key(vk::Back)}), "FF.", "\r\n", "HEX"},
+    {"Page Down returns to decimal", Then({Text("255"), Key(vk::Prior), Key(vk::Next)}), "255.",
+     "\r\n", "DEC"},
+    {"A to F are digits in hexadecimal", Then({Key(vk::Prior), Text("aBc")}), "ABC.", "\r\n",
+     "HEX"},
+    {"and refused in decimal", Text("1abc"), "1.", "\r\n", "DEC"},
+    {"Ctrl+A is the digit A too", Then({Key(vk::Prior), Ctrl('a')}), "A.", "\r\n", "HEX"},
+    {"Ctrl+M is still the digit 0", Then({Text("5"), Ctrl('m')}), "50.", "\r\n", "DEC"},
+    {"| is OR", Then({Key(vk::Prior), Text("F|A=")}), "F.", "\r\n", "HEX"},
+    {"& is AND", Then({Key(vk::Prior), Text("C&A=")}), "8.", "\r\n", "HEX"},
+    {"^ is XOR", Then({Key(vk::Prior), Text("C^A=")}), "6.", "\r\n", "HEX"},
+    {"~ is NOT", Then({Key(vk::Prior), Text("~")}), "FFFFFFFF.", "\r\n", "HEX"},
+    {"an error shows until Delete", Text("1/0="), "- E -", "\r\n", "DEC"},
+    {"Delete leaves the error", Then({Text("1/0="), Key(vk::Delete)}), "0.", "\r\n", "DEC"},
+};
+
+INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMapDisplay, ::testing::ValuesIn(kDisplayCases));
+
+struct DeliveryCase {
+    const char* what;
+    bool noDirectEnter;
+    bool hasTarget;
+    Keys keys;
+    const char* typed;
+    const char* display;
+};
+
+void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.what; }
+
+class KeyMapDelivery : public KeyMapTest, public ::testing::WithParamInterface<DeliveryCase> {};
+
+TEST_P(KeyMapDelivery, EnterAndSpaceTypeTheResult) {
+    const DeliveryCase& c = GetParam();
+    options.noDirectEnter = c.noDirectEnter;
+    window.hasTarget = c.hasTarget;
+    Run(c.keys);
+    EXPECT_EQ(window.typed, c.typed) << c.what;
+    EXPECT_EQ(window.display, c.display) << c.what;
+}
+
+const DeliveryCase kDeliveryCases[] = {
+    {"Space types a list", true, true, Text("12 34 "), "12,34,", "34."},
+    {"Space after a result only types", true, true, Text("7+3= "), "10,", "10."},
+    {"Enter types at once without NoDirectEnter", false, true,
+     Then({Text("7+3"), Key(vk::Return)}), "10", "10."},
+    {"a second Enter types again without computing", false, true,
+     Then({Text("7+3"), Key(vk::Return), Key(vk::Return)}), "1010", "10."},
+    {"with NoDirectEnter the first Enter only shows", true, true,
+     Then({Text("7+3"), Key(vk::Return)}), "", "10."},
+    {"and the second one types", true, true,
+     Then({Text("7+3"), Key(vk::Return), Key(vk::Return)}), "10", "10."},
+    {"= never types", false, true, Text("7+3="), "", "10."},
+    {"no target: Enter computes and types nothing", false, false,
+     Then({Text("7+3"), Key(vk::Return), Key(vk::Return)}), "", "10."},
+    {"no target: Space computes and types nothing", true, false, Text("7+3 "), "", "10."},
+    {"the typed text has no trailing point and keeps the sign", true, true, Text("1/2=, "),
+     "-0.5,", "-0.5"},
+    {"a hexadecimal result types its digits", true, true, Then({Key(vk::Prior), Text("ff ")}),
+     "FF,", "FF."},
+    {"the scientific form types its exponent", true, true, Text("100000000*10000000= "),
+     "1.0000000000000E+015,", "1.0000000000000"},
+    {"in the error state Space types a lone comma", true, true, Text("1/0= "), ",", "- E -"},
+    {"and Enter types nothing", false, true, Then({Text("1/0="), Key(vk::Return)}), "", "- E -"},
+    {"Ctrl+Space is Space", true, true, Then({Text("7+3"), CtrlKey(vk::Space)}), "10,", "10."},
+};
+
+INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMapDelivery, ::testing::ValuesIn(kDeliveryCases));
+
+// Where the order of the window's calls is the behaviour.
+struct CallCase {
+    const char* what;
+    Keys before;  // not recorded
+    Keys keys;
+    std::vector<std::string> calls;
+};
+
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.what; }
+
+class KeyMapCalls : public KeyMapTest, public ::testing::WithParamInterface<CallCase> {};
+
+TEST_P(KeyMapCalls, TheWindowIsAskedInOrder) {
+    const CallCase& c = GetParam();
+    options.noDirectEnter = false;
+    window.clipboard = std::nullopt;
+    Run(c.before);
+    window.calls.clear();
+    Run(c.keys);
+    EXPECT_EQ(window.calls, c.calls) << c.what;
+}
+
+const CallCase kCallCases[] = {
+    {"Enter delivers, then refreshes", Text("7+3"), Key(vk::Return), {"deliver 10", "refresh"}},
+    {"Space delivers with a comma", Text("7"), Key(vk::Space), {"deliver 7,", "refresh"}},
+    {"Ctrl+X copies and hides without a refresh", Text("7"), Ctrl('x'), {"copy", "hide"}},
+    {"Ctrl+V without text does nothing more", Text("7"), Ctrl('v'), {"paste"}},
+    {"hexadecimal Ctrl+C enters C, then copies", Key(vk::Prior), Ctrl('c'), {"refresh", "copy"}},
+    {"decimal Ctrl+C refreshes for the refused C, then copies", {}, Ctrl('c'),
+     {"refresh", "copy"}},
+    {"Shift+8 acts through its typed * alone", Text("7"), Text("*"), {"refresh"}},
+    {"Escape does nothing", Text("7+3"), Key(vk::Escape), {}},
+    {"Tab does nothing", Text("7+3"), Key(vk::Tab), {}},
+    {"the arrows and Home, Insert, F1 do nothing", Text("7+3"),
+     Then({Key(vk::Left), Key(vk::Up), Key(vk::Right), Key(vk::Down), Key(vk::Home),
+           Key(vk::Insert), Key(vk::F1)}),
+     {}},
+    {"Ctrl with a digit types nothing on the US layout", Text("7"), Then({CtrlKey('1')}), {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMapCalls, ::testing::ValuesIn(kCallCases));
+
+TEST_F(KeyMapTest, CtrlCCopiesWithoutCompletingThePendingOperation) {
+    Run(Then({Text("7+3"), Ctrl('c')}));
+    EXPECT_EQ(window.clipboard, "7");
+    EXPECT_EQ(calc.PendingOp, TCalcOperation::opAdd);
+    EXPECT_EQ(window.display, "3.");
+}
+
+TEST_F(KeyMapTest, CtrlXLeavesTheLabelsAsTheyWere) {
+    Run(Text("7+3"));
+    Run(Ctrl('x'));
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(window.clipboard, "7");
+    EXPECT_EQ(window.display, "3.");
+    EXPECT_EQ(window.info, "\r\n" + kPlus);
+}
+
+TEST_F(KeyMapTest, CopyInTheErrorStateLeavesAnEmptyText) {
+    Run(Then({Text("1/0="), Ctrl('c')}));
+    EXPECT_EQ(window.clipboard, "");
+}
+
+TEST_F(KeyMapTest, CtrlVEntersTheClipboardAsALoadedOperand) {
+    window.clipboard = "12a5";
+    Run(Ctrl('v'));
+    EXPECT_EQ(window.display, "12.");
+    Run(Text("3"));  // the pasted number is finished: the digit starts a new one
+    EXPECT_EQ(window.display, "3.");
+}
+
+TEST_F(KeyMapTest, CtrlVWithoutTextChangesNothing) {
+    Run(Text("42"));
+    window.calls.clear();
+    Run(Ctrl('v'));
+    EXPECT_EQ(window.display, "42.");
+    EXPECT_EQ(calc.EntryText, "42");
+}
+
+TEST_F(KeyMapTest, CapsLockDoesNotChangeTheKeyCharacter) {
+    capsLock = true;
+    Run(Then({Key(vk::Prior), Text("a"), Text("B")}));
+    EXPECT_EQ(window.display, "AB.");
+    Run(Then({Key(vk::Delete), Key(vk::Next), Text("9r")}));
+    EXPECT_EQ(window.display, "3.");
+}
+
+// A layout that types whatever it is told, for the rows the US layout cannot reach:
+// there Ctrl with + ; - = types nothing.
+class ScriptedKeys final : public KeyTranslator {
+public:
+    unsigned char KeyCharacter(std::uint16_t) override { return 0; }
+    std::optional<unsigned char> TypedCharacter(std::uint16_t) override { return typed; }
+    std::optional<unsigned char> typed;
+};
+
+struct CtrlCase {
+    char typed;
+    bool ctrl;
+    std::string display;
+    std::string info;
+};
+
+TEST_F(KeyMapTest, CtrlTurnsTheArithmeticSignsIntoMemoryKeys) {
+    const std::string minus = "\xEF\xBC\x8D";  // full-width hyphen-minus
+    const CtrlCase cases[] = {
+        {'+', false, "5.", "\r\n" + kPlus}, {'+', true, "5.", "M+\r\n"},
+        {';', false, "5.", "\r\n" + kPlus}, {';', true, "5.", "M+\r\n"},
+        {'-', false, "5.", "\r\n" + minus}, {'-', true, "5.", "M-\r\n"},
+        {'=', false, "5.", "\r\n"},         {'=', true, "0.", "\r\n"},  // recalls the empty memory
+    };
+    for (const CtrlCase& c : cases) {
+        TCalculator fresh;
+        fresh.SetShowMemorySign(true);
+        RecordingWindow host(fresh);
+        ScriptedKeys keys;
+        keys.typed = static_cast<unsigned char>(c.typed);
+        fresh.InputChar('5');
+        FormKeyDown(fresh, host, keys, 0, c.ctrl, options);
+        EXPECT_EQ(host.display, c.display) << c.typed << (c.ctrl ? " with Ctrl" : "");
+        EXPECT_EQ(host.info, c.info) << c.typed << (c.ctrl ? " with Ctrl" : "");
+    }
+}
+
+TEST_F(KeyMapTest, AStageWithoutATypedCharacterDoesNothing) {
+    ScriptedKeys keys;
+    Run(Text("7"));
+    window.calls.clear();
+    FormKeyDown(calc, window, keys, 0, false, options);
+    EXPECT_TRUE(window.calls.empty());
+    EXPECT_EQ(calc.EntryText, "7");
+}
+
+}  // namespace
+}  // namespace tarbelo

@@ -1,0 +1,42 @@
+// A pop-up window's logic on the recording fake, with a settings file in a folder of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/ui/FakePlatform.h"
+#include "ui/MainUnit.h"
+
+namespace tarbelo::fake {
+
+class MainFormTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::filesystem::path iniPath = folder.Path() / "tarbelo.Ini";
+    FakePlatform platform;
+    FakeKeys keys;
+    TMainForm form{platform, platform, keys, iniPath.string()};
+
+    void WriteSettings(const std::string& text) { WriteTextFile(iniPath, text); }
+
+    // Start-up as the program runs it, then a clean log for what the test does next.
+    void Start() {
+        form.FormCreate();
+        platform.calls.clear();
+    }
+
+    void Press(std::uint16_t vk, bool ctrl = false) { form.FormKeyDown(vk, ctrl); }
+    void Type(const std::string& keysToPress) {
+        for (const char c : keysToPress) {
+            switch (c) {
+                case '+': Press(FakeKeys::kAdd); break;
+                case '/': Press(FakeKeys::kDivide); break;
+                case '\r': Press(FakeKeys::kReturn); break;
+                default: Press(static_cast<std::uint16_t>(c)); break;
+            }
+        }
+    }
+};
+
+}  // namespace tarbelo::fake

@@ -1,0 +1,8 @@
+#include "tools/cli/BinaryStdio.h"
+
+namespace tarbelo::cli {
+
+// POSIX streams never translate line ends.
+void UseBinaryStdio() {}
+
+}  // namespace tarbelo::cli

@@ -1,0 +1,31 @@
+// One-line JSON objects for the headless driver: keys in the order added, UTF-8 strings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarbelo::cli {
+
+// The text as a JSON string literal. Bytes pass through as they are (UTF-8 stays UTF-8);
+// only the quote, the backslash and the control characters below 0x20 are escaped.
+std::string JsonQuoted(std::string_view text);
+
+// Builds {"key": value, ...} with the separators ": " and ", ".
+class JsonObject {
+public:
+    JsonObject& AddString(std::string_view key, std::string_view text);
+    JsonObject& AddBool(std::string_view key, bool value);
+    JsonObject& AddInt(std::string_view key, std::int64_t value);
+    JsonObject& AddNull(std::string_view key);
+    std::string Text() const { return Body_ + "}"; }
+
+private:
+    JsonObject& AddRaw(std::string_view key, std::string_view json);
+    std::string Body_ = "{";
+};
+
+// {"invalid": "reason"}: what a malformed line prints.
+std::string InvalidJson(std::string_view reason);
+
+}  // namespace tarbelo::cli

@@ -1,0 +1,30 @@
+// Key lines of the headless driver: "12*3{Enter}", "^c", "{{}". Parsed whole before any key
+// runs, so a malformed line changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarbelo::cli {
+
+struct KeyPress {
+    std::uint16_t vk = 0;
+    bool shift = false;
+    bool ctrl = false;
+    friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
+struct KeyScript {
+    std::vector<KeyPress> presses;
+    std::optional<std::string> invalid;  // the reason, for a malformed line
+};
+
+// A printable ASCII character other than { } ^ presses the US key that types it, with Shift
+// where needed; {Name} presses a named key; {{} {}} {^} type those characters; ^ holds Ctrl
+// for the one key after it.
+KeyScript ParseKeyLine(std::string_view line);
+
+}  // namespace tarbelo::cli
