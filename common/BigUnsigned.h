@@ -20,11 +20,14 @@ public:
 
     void MulSmall(std::uint32_t factor);
     void AddSmall(std::uint32_t addend);
+    void Multiply(const BigUnsigned& other);
     void MulPow5(int exponent);
     void ShiftLeft(int bits);
     void ShiftRight(int bits);
     // Requires *this >= other.
     void Subtract(const BigUnsigned& other);
+    // Replaces *this by the remainder of the division and returns the quotient.
+    BigUnsigned DivideInPlace(const BigUnsigned& divisor);
     // The low 64 bits.
     std::uint64_t Low64() const;
 

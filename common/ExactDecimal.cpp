@@ -29,6 +29,7 @@ int FloorLog10Pow2(int b) {
 }  // namespace
 
 LeadingDigits LeadingDecimalDigits(std::uint64_t m, int e) {
+    if (m == 0) return {};
     int b = e + static_cast<int>(std::bit_width(m)) - 1;  // 2^b <= |x| < 2^(b+1)
     // The estimate is E or E - 1 (rarely E - 2 or E + 1 through the rounded constant).
     int exponent = FloorLog10Pow2(b) + 1;

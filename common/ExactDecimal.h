@@ -18,7 +18,7 @@ struct LeadingDigits {
     std::int32_t exponent = 0;
 };
 
-// m must not be zero; it need not have its top bit set.
+// m need not have its top bit set; m = 0 gives digits 0 and exponent 0.
 LeadingDigits LeadingDecimalDigits(std::uint64_t m, int e);
 
 // A text of decimal digits with at most one "." (at least one digit; "12.", ".5" are fine),

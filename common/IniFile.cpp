@@ -241,7 +241,11 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
 }  // namespace
 
 std::string IniWriteErrorText(std::string_view fullPath) {
-    return std::string(fullPath) + " \xE3\x81\xAB\xE6\x9B\xB8\xE3\x81\x8D\xE8\xBE\xBC\xE3\x82\x81\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93";  // に書き込めません
+    // " に書き込めません": cannot write to it
+    constexpr char kCannotWrite[] =
+        " \xE3\x81\xAB\xE6\x9B\xB8\xE3\x81\x8D\xE8\xBE\xBC"
+        "\xE3\x82\x81\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93";
+    return std::string(fullPath) + kCannotWrite;
 }
 
 IniWriteError::IniWriteError(const std::string& fullPath)

@@ -96,8 +96,8 @@ Win32PopupWindow::~Win32PopupWindow() {
 LRESULT CALLBACK Win32PopupWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<Win32PopupWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<Win32PopupWindow*>(create->lpCreateParams);
         self->hwnd_ = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
@@ -159,8 +159,8 @@ LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         DestroyWindow(hwnd_);
         return 0;
     case WM_DESTROY:
-        // The main window is gone: so is the program. Not when the owner destroys it after
-        // the loop has ended.
+        // The main window is gone, and so is the program; but not when the destructor destroys
+        // it after the loop has ended (it clears the events first).
         if (events_) PostQuitMessage(0);
         return 0;
     default:
@@ -203,12 +203,13 @@ void Win32PopupWindow::Paint(HDC dc) const {
         UINT format;
     };
     const Panel panels[] = {
-        {labels_[0], {inner.left, inner.top, infoRight, inner.bottom}, layout_.infoLabelHeight,
-         DT_LEFT | DT_NOPREFIX},  // two lines: memory marker over operator
-        {labels_[1], {infoRight, inner.top, baseLeft, inner.bottom}, layout_.digitLabelHeight,
-         DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX},
-        {labels_[2], {baseLeft, inner.top, inner.right, inner.bottom}, layout_.baseLabelHeight,
-         DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX},
+        // Two lines: the memory marker over the operator.
+        {LabelOf(LabelId::Info), {inner.left, inner.top, infoRight, inner.bottom},
+         layout_.infoLabelHeight, DT_LEFT | DT_NOPREFIX},
+        {LabelOf(LabelId::Digit), {infoRight, inner.top, baseLeft, inner.bottom},
+         layout_.digitLabelHeight, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX},
+        {LabelOf(LabelId::Base), {baseLeft, inner.top, inner.right, inner.bottom},
+         layout_.baseLabelHeight, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX},
     };
     SetBkMode(dc, TRANSPARENT);
     for (const Panel& panel : panels) {

@@ -72,6 +72,7 @@ private:
     void FollowMonitorDpi();
     void CreateLabelFont(Label& label);
     Label& LabelOf(LabelId id) { return labels_[static_cast<std::size_t>(id)]; }
+    const Label& LabelOf(LabelId id) const { return labels_[static_cast<std::size_t>(id)]; }
 
     // Hidden; owning the pop-up keeps it off every taskbar and out of Alt+Tab, also on shells
     // that do not honour WS_EX_TOOLWINDOW (Wine's).

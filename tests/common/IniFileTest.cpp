@@ -15,7 +15,9 @@ using testing::TempFolder;
 using testing::WithNativeLineEnds;
 
 constexpr char kDefault[] = "<default>";
-constexpr char kCannotWrite[] = " \xE3\x81\xAB\xE6\x9B\xB8\xE3\x81\x8D\xE8\xBE\xBC\xE3\x82\x81\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93";
+// " に書き込めません"
+const std::string kCannotWrite =
+    reinterpret_cast<const char*>(u8" \u306B\u66F8\u304D\u8FBC\u3081\u307E\u305B\u3093");
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -151,9 +153,8 @@ const IntegerCase kIntegerCases[] = {
 
 TEST_F(IniFileTest, ReadIntegerAcceptsDecimalAndBothHexForms) {
     for (const IntegerCase& c : kIntegerCases) {
-        EXPECT_EQ(FileWith(std::string("[HotKey]\nVKCode=") + c.stored + "\n").ReadInteger("HotKey", "VKCode", kIntDefault),
-                  c.expected)
-            << c.stored;
+        const TIniFile file = FileWith(std::string("[HotKey]\nVKCode=") + c.stored + "\n");
+        EXPECT_EQ(file.ReadInteger("HotKey", "VKCode", kIntDefault), c.expected) << c.stored;
     }
     EXPECT_EQ(FileWith("[HotKey]\n").ReadInteger("HotKey", "VKCode", kIntDefault), kIntDefault);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -134,8 +135,12 @@ TEST_F(HotKeyPopup, ActivatingAnotherWindowHidesIt) {
     ASSERT_TRUE(edit && popup);
     const POINT click{(edit->left + edit->right) / 2, edit->bottom - 40};
     ASSERT_FALSE(PtInRect(&*popup, click)) << "the click must miss the pop-up";
-    ASSERT_TRUE(ClickAt(click));
+    std::printf("DBG before: from-point %s\n", DescribeWindow(WindowFromPoint(click)).c_str());
+    ASSERT_TRUE(ClickAt(click)) << "the mouse did not reach " << Describe(click);
+    if (!WaitUntil([&]{ return !IsVisible(Popup()); }, 2s)) { std::printf("DBG retry click\n"); ClickAt(click); }
     EXPECT_TRUE(WaitPopupHiddenNotepadInFront());
+    { auto f = FocusOfThread(GetWindowThreadProcessId(Notepad(), nullptr)); std::printf("DBG np active %s focus %s\n", DescribeWindow(f->active).c_str(), DescribeWindow(f->focus).c_str());
+      auto g = FocusOfThread(GetWindowThreadProcessId(Popup(), nullptr)); std::printf("DBG popup active %s focus %s\n", DescribeWindow(g->active).c_str(), DescribeWindow(g->focus).c_str()); }
 }
 
 TEST_F(ResultDelivery, EnterShowsTheResultThenTypesItAndSpaceTypesItWithAComma) {

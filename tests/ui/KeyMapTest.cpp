@@ -84,9 +84,9 @@ private:
 };
 
 // As the window starts with the settings file's defaults.
-class KeyMapTest : public ::testing::Test {
+class KeyMap_Press : public ::testing::Test {
 protected:
-    KeyMapTest() {
+    KeyMap_Press() {
         calc.ValueRecycle = true;
         calc.SetShowMemorySign(true);
         window.UpdateDisplay();
@@ -119,9 +119,9 @@ struct DisplayCase {
 
 void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.what; }
 
-class KeyMapDisplay : public KeyMapTest, public ::testing::WithParamInterface<DisplayCase> {};
+class KeyMap_Display : public KeyMap_Press, public ::testing::WithParamInterface<DisplayCase> {};
 
-TEST_P(KeyMapDisplay, LabelsShowTheEngineAfterTheKeys) {
+TEST_P(KeyMap_Display, LabelsShowTheEngineAfterTheKeys) {
     const DisplayCase& c = GetParam();
     Run(c.keys);
     EXPECT_EQ(window.display, c.display) << c.what;
@@ -176,7 +176,7 @@ const DisplayCase kDisplayCases[] = {
     {"Delete leaves the error", Then({Text("1/0="), Key(vk::Delete)}), "0.", "\r\n", "DEC"},
 };
 
-INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMapDisplay, ::testing::ValuesIn(kDisplayCases));
+INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMap_Display, ::testing::ValuesIn(kDisplayCases));
 
 struct DeliveryCase {
     const char* what;
@@ -189,9 +189,10 @@ struct DeliveryCase {
 
 void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.what; }
 
-class KeyMapDelivery : public KeyMapTest, public ::testing::WithParamInterface<DeliveryCase> {};
+class KeyMap_Delivery : public KeyMap_Press,
+                        public ::testing::WithParamInterface<DeliveryCase> {};
 
-TEST_P(KeyMapDelivery, EnterAndSpaceTypeTheResult) {
+TEST_P(KeyMap_Delivery, EnterAndSpaceTypeTheResult) {
     const DeliveryCase& c = GetParam();
     options.noDirectEnter = c.noDirectEnter;
     window.hasTarget = c.hasTarget;
@@ -226,7 +227,7 @@ const DeliveryCase kDeliveryCases[] = {
     {"Ctrl+Space is Space", true, true, Then({Text("7+3"), CtrlKey(vk::Space)}), "10,", "10."},
 };
 
-INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMapDelivery, ::testing::ValuesIn(kDeliveryCases));
+INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMap_Delivery, ::testing::ValuesIn(kDeliveryCases));
 
 // Where the order of the window's calls is the behaviour.
 struct CallCase {
@@ -238,9 +239,9 @@ struct CallCase {
 
 void PrintTo(const CallCase& c, std::ostream* os) { *os << c.what; }
 
-class KeyMapCalls : public KeyMapTest, public ::testing::WithParamInterface<CallCase> {};
+class KeyMap_Calls : public KeyMap_Press, public ::testing::WithParamInterface<CallCase> {};
 
-TEST_P(KeyMapCalls, TheWindowIsAskedInOrder) {
+TEST_P(KeyMap_Calls, TheWindowIsAskedInOrder) {
     const CallCase& c = GetParam();
     options.noDirectEnter = false;
     window.clipboard = std::nullopt;
@@ -265,19 +266,19 @@ const CallCase kCallCases[] = {
      Then({Key(vk::Left), Key(vk::Up), Key(vk::Right), Key(vk::Down), Key(vk::Home),
            Key(vk::Insert), Key(vk::F1)}),
      {}},
-    {"Ctrl with a digit types nothing on the US layout", Text("7"), Then({CtrlKey('1')}), {}},
+    {"Ctrl with a digit types nothing on the US layout", Text("7"), CtrlKey('1'), {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMapCalls, ::testing::ValuesIn(kCallCases));
+INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMap_Calls, ::testing::ValuesIn(kCallCases));
 
-TEST_F(KeyMapTest, CtrlCCopiesWithoutCompletingThePendingOperation) {
+TEST_F(KeyMap_Press, CtrlCCopiesWithoutCompletingThePendingOperation) {
     Run(Then({Text("7+3"), Ctrl('c')}));
     EXPECT_EQ(window.clipboard, "7");
     EXPECT_EQ(calc.PendingOp, TCalcOperation::opAdd);
     EXPECT_EQ(window.display, "3.");
 }
 
-TEST_F(KeyMapTest, CtrlXLeavesTheLabelsAsTheyWere) {
+TEST_F(KeyMap_Press, CtrlXLeavesTheLabelsAsTheyWere) {
     Run(Text("7+3"));
     Run(Ctrl('x'));
     EXPECT_FALSE(window.visible);
@@ -286,12 +287,12 @@ TEST_F(KeyMapTest, CtrlXLeavesTheLabelsAsTheyWere) {
     EXPECT_EQ(window.info, "\r\n" + kPlus);
 }
 
-TEST_F(KeyMapTest, CopyInTheErrorStateLeavesAnEmptyText) {
+TEST_F(KeyMap_Press, CopyInTheErrorStateLeavesAnEmptyText) {
     Run(Then({Text("1/0="), Ctrl('c')}));
     EXPECT_EQ(window.clipboard, "");
 }
 
-TEST_F(KeyMapTest, CtrlVEntersTheClipboardAsALoadedOperand) {
+TEST_F(KeyMap_Press, CtrlVEntersTheClipboardAsALoadedOperand) {
     window.clipboard = "12a5";
     Run(Ctrl('v'));
     EXPECT_EQ(window.display, "12.");
@@ -299,15 +300,14 @@ TEST_F(KeyMapTest, CtrlVEntersTheClipboardAsALoadedOperand) {
     EXPECT_EQ(window.display, "3.");
 }
 
-TEST_F(KeyMapTest, CtrlVWithoutTextChangesNothing) {
+TEST_F(KeyMap_Press, CtrlVWithoutTextChangesNothing) {
     Run(Text("42"));
-    window.calls.clear();
     Run(Ctrl('v'));
     EXPECT_EQ(window.display, "42.");
     EXPECT_EQ(calc.EntryText, "42");
 }
 
-TEST_F(KeyMapTest, CapsLockDoesNotChangeTheKeyCharacter) {
+TEST_F(KeyMap_Press, CapsLockDoesNotChangeTheKeyCharacter) {
     capsLock = true;
     Run(Then({Key(vk::Prior), Text("a"), Text("B")}));
     EXPECT_EQ(window.display, "AB.");
@@ -331,7 +331,7 @@ struct CtrlCase {
     std::string info;
 };
 
-TEST_F(KeyMapTest, CtrlTurnsTheArithmeticSignsIntoMemoryKeys) {
+TEST_F(KeyMap_Press, CtrlTurnsTheArithmeticSignsIntoMemoryKeys) {
     const std::string minus = "\xEF\xBC\x8D";  // full-width hyphen-minus
     const CtrlCase cases[] = {
         {'+', false, "5.", "\r\n" + kPlus}, {'+', true, "5.", "M+\r\n"},
@@ -352,7 +352,7 @@ TEST_F(KeyMapTest, CtrlTurnsTheArithmeticSignsIntoMemoryKeys) {
     }
 }
 
-TEST_F(KeyMapTest, AStageWithoutATypedCharacterDoesNothing) {
+TEST_F(KeyMap_Press, AStageWithoutATypedCharacterDoesNothing) {
     ScriptedKeys keys;
     Run(Text("7"));
     window.calls.clear();

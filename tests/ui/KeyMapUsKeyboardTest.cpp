@@ -80,7 +80,8 @@ TEST(KeyMap_UsKeyboard, EveryPrintableCharacterHasAMainBlockKeyThatTypesIt) {
         const std::optional<UsKeyStroke> stroke = UsKeyForCharacter(static_cast<char>(c));
         ASSERT_TRUE(stroke.has_value()) << static_cast<char>(c);
         const bool keypad = stroke->vk >= 0x60 && stroke->vk <= 0x6F;
-        EXPECT_FALSE(keypad || stroke->vk == 0xE2) << "not on the main block: " << static_cast<char>(c);
+        EXPECT_FALSE(keypad || stroke->vk == 0xE2)
+            << "not on the main block: " << static_cast<char>(c);
         layout.SetModifiers({.shift = stroke->shift});
         EXPECT_EQ(layout.TypedCharacter(stroke->vk), static_cast<unsigned char>(c));
     }

@@ -53,6 +53,8 @@ bool RealWrite(const std::string& path, const std::string& section, const std::s
 #define MS_GOTHIC "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"
 #define SETTEI "\xE8\xA8\xAD\xE5\xAE\x9A"  // 設定
 #define KII "\xE3\x82\xAD\xE3\x83\xBC"     // キー
+#define FULLWIDTH_S "\xEF\xBC\xB3"            // Ｓ
+#define FULLWIDTH_s "\xEF\xBD\x93"            // ｓ
 
 struct TrickyFile {
     const char* what;
@@ -81,7 +83,8 @@ std::vector<TrickyFile> TrickyFiles() {
         {"empty section name", "[]\r\nk=1\r\n[S]\r\n", false, false},
         {"empty key name", "[S]\r\n=v\r\nk=1\r\n"},
         {"blanks inside", "[S]\r\nk\t=\tv\tw\t\r\nk2=a  b\r\n"},
-        {"Japanese", "[S]\r\nk=" MS_GOTHIC "\r\nk2=a\xE3\x80\x80\r\n[" SETTEI "]\r\n" KII "=1\r\n"},
+        {"Japanese", "[S]\r\nk=" MS_GOTHIC "\r\nk2=a\xE3\x80\x80\r\n"
+                     "[" SETTEI "]\r\n" KII "=1\r\n[" FULLWIDTH_S "]\r\nk=1\r\n"},
         {"NUL inside a value", std::string("[S]\r\nk=ab\0cd\r\nk2=2\r\n", 21)},
         {"long value", "[S]\r\nk=" + std::string(1500, 'x') + "\r\n"},
         {"UTF-8 with mark", "\xEF\xBB\xBF[S]\r\nk=\xE2\x82\xAC\r\n", true},
@@ -99,6 +102,7 @@ const Query kQueries[] = {
     {"S", "k"},   {"s", "K"},     {" S ", "  k "}, {"S", "k2"},      {"S", "n"},      {"S", "missing"},
     {"T", "k"},   {"T", "k2"},    {"", "k"},       {"a]b", "k"},     {"S", "[T"},     {"S", ";k"},
     {"S", "# k2"}, {"S", ""},     {"Missing", "k"}, {SETTEI, KII},   {"New", "k"},
+    {FULLWIDTH_S, "k"}, {FULLWIDTH_s, "k"},  // only ASCII letters match without regard to case
 };
 
 struct Write {

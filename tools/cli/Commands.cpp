@@ -72,6 +72,9 @@ bool IsFiniteExtended(Extended x) {
     return exponent != 0x7FFFu && (exponent == 0 || integerBit);
 }
 
+constexpr std::string_view kNotFinite =
+    "not a finite value: infinities, NaNs and unnormals have no decimal form";
+
 std::string Format(CliSession&, Argument argument) {
     const std::string_view hex = argument.value_or("");
     if (hex.size() != 20) return InvalidJson("bad hex: :format needs 20 hexadecimal digits");
@@ -82,9 +85,7 @@ std::string Format(CliSession&, Argument argument) {
     }
     const std::optional<Extended> value = FromHex20(upper);
     if (!value) return InvalidJson("bad hex: :format needs 20 hexadecimal digits");
-    if (!IsFiniteExtended(*value)) {
-        return InvalidJson("not a finite value: infinities, NaNs and unnormals have no decimal form");
-    }
+    if (!IsFiniteExtended(*value)) return InvalidJson(kNotFinite);
     const DecimalText decimal = FormatDecimal(*value);
     return JsonObject().AddString("text", decimal.text).AddInt("exponent", decimal.exponent).Text();
 }

@@ -145,6 +145,18 @@ int CmdWaitPopup(const Args& args) {
     return ok ? 0 : Fail(std::string("pop-up not ") + (shown ? "shown with the focus" : "hidden"));
 }
 
+int CmdClosePopup(const Args&) {
+    HWND popup = FindPopup();
+    if (!popup) return Fail("pop-up not found");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(popup, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    PostMessageW(popup, WM_CLOSE, 0, 0);
+    const bool ended = process && WaitUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 5s);
+    if (process) CloseHandle(process);
+    return ended ? 0 : Fail("the program did not end within 5 s of WM_CLOSE");
+}
+
 int CmdClipboard(const Args&) {
     const auto text = ClipboardText();
     if (!text) return Fail("no text on the clipboard");
@@ -254,6 +266,7 @@ constexpr Command kCommands[] = {
     {"foreground", "  the foreground window, its focus and caret", CmdForeground},
     {"popup", "  the pop-up window, its rectangle and focus", CmdPopup},
     {"wait-popup", "shown|hidden [MS]  wait for the pop-up", CmdWaitPopup},
+    {"close-popup", "  close the pop-up window, which ends its program; wait for that", CmdClosePopup},
     {"clipboard", "  print the clipboard text", CmdClipboard},
     {"set-clipboard", "TEXT  put text on the clipboard", CmdSetClipboard},
     {"hold-hotkey", "[MS [MODS VK]]  register a hot key (Ctrl+Shift+Space) and keep it", CmdHoldHotKey},

@@ -247,12 +247,25 @@ bool SendKeys(std::string_view script, std::string* error) {
 }
 
 bool ClickAt(POINT screen) {
-    if (!SetCursorPos(screen.x, screen.y)) return false;
-    INPUT inputs[2]{};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    return SendInput(2, inputs, sizeof(INPUT)) == 2;
+    // The move goes through the input queue too, so the press cannot overtake it; the
+    // normalised coordinates are rounded up so that they map back onto the same pixel.
+    const LONG width = GetSystemMetrics(SM_CXSCREEN);
+    const LONG height = GetSystemMetrics(SM_CYSCREEN);
+    if (width <= 0 || height <= 0) return false;
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = (screen.x * 65536 + width - 1) / width;
+    move.mi.dy = (screen.y * 65536 + height - 1) / height;
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    if (SendInput(1, &move, sizeof(INPUT)) != 1) return false;
+    POINT cursor{};
+    if (!WaitUntil([&] { return GetCursorPos(&cursor) && cursor.x == screen.x && cursor.y == screen.y; }, 2s))
+        return false;
+    INPUT press[2]{};
+    press[0].type = press[1].type = INPUT_MOUSE;
+    press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return SendInput(2, press, sizeof(INPUT)) == 2;
 }
 
 WindowInfo InfoOf(HWND window) {
