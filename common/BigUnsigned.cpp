@@ -162,17 +162,6 @@ void BigUnsigned::ShiftRight(int bits) {
     Trim();
 }
 
-void BigUnsigned::Subtract(const BigUnsigned& other) {
-    std::int64_t borrow = 0;
-    for (std::size_t i = 0; i < limbs_.size(); ++i) {
-        std::int64_t difference = std::int64_t{limbs_[i]} - borrow -
-                                  (i < other.limbs_.size() ? std::int64_t{other.limbs_[i]} : 0);
-        borrow = difference < 0 ? 1 : 0;
-        limbs_[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
-    }
-    Trim();
-}
-
 std::uint64_t BigUnsigned::Low64() const {
     std::uint64_t low = limbs_.empty() ? 0 : limbs_[0];
     if (limbs_.size() > 1) low |= std::uint64_t{limbs_[1]} << 32;

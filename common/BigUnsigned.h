@@ -24,8 +24,6 @@ public:
     void MulPow5(int exponent);
     void ShiftLeft(int bits);
     void ShiftRight(int bits);
-    // Requires *this >= other.
-    void Subtract(const BigUnsigned& other);
     // Replaces *this by the remainder of the division and returns the quotient.
     BigUnsigned DivideInPlace(const BigUnsigned& divisor);
     // The low 64 bits.

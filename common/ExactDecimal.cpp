@@ -21,7 +21,7 @@ constexpr int kMinBinaryExponent = -16445;
 // so digits beyond these only matter as a sticky "something follows".
 constexpr std::size_t kMaxSignificantDigits = 12000;
 
-// floor(b * log10(2)) for |b| well beyond the extended range.
+// floor(b * log10(2)), give or take one over the extended range; the caller corrects it.
 int FloorLog10Pow2(int b) {
     return static_cast<int>((static_cast<std::int64_t>(b) * 1292913986LL) >> 32);
 }

@@ -7,6 +7,10 @@
 #include "common/CommonUnit.h"
 #include "common/ExactDecimal.h"
 
+#ifdef __FAST_MATH__
+#error "the engine's rounding and failure checks need IEEE arithmetic: build without -ffast-math"
+#endif
+
 namespace tarbelo {
 
 namespace {

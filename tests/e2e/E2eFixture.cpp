@@ -75,16 +75,15 @@ int StoredVersion() {
 
 testing::AssertionResult SaveScreenshot(const std::string& name) {
     const std::string& folder = Options().artifactsUnix;
-    if (folder.empty() || folder.find('\'') != std::string::npos)
-        return testing::AssertionFailure() << "no usable artifacts folder: " << folder;
-    const std::wstring done = Options().artifacts + L"\\" + Widen(name) + L".png";
-    DeleteFileW(done.c_str());
-    const std::string part = folder + "/" + name + ".part.png";
+    if (folder.empty()) return testing::AssertionFailure() << "no artifacts folder given";
+    const std::wstring saved = Options().artifacts + L"\\" + Widen(name) + L".png";
+    DeleteFileW(saved.c_str());
     const std::string target = folder + "/" + name + ".png";
-    if (!RunUnixShell("import -window root '" + part + "' && mv '" + part + "' '" + target + "'"))
-        return testing::AssertionFailure() << "could not run ImageMagick's import";
-    if (!WaitUntil([&] { return FileExists(done); }, 15s))
-        return testing::AssertionFailure() << "no screenshot " << target << " within 15 s";
+    const auto status = RunUnixProgram({"import", "-window", "root", target});
+    if (!status) return testing::AssertionFailure() << "Unix programs can be run only under Wine";
+    if (*status != 0 || !FileExists(saved))
+        return testing::AssertionFailure() << "ImageMagick's import did not save " << target
+                                           << ", status " << *status;
     return testing::AssertionSuccess();
 }
 
@@ -102,9 +101,11 @@ testing::AssertionResult StartTarbelo(Tarbelo& out) {
     if (!WaitUntil([&] { return (out.popup = FindPopup(pid)) || !out.process.Running(); }, 10s) ||
         !out.popup) {
         const auto code = out.process.WaitExit(0ms);
+        const auto running = ProcessesNamed(L"tarbelo.exe");
         return testing::AssertionFailure()
                << "tarbelo.exe made no pop-up window within 10 s"
                << (code ? "; it ended with code " + std::to_string(*code) : std::string())
+               << (code && !running.empty() ? " (another tarbelo.exe is running)" : "")
                << "; its windows:" << DescribeWindowsOf(pid);
     }
 
@@ -181,6 +182,8 @@ testing::AssertionResult StopTarbelo(Tarbelo& tarbelo, std::vector<std::wstring>
     }
     return testing::AssertionSuccess();
 }
+
+void EndNotepad() { TheNotepad().process.Kill(); }
 
 void NotepadTest::SetUp() {
     ASSERT_TRUE(EnsureNotepad());

@@ -65,6 +65,9 @@ protected:
     testing::AssertionResult WaitClipboard(std::wstring_view expected, Millis timeout = 3s);
 };
 
+// Ends the notepad of the run.
+void EndNotepad();
+
 // NotepadTest with a fresh tarbelo.exe running for each test.
 class PopupTest : public NotepadTest {
 protected:

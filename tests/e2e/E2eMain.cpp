@@ -29,5 +29,9 @@ int main(int argc, char** argv) {
                      "Runs inside a Wine desktop; see tests/e2e/run.sh.\n");
         return 2;
     }
+    struct NotepadOfTheRun : testing::Environment {
+        void TearDown() override { tarbelo::e2e::EndNotepad(); }
+    };
+    testing::AddGlobalTestEnvironment(new NotepadOfTheRun);
     return RUN_ALL_TESTS();
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -113,13 +112,13 @@ TEST_F(HotKeyPopup, SecondPressGivesTheForegroundBackAndHidesAndAThirdShowsItAga
     ASSERT_TRUE(PressHotKey());
     ASSERT_TRUE(WaitPopupHiddenNotepadInFront());
     const DWORD notepadThread = GetWindowThreadProcessId(Notepad(), nullptr);
-    EXPECT_TRUE(WaitUntil([&] {
+    std::optional<RECT> caret;
+    ASSERT_TRUE(WaitUntil([&] {
         const auto focus = FocusOfThread(notepadThread);
-        return focus && focus->focus == Edit();
-    }, 2s)) << "notepad's Edit must have the focus again";
+        caret = focus ? focus->caret : std::nullopt;
+        return focus && focus->focus == Edit() && caret;
+    }, 2s)) << "notepad's Edit must have the focus and its caret again";
 
-    const auto caret = CaretOf(Notepad());
-    ASSERT_TRUE(caret);
     ASSERT_TRUE(PressHotKey());
     ASSERT_TRUE(WaitPopupShownWithFocus());
     const auto shown = WindowRect(Popup());
@@ -135,12 +134,8 @@ TEST_F(HotKeyPopup, ActivatingAnotherWindowHidesIt) {
     ASSERT_TRUE(edit && popup);
     const POINT click{(edit->left + edit->right) / 2, edit->bottom - 40};
     ASSERT_FALSE(PtInRect(&*popup, click)) << "the click must miss the pop-up";
-    std::printf("DBG before: from-point %s\n", DescribeWindow(WindowFromPoint(click)).c_str());
     ASSERT_TRUE(ClickAt(click)) << "the mouse did not reach " << Describe(click);
-    if (!WaitUntil([&]{ return !IsVisible(Popup()); }, 2s)) { std::printf("DBG retry click\n"); ClickAt(click); }
     EXPECT_TRUE(WaitPopupHiddenNotepadInFront());
-    { auto f = FocusOfThread(GetWindowThreadProcessId(Notepad(), nullptr)); std::printf("DBG np active %s focus %s\n", DescribeWindow(f->active).c_str(), DescribeWindow(f->focus).c_str());
-      auto g = FocusOfThread(GetWindowThreadProcessId(Popup(), nullptr)); std::printf("DBG popup active %s focus %s\n", DescribeWindow(g->active).c_str(), DescribeWindow(g->focus).c_str()); }
 }
 
 TEST_F(ResultDelivery, EnterShowsTheResultThenTypesItAndSpaceTypesItWithAComma) {

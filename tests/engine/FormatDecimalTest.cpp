@@ -110,6 +110,28 @@ TEST(FormatDecimal, NonCanonicalPatternsGiveASaneText) {
     for (const auto& c : cases) EXPECT_EQ(FormatDecimal(Hex(c.hex)).text, c.text) << c.hex;
 }
 
+// Every pattern, canonical or not, gives a display-sized text; the fixed and scientific forms
+// keep their shapes.
+TEST(FormatDecimal, AnyBitPatternGivesAShortWellFormedText) {
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 100000; ++i) {
+        std::uint64_t significand = random() >> (random() % 4 == 0 ? random() % 64 : 0);
+        auto signExponent = static_cast<std::uint16_t>(random());
+        DecimalText d = FormatDecimal(FromBits({signExponent, significand}));
+        std::string digits = d.text.substr(d.text.starts_with('-') ? 1 : 0);
+        ASSERT_LE(d.text.size(), 16u) << d.text;
+        if (d.exponent != 0) {
+            ASSERT_TRUE(d.exponent >= 14 || (d.exponent >= -16 && d.exponent <= -14)) << d.exponent;
+            ASSERT_EQ(digits.size(), 15u) << d.text;
+            ASSERT_EQ(digits[1], '.') << d.text;
+        } else if (digits.find_first_not_of("0123456789.") == std::string::npos) {
+            ASSERT_LE(digits.size(), 15u) << d.text;
+        } else {
+            ASSERT_TRUE(digits == "INF" || digits == "NAN") << d.text;
+        }
+    }
+}
+
 #ifndef _WIN32
 
 // 18 significant digits g1..g18 and E with 10^(E-1) <= |x| < 10^E, from glibc's printf, which

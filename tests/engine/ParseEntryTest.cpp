@@ -97,8 +97,18 @@ TEST(Calculator_ParseEntry, ConvertsOrFailsAsTheTextSays) {
 // Proof that the user's decimal comma plays no part.
 TEST(Calculator_ParseEntry, IgnoresTheLocalesDecimalComma) {
     std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    // Linux and Windows runtimes spell the German locale differently.
+    bool commaLocale = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de-DE", "German_Germany.1252"}) {
+        if (std::setlocale(LC_ALL, name) != nullptr &&
+            std::string(std::localeconv()->decimal_point) == ",") {
+            commaLocale = true;
+            break;
+        }
+    }
+    if (!commaLocale) {
+        std::setlocale(LC_ALL, saved.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
     }
     TCalculator calc;
     Extended x = calc.ParseEntry(TRadix::rdDec, "1.5");

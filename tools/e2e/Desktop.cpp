@@ -387,7 +387,8 @@ HWND FindPopup(DWORD pid) {
 }
 
 bool PopupHasFocus(HWND popup) {
-    if (!popup || Foreground() != popup) return false;
+    // Visible too: the pop-up asks for the foreground before it shows itself.
+    if (!popup || !IsVisible(popup) || Foreground() != popup) return false;
     const auto focus = FocusOfThread(GetWindowThreadProcessId(popup, nullptr));
     return focus && focus->focus && (focus->focus == popup || IsChild(popup, focus->focus));
 }
@@ -541,18 +542,17 @@ std::optional<MemoryUse> MemoryOf(DWORD pid) {
     return use;
 }
 
-bool RunUnixShell(const std::string& command) {
-    if (command.find('"') != std::string::npos) return false;
-    std::wstring commandLine = L"/bin/sh -c \"" + Widen(command) + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi))
-        return false;
-    if (pi.hThread) CloseHandle(pi.hThread);
-    if (pi.hProcess) CloseHandle(pi.hProcess);
-    return true;
+std::optional<int> RunUnixProgram(const std::vector<std::string>& argv) {
+    using SpawnFn = LONG(WINAPI*)(char* const*, int);
+    // Cast through void(*)(): the one function type that converts to any other without warning.
+    static const auto spawn = reinterpret_cast<SpawnFn>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "__wine_unix_spawnvp")));
+    if (!spawn || argv.empty()) return std::nullopt;
+    std::vector<std::string> copies(argv);
+    std::vector<char*> pointers;
+    for (std::string& arg : copies) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    return static_cast<int>(spawn(pointers.data(), 1));
 }
 
 bool FileExists(const std::wstring& path) {

@@ -90,7 +90,7 @@ HWND NotepadEdit(HWND notepad);
 
 // The pop-up window: a top-level window captioned "タルベロ" that is not a dialog box.
 HWND FindPopup(DWORD pid = 0);
-// Foreground, and its thread's focus on it or on one of its children.
+// Shown, in front, and its thread's focus on it or on one of its children.
 bool PopupHasFocus(HWND popup);
 
 // A message box (#32770) and its static texts.
@@ -160,9 +160,10 @@ struct MemoryUse {
 };
 std::optional<MemoryUse> MemoryOf(DWORD pid);
 
-// Runs a Unix command line through /bin/sh. Wine starts non-Windows executables but gives no
-// handle for them, so completion is signalled by a file the command creates last.
-bool RunUnixShell(const std::string& command);
+// Runs a Unix program from inside Wine and waits for it (ntdll's __wine_unix_spawnvp; Wine's
+// CreateProcess starts Unix programs too but hands back no usable handles). Its exit status;
+// empty when not under Wine.
+std::optional<int> RunUnixProgram(const std::vector<std::string>& argv);
 bool FileExists(const std::wstring& path);
 
 // Folder of a Windows path, without the trailing separator.
