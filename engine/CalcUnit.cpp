@@ -393,7 +393,7 @@ void TCalculator::ShowEntry() {
 }
 
 std::string TCalculator::GetInfoText() const {
-    std::string marker;
+    const char* marker = "";
     if (Memory != 0) {
         marker = !ShowMemorySign ? "M" : Memory > 0 ? "M+" : "M-";
     }
@@ -408,7 +408,10 @@ std::string TCalculator::GetInfoText() const {
         case opXor: sign = "XOR"; break;
         default: break;
     }
-    return marker + "\r\n" + sign;
+    std::string text(marker);
+    text += "\r\n";
+    text += sign;
+    return text;
 }
 
 std::string TCalculator::GetBaseText() const {

@@ -47,8 +47,9 @@ testing::AssertionResult EnsureNotepad() {
         return testing::AssertionFailure() << "notepad.exe did not start, error " << GetLastError();
     np.process = std::move(*started);
     const DWORD pid = np.process.Pid();
-    if (!WaitUntil([&] { return (np.window = FindNotepad(pid)) != nullptr; }, 10s))
-        return testing::AssertionFailure() << "notepad showed no window within 10 s";
+    // The first program of a fresh prefix also brings the desktop up: give it time.
+    if (!WaitUntil([&] { return (np.window = FindNotepad(pid)) != nullptr; }, 40s))
+        return testing::AssertionFailure() << "notepad showed no window within 40 s";
     np.edit = NotepadEdit(np.window);
     if (!np.edit) return testing::AssertionFailure() << "notepad has no Edit control";
     return testing::AssertionSuccess();

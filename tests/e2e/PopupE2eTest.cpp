@@ -48,6 +48,8 @@ TEST_F(TarbeloStartup, HotKeyTakenByAnotherProgramIsReportedAndTheProgramGoesOn)
     EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), kRegisterFailed), box.texts.end())
         << "expected the text \"" << Narrow(kRegisterFailed) << "\", saw:" << Texts(tarbelo.dialogs);
 
+    EXPECT_TRUE(SaveScreenshot("hotkey-taken"));
+
     ASSERT_TRUE(PressDialogButton(box.hwnd, IDOK));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box.hwnd) || !IsVisible(box.hwnd); }, 3s))
         << "OK did not close the message box";
