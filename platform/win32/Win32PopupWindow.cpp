@@ -326,7 +326,10 @@ void Win32PopupWindow::Show() {
     ShowWindow(hwnd_, SW_SHOW);
     // The logic has asked for the foreground before showing; make sure the keys come here.
     if (GetForegroundWindow() != hwnd_) ::SetForegroundWindow(hwnd_);
-    if (GetFocus() != hwnd_) SetFocus(hwnd_);
+    // Focus set while the window was hidden does not move Wine's X keyboard focus: set it anew
+    // now that the window is mapped, so keys from a real keyboard arrive too.
+    SetFocus(nullptr);
+    SetFocus(hwnd_);
 }
 
 void Win32PopupWindow::Hide() { ShowWindow(hwnd_, SW_HIDE); }

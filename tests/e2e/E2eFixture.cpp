@@ -161,6 +161,10 @@ testing::AssertionResult StopTarbelo(Tarbelo& tarbelo, std::vector<std::wstring>
         return testing::AssertionFailure() << "tarbelo.exe had already ended, code "
                                            << tarbelo.process.WaitExit(0ms).value_or(0);
     }
+    if (!tarbelo.popup) {
+        tarbelo.process.Kill();
+        return testing::AssertionFailure() << "tarbelo.exe had no pop-up window to close; killed it";
+    }
     PostMessageW(tarbelo.popup, WM_CLOSE, 0, 0);
     std::set<HWND> answered;
     const bool ended = WaitUntil(
@@ -285,7 +289,15 @@ void PopupTest::TearDown() {
 bool PopupTest::PressHotKey() { return SendKeyStroke({VK_SPACE, true, true, false}); }
 
 testing::AssertionResult PopupTest::WaitPopupShownWithFocus(Millis timeout) {
-    if (WaitUntil([&] { return PopupHasFocus(Popup()); }, timeout)) return testing::AssertionSuccess();
+    // The pop-up has to be done with the hot key too: a message sent to it is answered only
+    // once its thread waits for messages again.
+    const auto shownAndSettled = [&] {
+        DWORD_PTR result = 0;
+        return PopupHasFocus(Popup()) &&
+               SendMessageTimeoutW(Popup(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) &&
+               PopupHasFocus(Popup());
+    };
+    if (WaitUntil(shownAndSettled, timeout)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "pop-up expected in front with the focus; pop-up "
                                        << DescribeWindow(Popup()) << "; " << DescribeFocus(Popup());
 }

@@ -30,8 +30,13 @@ int StoredVersion();
 // Saves a screenshot of the whole X display as <artifacts>/<name>.png; waits until it is written.
 testing::AssertionResult SaveScreenshot(const std::string& name);
 
-// A running tarbelo.exe.
+// A running tarbelo.exe; one left running by a failed test is killed, so the next can start.
 struct Tarbelo {
+    Tarbelo() = default;
+    ~Tarbelo() { process.Kill(); }
+    Tarbelo(const Tarbelo&) = delete;
+    Tarbelo& operator=(const Tarbelo&) = delete;
+
     Process process;
     HWND popup = nullptr;
     // Message boxes that were up when start-up went idle.

@@ -61,9 +61,16 @@ TEST_F(TarbeloStartup, HotKeyTakenByAnotherProgramIsReportedAndTheProgramGoesOn)
 TEST_F(SingleInstance, SecondStartEndsAtOnceAndLeavesOneInstance) {
     auto second = Process::Start(Options().tarbeloExe);
     ASSERT_TRUE(second) << "the second start could not be made, error " << GetLastError();
-    const auto code = second->WaitExit(5s);
+    std::vector<std::string> shown;
+    WaitUntil([&] {
+        for (const WindowInfo& w : TopLevelWindows(second->Pid()))
+            if (w.visible) shown.push_back(DescribeWindow(w.hwnd));
+        return !second->Running();
+    }, 5s);
+    const auto code = second->WaitExit(0ms);
     ASSERT_TRUE(code) << "the second start did not end within 5 s";
     EXPECT_EQ(*code, 0u);
+    EXPECT_TRUE(shown.empty()) << "the second start showed " << shown.front();
     EXPECT_EQ(ProcessesNamed(L"tarbelo.exe"), std::vector<DWORD>{TarbeloPid()});
     EXPECT_TRUE(ShowPopup()) << "the first instance must still answer the hot key";
 }
@@ -138,6 +145,22 @@ TEST_F(HotKeyPopup, ActivatingAnotherWindowHidesIt) {
     ASSERT_FALSE(PtInRect(&*popup, click)) << "the click must miss the pop-up";
     ASSERT_TRUE(ClickAt(click)) << "the mouse did not reach " << Describe(click);
     EXPECT_TRUE(WaitPopupHiddenNotepadInFront());
+}
+
+// A person at the Wine desktop types through X, not SendInput: the X keyboard focus has to
+// follow the pop-up for the keys to reach it.
+TEST_F(HotKeyPopup, WorksFromTheXKeyboardOfTheWineDesktop) {
+    if (RunUnixProgram({"sh", "-c", "command -v xdotool >/dev/null"}).value_or(1) != 0)
+        GTEST_SKIP() << "xdotool is not installed";
+    const auto xdotool = [](std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        return RunUnixProgram(args).value_or(-1) == 0;
+    };
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+space"}));
+    ASSERT_TRUE(WaitPopupShownWithFocus());
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "12*3"}));
+    ASSERT_TRUE(xdotool({"key", "Return", "Return"}));
+    EXPECT_TRUE(WaitNotepadText(L"36")) << "the keys typed on the X keyboard must reach the pop-up";
 }
 
 TEST_F(ResultDelivery, EnterShowsTheResultThenTypesItAndSpaceTypesItWithAComma) {

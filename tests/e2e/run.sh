@@ -31,6 +31,7 @@ rm -rf "$artifacts"
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-e2e.XXXXXX")
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
     bash "$desktop" stop "$work/desktop" || true
     rm -rf "$work"

@@ -194,9 +194,10 @@ int CmdMemory(const Args& args) {
     const DWORD pid = PidOf(Arg(args, 0).empty() ? "tarbelo.exe" : Arg(args, 0));
     const auto use = pid ? MemoryOf(pid) : std::nullopt;
     if (!use) return Fail("no memory counters for that process");
+    // Wine leaves the private bytes of another process at 0; say so rather than print 0.
     Out("pid " + std::to_string(pid) + " working_set_kb " + std::to_string(use->workingSet / 1024) +
-        " peak_working_set_kb " + std::to_string(use->peakWorkingSet / 1024) +
-        " private_kb " + std::to_string(use->privateBytes / 1024));
+        " peak_working_set_kb " + std::to_string(use->peakWorkingSet / 1024) + " private_kb " +
+        (use->privateBytes ? std::to_string(use->privateBytes / 1024) : std::string("unknown")));
     return 0;
 }
 

@@ -9,6 +9,8 @@
 #include <cwctype>
 #include <utility>
 
+#include "platform/win32/Win32PopupWindow.h"
+
 namespace tarbelo::e2e {
 
 namespace {
@@ -376,14 +378,9 @@ HWND NotepadEdit(HWND notepad) {
 }
 
 HWND FindPopup(DWORD pid) {
-    HWND found = nullptr;
-    for (const WindowInfo& w : TopLevelWindows(pid)) {
-        if (w.title != kPopupCaption || w.className == kDialogClass) continue;
-        // The pop-up stays on top; prefer it over any other window with the same caption.
-        if (GetWindowLongPtrW(w.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) return w.hwnd;
-        if (!found) found = w.hwnd;
-    }
-    return found;
+    for (const WindowInfo& w : TopLevelWindows(pid))
+        if (w.className == kPopupClassName && w.title == kPopupCaption) return w.hwnd;
+    return nullptr;
 }
 
 bool PopupHasFocus(HWND popup) {

@@ -88,7 +88,7 @@ bool BringToFront(HWND window, Millis timeout = 3s);
 HWND FindNotepad(DWORD pid = 0);
 HWND NotepadEdit(HWND notepad);
 
-// The pop-up window: a top-level window captioned "タルベロ" that is not a dialog box.
+// The pop-up window of tarbelo.exe (its window class), captioned "タルベロ".
 HWND FindPopup(DWORD pid = 0);
 // Shown, in front, and its thread's focus on it or on one of its children.
 bool PopupHasFocus(HWND popup);
@@ -128,7 +128,7 @@ private:
 class Process {
 public:
     Process() = default;
-    // commandLine may be empty; the working folder is the executable's.
+    // The working folder is the executable's.
     static std::optional<Process> Start(const std::wstring& exe, const std::wstring& arguments = {});
     ~Process();
     Process(Process&& other) noexcept;
