@@ -2,7 +2,7 @@
 # Runs the Windows build for a person to try: a Wine virtual desktop "shell" (1280x800, with a
 # taskbar and tray) on the current $DISPLAY, or on a new Xvfb when there is none, with notepad
 # and tarbelo.exe inside it. Press Ctrl+Shift+Space in notepad to pop the calculator up.
-# Ends when tarbelo.exe ends (tray menu, Exit) or on Ctrl+C, and takes its Wine processes along.
+# Ends when tarbelo.exe ends (Alt+F4 in the pop-up) or on Ctrl+C, and takes its Wine processes along.
 #
 #   scripts/run-wine.sh [TARBELO_EXE]        (default build/windows/tarbelo.exe)
 #
@@ -35,7 +35,7 @@ cat <<EOF
 Tarbelo runs in the Wine desktop "shell" on display $DISPLAY, beside notepad.
   - Click into notepad, press Ctrl+Shift+Space: the calculator pops up above the caret.
   - Type 12*3 Enter (shows 36), Enter again types 36 into notepad; Space types "36,".
-  - Ctrl+Shift+Space again, or a click elsewhere, hides it; the tray icon has the menu.
+  - Ctrl+Shift+Space again, or a click elsewhere, hides it; Alt+F4 in the pop-up ends the program.
 EOF
 if [[ -z $had_display ]]; then
     cat <<EOF
