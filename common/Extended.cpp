@@ -1,5 +1,7 @@
 #include "common/Extended.h"
 
+#include "common/Digits.h"
+
 #include <cstring>
 
 namespace tarbelo {
@@ -37,19 +39,10 @@ std::optional<Extended> FromHex20(std::string_view hex) {
     std::uint64_t high = 0;
     std::uint64_t low = 0;
     for (std::size_t i = 0; i < hex.size(); ++i) {
-        char c = hex[i];
-        unsigned digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else {
-            return std::nullopt;
-        }
+        const std::optional<unsigned> digit = DigitValue(hex[i]);
+        if (!digit) return std::nullopt;
         std::uint64_t& part = i < 4 ? high : low;
-        part = (part << 4) | digit;
+        part = (part << 4) | *digit;
     }
     return FromBits({static_cast<std::uint16_t>(high), low});
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/CommonUnit.h"
+#include "common/Digits.h"
 #include "common/ExactDecimal.h"
 
 #ifdef __FAST_MATH__
@@ -80,18 +81,9 @@ std::optional<Extended> Compute(TCalcOperation op, Extended a, Extended b) {
 std::optional<Extended> ParseInteger(const std::string& text, unsigned base) {
     std::uint64_t value = 0;
     for (char c : text) {
-        unsigned digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else {
-            return std::nullopt;
-        }
-        if (digit >= base) return std::nullopt;
-        value = value * base + digit;
+        const std::optional<unsigned> digit = DigitValue(c);
+        if (!digit || *digit >= base) return std::nullopt;
+        value = value * base + *digit;
         if (value > 0xFFFFFFFFu) return std::nullopt;
     }
     return static_cast<Extended>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));

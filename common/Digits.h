@@ -1,0 +1,15 @@
+// The value of one digit character of bases up to 16, either case.
+#pragma once
+
+#include <optional>
+
+namespace tarbelo {
+
+constexpr std::optional<unsigned> DigitValue(char c) {
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+    return std::nullopt;
+}
+
+}  // namespace tarbelo
