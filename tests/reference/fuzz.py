@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Differential check: random key scripts through tarbelo-cli and through model.py, line by line.
-"""Usage: fuzz.py --driver PATH [--seed N] [--lines N] [--wine] [--show N] [--save FILE]
+"""Usage: fuzz.py --driver PATH [--seed N] [--lines N] [--wine [--wine-program WINE]]
+               [--show N] [--save FILE]
        fuzz.py --driver PATH --replay FILE
 
 Generates random driver input lines (biased toward digit runs, operators, delivery keys, radix
@@ -18,6 +19,7 @@ import subprocess
 import sys
 from fractions import Fraction
 
+sys.dont_write_bytecode = True     # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import model  # noqa: E402
 
@@ -71,7 +73,6 @@ class Gen:
                          "R", "r", "=", "+", "*")
 
     def fragment(self):
-        r = self.r
         return self.weighted([
             (10, self.number),
             (8, self.op),
@@ -146,11 +147,11 @@ class Gen:
     # --- command lines
 
     def clip_text(self):
-        r = self.r
         return self.weighted([
             (4, self.number),
             (2, lambda: self.digits(1, 30)),
             (1, lambda: self.hex_digits()),
+            (1, lambda: self.number() + "." + self.digits(0, 3) + self.pick("", ".", "a", "9")),
             (1, lambda: self.pick("", "-5", "1e5", "12a5", "a12", " 12", "1,5", "x", "1{2",
                                   "3^4", "5}", ":7", "12 34", "0..5", "00.10", "1.",
                                   "1.2.3", "FFFFFFFF", "ffffffff", "7fffffff", "0.0.0",
@@ -234,7 +235,6 @@ class Gen:
         ])
 
     def command(self):
-        r = self.r
         return self.weighted([
             (3, lambda: ":clip " + self.clip_text()),
             (1, lambda: ":clip-none"),
@@ -258,6 +258,9 @@ class Gen:
             x = self.r.random()
             if x < 0.2:
                 lines.append(self.command())
+                if lines[-1].startswith(":clip ") and self.r.random() < 0.6:
+                    lines.append(self.pick("", "{PgUp}", "{PgDn}", "5+", "=") + "^v"
+                                 + self.pick("", "7", "{Back}", "+1=", "{PgUp}", "^c"))
             elif x < 0.22:
                 lines.append("")
             else:
@@ -299,8 +302,8 @@ def decimal_text(q, nudge):
 # running and comparing
 
 
-def run_driver(driver, lines, wine):
-    cmd = ["wine", driver] if wine else [driver]
+def run_driver(driver, lines, wine, wine_program="wine"):
+    cmd = [wine_program, driver] if wine else [driver]
     env = dict(os.environ)
     if wine:
         env.setdefault("WINEDEBUG", "-all")
@@ -358,7 +361,8 @@ def main():
     ap.add_argument("--driver", required=True)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--lines", type=int, default=3000)
-    ap.add_argument("--wine", action="store_true")
+    ap.add_argument("--wine", action="store_true", help="run the driver through wine")
+    ap.add_argument("--wine-program", default="wine", help="the wine to use (default wine)")
     ap.add_argument("--show", type=int, default=5, help="mismatches to print")
     ap.add_argument("--save", help="write the generated lines to this file")
     ap.add_argument("--replay", help="read the lines from this file instead")
@@ -376,7 +380,7 @@ def main():
         with open(args.save, "w", encoding="utf-8") as f:
             f.write("".join(line + "\n" for line in lines))
 
-    rc, outputs, err = run_driver(args.driver, lines, args.wine)
+    rc, outputs, err = run_driver(args.driver, lines, args.wine, args.wine_program)
     if rc != 0:
         print("driver exit code %d; stderr: %s" % (rc, err[-2000:]))
     bad = compare(lines, outputs, args.show)

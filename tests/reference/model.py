@@ -56,8 +56,7 @@ def to_fraction(bits):
 
 
 def is_zero(bits):
-    _, e, m = fields(bits)
-    return m == 0
+    return bits & ~SIGN_BIT == 0
 
 
 def is_negative(bits):
@@ -168,40 +167,38 @@ def hex20(bits):
 # ---------------------------------------------------------------------------------------------
 # decimal formatting
 
-def _pow10_floor_exp(a):
-    """E with 10^(E-1) <= a < 10^E for a positive Fraction."""
-    n, d = a.numerator, a.denominator
-    # estimate from bit lengths, then correct
-    est = int((n.bit_length() - d.bit_length()) * 0.30102999566398120) + 1
-    E = est
-
-    def ge_pow10(k):    # a >= 10^k
-        return n * (10 ** -k) >= d if k < 0 else n >= d * 10 ** k
-
-    while not ge_pow10(E - 1):
-        E -= 1
-    while ge_pow10(E):
-        E += 1
-    return E
+def _ratio(bits):
+    """|x| as num / den, both integers (den a power of two), without reducing."""
+    _, e, m = fields(bits)
+    p = (e if e else 1) - BIAS - 63
+    return (m << p, 1) if p >= 0 else (m, 1 << -p)
 
 
-def _round_half_even(q):
-    n, d = q.numerator, q.denominator
-    m, r = divmod(n, d)
-    if 2 * r > d or (2 * r == d and (m & 1)):
-        m += 1
-    return m
+def _round_half_even(n, d):
+    q, r = divmod(n, d)
+    if 2 * r > d or (2 * r == d and (q & 1)):
+        q += 1
+    return q
 
 
 def decompose(bits):
     """(D, E, negative) of the decimal decomposition."""
-    s, e, m = fields(bits)
+    s, e, _ = fields(bits)
     if e == 0:
         return "", 0, False
-    a = abs(to_fraction(bits))
-    E = _pow10_floor_exp(a)
+    n, d = _ratio(bits)
+
+    def ge_pow10(k):    # |x| >= 10^k
+        return n * 10 ** -k >= d if k < 0 else n >= d * 10 ** k
+
+    # 10^(E-1) <= |x| < 10^E, from an estimate by bit lengths
+    E = int((n.bit_length() - d.bit_length()) * 0.30102999566398120) + 1
+    while not ge_pow10(E - 1):
+        E -= 1
+    while ge_pow10(E):
+        E += 1
     sc = 18 - E
-    G = _round_half_even(a * 10 ** sc if sc >= 0 else a / 10 ** -sc)
+    G = _round_half_even(n * 10 ** sc, d) if sc >= 0 else _round_half_even(n, d * 10 ** -sc)
     if G == 10 ** 18:
         G = 10 ** 17
         E += 1
