@@ -44,6 +44,8 @@ const RadixInfo& InfoOf(TRadix radix) {
 
 const char* const kErrorText = "- E -";
 
+bool IsTwoOperand(TCalcOperation op) { return op >= opAdd && op <= opXor; }
+
 // int(): truncation toward zero; nullopt outside the 32-bit range.
 std::optional<std::int32_t> ToInt32(Extended x) {
     if (!(x > -2147483649.0L && x < 2147483648.0L)) return std::nullopt;
@@ -236,22 +238,14 @@ void TCalculator::Operate(TCalcOperation op) {
         op = opEqual;
     }
 
-    switch (PendingOp) {
-        case opNone: Value = Input; break;
-        case opAdd:
-        case opSub:
-        case opMul:
-        case opDiv:
-        case opOr:
-        case opAnd:
-        case opXor:
-            if (auto result = Compute(PendingOp, Value, Input)) {
-                Value = *result;
-            } else {
-                Error = true;
-            }
-            break;
-        default: break;
+    if (PendingOp == opNone) {
+        Value = Input;
+    } else if (IsTwoOperand(PendingOp)) {
+        if (auto result = Compute(PendingOp, Value, Input)) {
+            Value = *result;
+        } else {
+            Error = true;
+        }
     }
 
     ResetEntry();
@@ -275,16 +269,10 @@ void TCalculator::Operate(TCalcOperation op) {
                 Value = std::sqrt(Value);  // sqrt(-0) is -0
             }
             break;
-        case opNone:
-        case opEqual:
-        case opAdd:
-        case opSub:
-        case opMul:
-        case opDiv:
-        case opOr:
-        case opAnd:
-        case opXor: PendingOp = op; break;
-        default: break;  // not an operation code
+        default:
+            // = and percent show the result; a two-operand operator is now pending.
+            if (op <= opXor) PendingOp = op;
+            break;
     }
     ShowValue();
 }
