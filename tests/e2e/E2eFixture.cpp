@@ -211,20 +211,36 @@ void NotepadTest::SetNotepadText(std::wstring_view text) {
 testing::AssertionResult NotepadTest::NotepadInFront() {
     if (!BringToFront(Notepad()))
         return testing::AssertionFailure() << "notepad did not come to the front; " << DescribeFocus(Notepad());
+    return WaitEditCaret();
+}
+
+testing::AssertionResult NotepadTest::WaitEditCaret(std::optional<RECT>* caret, Millis timeout) {
     const DWORD tid = GetWindowThreadProcessId(Notepad(), nullptr);
-    const bool ready = WaitUntil(
+    const auto editCaret = [&]() -> std::optional<RECT> {
+        const auto focus = FocusOfThread(tid);
+        return focus && focus->focus == Edit() ? focus->caret : std::nullopt;
+    };
+    std::optional<RECT> seen;
+    const bool settled = WaitUntil(
         [&] {
-            const auto focus = FocusOfThread(tid);
-            return focus && focus->focus == Edit() && focus->caret;
+            const auto before = editCaret();
+            DWORD_PTR result = 0;
+            if (!before || !SendMessageTimeoutW(Edit(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result))
+                return false;
+            seen = editCaret();
+            return seen && EqualRect(&*seen, &*before);
         },
-        3s);
-    if (!ready)
-        return testing::AssertionFailure() << "notepad's Edit has no focus or no caret; " << DescribeFocus(Notepad());
+        timeout);
+    if (caret) *caret = seen;
+    if (!settled)
+        return testing::AssertionFailure() << "notepad's Edit has no focus or no settled caret; "
+                                           << DescribeFocus(Notepad());
     return testing::AssertionSuccess();
 }
 
 testing::AssertionResult NotepadTest::PlaceCaretAt(POINT target) {
-    const auto caret = CaretOf(Notepad());
+    std::optional<RECT> caret;
+    if (auto settled = WaitEditCaret(&caret); !settled) return settled;
     const auto window = WindowRect(Notepad());
     if (!caret || !window) return testing::AssertionFailure() << "notepad shows no caret";
     const int x = window->left + target.x - caret->left;
@@ -290,12 +306,18 @@ bool PopupTest::PressHotKey() { return SendKeyStroke({VK_SPACE, true, true, fals
 
 testing::AssertionResult PopupTest::WaitPopupShownWithFocus(Millis timeout) {
     // The pop-up has to be done with the hot key too: a message sent to it is answered only
-    // once its thread waits for messages again.
+    // once its thread waits for messages again. So has notepad with losing the foreground:
+    // its thread learns of it through a message of its own, and one still pending when the
+    // next hot key comes makes the pop-up see notepad in front and show itself again.
+    const DWORD notepadThread = GetWindowThreadProcessId(Notepad(), nullptr);
     const auto shownAndSettled = [&] {
         DWORD_PTR result = 0;
-        return PopupHasFocus(Popup()) &&
-               SendMessageTimeoutW(Popup(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) &&
-               PopupHasFocus(Popup());
+        if (!PopupHasFocus(Popup()) ||
+            !SendMessageTimeoutW(Popup(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) ||
+            !SendMessageTimeoutW(Notepad(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result))
+            return false;
+        const auto notepad = FocusOfThread(notepadThread);
+        return (!notepad || notepad->active != Notepad()) && PopupHasFocus(Popup());
     };
     if (WaitUntil(shownAndSettled, timeout)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "pop-up expected in front with the focus; pop-up "

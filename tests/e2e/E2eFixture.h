@@ -63,6 +63,10 @@ protected:
     // Moves notepad so that its caret's top left lands on the screen point.
     testing::AssertionResult PlaceCaretAt(POINT target);
     testing::AssertionResult NotepadInFront();
+    // The Edit has the focus and its caret has settled. The caret is read only after the
+    // Edit's thread has answered a message: one read while it still takes the focus is at
+    // the client origin, before the Edit moves it to the selection.
+    testing::AssertionResult WaitEditCaret(std::optional<RECT>* caret = nullptr, Millis timeout = 3s);
 
     testing::AssertionResult WaitNotepadText(std::wstring_view expected, Millis timeout = 3s);
     // The text stays as it is for a while: nothing was typed.

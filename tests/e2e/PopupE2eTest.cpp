@@ -120,13 +120,8 @@ TEST_F(HotKeyPopup, SecondPressGivesTheForegroundBackAndHidesAndAThirdShowsItAga
     ASSERT_TRUE(ShowPopup());
     ASSERT_TRUE(PressHotKey());
     ASSERT_TRUE(WaitPopupHiddenNotepadInFront());
-    const DWORD notepadThread = GetWindowThreadProcessId(Notepad(), nullptr);
     std::optional<RECT> caret;
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto focus = FocusOfThread(notepadThread);
-        caret = focus ? focus->caret : std::nullopt;
-        return focus && focus->focus == Edit() && caret;
-    }, 2s)) << "notepad's Edit must have the focus and its caret again";
+    ASSERT_TRUE(WaitEditCaret(&caret, 2s)) << "notepad's Edit must have the focus and its caret again";
 
     ASSERT_TRUE(PressHotKey());
     ASSERT_TRUE(WaitPopupShownWithFocus());
