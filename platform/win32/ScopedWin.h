@@ -90,11 +90,11 @@ private:
 };
 
 // OpenClipboard / CloseClipboard. Another process may hold the clipboard for a moment (a
-// clipboard manager reading what was just copied), so opening is retried a few times briefly.
+// clipboard manager reading what was just copied), so opening is retried for up to 0.2 s.
 class ClipboardSession {
 public:
     explicit ClipboardSession(HWND owner) noexcept {
-        for (int attempt = 0; attempt < 5 && !open_; ++attempt) {
+        for (int attempt = 0; attempt < 20 && !open_; ++attempt) {
             if (attempt > 0) Sleep(10);
             open_ = OpenClipboard(owner) != FALSE;
         }
