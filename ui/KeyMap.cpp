@@ -1,17 +1,17 @@
-#include "ui/KeyMap.h"
+#include "KeyMap.h"
 
 #include <span>
 
-#include "engine/CalcUnit.h"
+#include "Calculator.h"
 
 namespace tarbelo {
 namespace {
 
-using Op = TCalcOperation;
+
 
 // One key press as the rows' actions see it.
 struct Press {
-    TCalculator& calc;
+    Calculator& calc;
     KeyMapHost& host;
     const KeyMapOptions& options;
     unsigned char character;  // the character the stage looked up
@@ -25,10 +25,10 @@ bool Matches(CtrlIs condition, bool ctrl) {
     return condition == CtrlIs::Any || (condition == CtrlIs::Down) == ctrl;
 }
 
-template <Op op>
+template <Operation op>
 void Operate(Press& p) { p.calc.Operate(op); }
 
-template <TRadix radix>
+template <Radix radix>
 void SetRadix(Press& p) { p.calc.SetRadix(radix); }
 
 template <char digit>
@@ -51,18 +51,18 @@ void CopyAndHide(Press& p) {
 // With a result shown Enter only types it; otherwise it computes first and types only when
 // NoDirectEnter is off, so by default the first Enter shows and the second one types.
 void Enter(Press& p) {
-    if (p.calc.PendingOp == Op::opEqual) {
-        p.host.DeliverText(p.calc.CopyText);
+    if (p.calc.ShowsResult()) {
+        p.host.DeliverText(p.calc.CopyText());
         return;
     }
-    p.calc.Operate(Op::opEqual);
-    if (!p.options.noDirectEnter) p.host.DeliverText(p.calc.CopyText);
+    p.calc.Operate(Operation::Equal);
+    if (!p.options.noDirectEnter) p.host.DeliverText(p.calc.CopyText());
 }
 
 // Space always types, with a comma, so numbers ended by Space arrive as a list.
 void SpaceBar(Press& p) {
-    if (p.calc.PendingOp != Op::opEqual) p.calc.Operate(Op::opEqual);
-    p.host.DeliverText(p.calc.CopyText + ",");
+    if (!p.calc.ShowsResult()) p.calc.Operate(Operation::Equal);
+    p.host.DeliverText(p.calc.CopyText() + ",");
 }
 
 // Stage 1: every row refreshes.
@@ -77,14 +77,14 @@ constexpr VirtualKeyRow kVirtualKeyRows[] = {
     {vk::Return, CtrlIs::Up, Enter},
     {vk::Return, CtrlIs::Down, MemoryRecall},
     {vk::Space, CtrlIs::Any, SpaceBar},
-    {vk::Prior, CtrlIs::Any, SetRadix<TRadix::rdHex>},
-    {vk::Next, CtrlIs::Any, SetRadix<TRadix::rdDec>},
+    {vk::Prior, CtrlIs::Any, SetRadix<Radix::Hex>},
+    {vk::Next, CtrlIs::Any, SetRadix<Radix::Dec>},
     {vk::End, CtrlIs::Any, ClearEntry},
     {vk::Delete, CtrlIs::Up, Clear},
     {vk::Delete, CtrlIs::Down, MemoryClear},
     {vk::F9, CtrlIs::Any, MemoryClear},
-    {vk::F10, CtrlIs::Any, Operate<Op::opMemSub>},
-    {vk::F11, CtrlIs::Any, Operate<Op::opMemAdd>},
+    {vk::F10, CtrlIs::Any, Operate<Operation::MemSub>},
+    {vk::F11, CtrlIs::Any, Operate<Operation::MemAdd>},
     {vk::F12, CtrlIs::Any, MemoryRecall},
 };
 
@@ -107,7 +107,7 @@ constexpr CharacterRow kKeyCharacterRows[] = {
     {'U', 'U', CtrlIs::Any, InputDigit<'4'>, true},
     {'I', 'I', CtrlIs::Any, InputDigit<'5'>, true},
     {'O', 'O', CtrlIs::Any, InputDigit<'6'>, true},
-    {'R', 'R', CtrlIs::Any, Operate<Op::opSqrt>, true},
+    {'R', 'R', CtrlIs::Any, Operate<Operation::Sqrt>, true},
 };
 
 // Stage 3. Copy and hide leave the labels alone; paste refreshes by itself when it pasted.
@@ -115,27 +115,27 @@ constexpr CharacterRow kTypedCharacterRows[] = {
     {3, 3, CtrlIs::Any, Copy, false},
     {22, 22, CtrlIs::Any, Paste, false},
     {24, 24, CtrlIs::Any, CopyAndHide, false},
-    {'%', '%', CtrlIs::Any, Operate<Op::opPercent>, true},
-    {'&', '&', CtrlIs::Any, Operate<Op::opAnd>, true},
-    {'*', '*', CtrlIs::Any, Operate<Op::opMul>, true},
-    {':', ':', CtrlIs::Any, Operate<Op::opMul>, true},
-    {'+', '+', CtrlIs::Up, Operate<Op::opAdd>, true},
-    {'+', '+', CtrlIs::Down, Operate<Op::opMemAdd>, true},
-    {';', ';', CtrlIs::Up, Operate<Op::opAdd>, true},
-    {';', ';', CtrlIs::Down, Operate<Op::opMemAdd>, true},
-    {',', ',', CtrlIs::Any, Operate<Op::opNeg>, true},
-    {'-', '-', CtrlIs::Up, Operate<Op::opSub>, true},
-    {'-', '-', CtrlIs::Down, Operate<Op::opMemSub>, true},
+    {'%', '%', CtrlIs::Any, Operate<Operation::Percent>, true},
+    {'&', '&', CtrlIs::Any, Operate<Operation::And>, true},
+    {'*', '*', CtrlIs::Any, Operate<Operation::Mul>, true},
+    {':', ':', CtrlIs::Any, Operate<Operation::Mul>, true},
+    {'+', '+', CtrlIs::Up, Operate<Operation::Add>, true},
+    {'+', '+', CtrlIs::Down, Operate<Operation::MemAdd>, true},
+    {';', ';', CtrlIs::Up, Operate<Operation::Add>, true},
+    {';', ';', CtrlIs::Down, Operate<Operation::MemAdd>, true},
+    {',', ',', CtrlIs::Any, Operate<Operation::Neg>, true},
+    {'-', '-', CtrlIs::Up, Operate<Operation::Sub>, true},
+    {'-', '-', CtrlIs::Down, Operate<Operation::MemSub>, true},
     {'.', '.', CtrlIs::Any, InputLooked, true},
     {'0', '9', CtrlIs::Any, InputLooked, true},
-    {'/', '/', CtrlIs::Any, Operate<Op::opDiv>, true},
-    {'=', '=', CtrlIs::Up, Operate<Op::opEqual>, true},
+    {'/', '/', CtrlIs::Any, Operate<Operation::Div>, true},
+    {'=', '=', CtrlIs::Up, Operate<Operation::Equal>, true},
     {'=', '=', CtrlIs::Down, MemoryRecall, true},
-    {'[', '[', CtrlIs::Any, Operate<Op::opMemAdd>, true},
+    {'[', '[', CtrlIs::Any, Operate<Operation::MemAdd>, true},
     {']', ']', CtrlIs::Any, MemoryRecall, true},
-    {'^', '^', CtrlIs::Any, Operate<Op::opXor>, true},
-    {'|', '|', CtrlIs::Any, Operate<Op::opOr>, true},
-    {'~', '~', CtrlIs::Any, Operate<Op::opNot>, true},
+    {'^', '^', CtrlIs::Any, Operate<Operation::Xor>, true},
+    {'|', '|', CtrlIs::Any, Operate<Operation::Or>, true},
+    {'~', '~', CtrlIs::Any, Operate<Operation::Not>, true},
 };
 
 void RunVirtualKeyStage(Press& p, std::uint16_t key, bool ctrl) {
@@ -160,7 +160,7 @@ void RunCharacterStage(Press& p, std::span<const CharacterRow> rows, bool ctrl) 
 
 }  // namespace
 
-void FormKeyDown(TCalculator& calc, KeyMapHost& host, KeyTranslator& keys, std::uint16_t vk,
+void MapKeyPress(Calculator& calc, KeyMapHost& host, KeyTranslator& keys, std::uint16_t vk,
                  bool ctrl, const KeyMapOptions& options) {
     Press press{calc, host, options, 0};
     RunVirtualKeyStage(press, vk, ctrl);

@@ -1,4 +1,4 @@
-// FormKeyDown: the pop-up window's one keyboard handler. Turns a virtual-key code and the
+// MapKeyPress: the pop-up window's one keyboard handler. Turns a virtual-key code and the
 // Ctrl state into engine calls, deliveries to the target window and clipboard actions.
 #pragma once
 
@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "KeyTranslator.h"
+
 namespace tarbelo {
 
-class TCalculator;
+class Calculator;
 
 // The Windows virtual-key codes the map and its drivers name. Not the VK_ macros, so that
 // this header can sit beside <windows.h>.
@@ -35,17 +37,6 @@ inline constexpr std::uint16_t F11 = 0x7A;
 inline constexpr std::uint16_t F12 = 0x7B;
 }  // namespace vk
 
-// What the platform's keyboard layout says about a key press.
-class KeyTranslator {
-public:
-    virtual ~KeyTranslator() = default;
-    // Low byte of MapVirtualKey(vk, MAPVK_VK_TO_CHAR): the unshifted character, capital for
-    // letters; 0 for a key without one.
-    virtual unsigned char KeyCharacter(std::uint16_t vk) = 0;
-    // ToAscii with the current keyboard state: the character only when exactly one is produced.
-    virtual std::optional<unsigned char> TypedCharacter(std::uint16_t vk) = 0;
-};
-
 // The window operations the map calls.
 class KeyMapHost {
 public:
@@ -63,7 +54,7 @@ struct KeyMapOptions {
 
 // Runs the three stages (virtual key, key character, typed character) for one key press,
 // always all three and in that order. Within a stage at most one row acts.
-void FormKeyDown(TCalculator& calc, KeyMapHost& host, KeyTranslator& keys, std::uint16_t vk,
+void MapKeyPress(Calculator& calc, KeyMapHost& host, KeyTranslator& keys, std::uint16_t vk,
                  bool ctrl, const KeyMapOptions& options);
 
 }  // namespace tarbelo

@@ -1,4 +1,4 @@
-#include "ui/UsKeyboard.h"
+#include "UsKeyboard.h"
 
 #include <array>
 
@@ -113,14 +113,14 @@ unsigned char UsKeyboard::KeyCharacter(std::uint16_t vk) {
 
 std::optional<unsigned char> UsKeyboard::TypedCharacter(std::uint16_t vk) {
     if (const LayoutKey* key = Find(vk)) {
-        bool shift = Modifiers_.shift;
-        if (key->capsLock && Modifiers_.capsLock) shift = !shift;
-        const int column = (shift ? 1 : 0) + (Modifiers_.ctrl ? 2 : 0);
+        bool shift = modifiers_.shift;
+        if (key->capsLock && modifiers_.capsLock) shift = !shift;
+        const int column = (shift ? 1 : 0) + (modifiers_.ctrl ? 2 : 0);
         if (key->chars[column] != kNone) return static_cast<unsigned char>(key->chars[column]);
     }
     // The letters' control characters are not in the layout's table; Windows adds them for
     // Ctrl with or without Shift.
-    if (IsLetterKey(vk) && Modifiers_.ctrl) return static_cast<unsigned char>(vk - 'A' + 1);
+    if (IsLetterKey(vk) && modifiers_.ctrl) return static_cast<unsigned char>(vk - 'A' + 1);
     return std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/KeyMap.h"
+#include "KeyMap.h"
 
 namespace tarbelo {
 
@@ -17,8 +17,8 @@ struct UsModifiers {
 
 class UsKeyboard final : public KeyTranslator {
 public:
-    void SetModifiers(UsModifiers modifiers) { Modifiers_ = modifiers; }
-    UsModifiers Modifiers() const { return Modifiers_; }
+    void SetModifiers(UsModifiers modifiers) { modifiers_ = modifiers; }
+    UsModifiers Modifiers() const { return modifiers_; }
 
     unsigned char KeyCharacter(std::uint16_t vk) override;
     // As ToAscii: Shift and Caps Lock select the layout's column; Ctrl gives the layout's
@@ -27,7 +27,7 @@ public:
     std::optional<unsigned char> TypedCharacter(std::uint16_t vk) override;
 
 private:
-    UsModifiers Modifiers_;
+    UsModifiers modifiers_;
 };
 
 // The key that types a printable ASCII character on the main block of a US keyboard, with

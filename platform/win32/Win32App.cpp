@@ -1,6 +1,6 @@
-#include "platform/win32/Win32App.h"
+#include "Win32App.h"
 
-#include "platform/win32/Win32Strings.h"
+#include "Win32Strings.h"
 
 namespace tarbelo {
 
@@ -10,7 +10,7 @@ Win32App::Win32App(HINSTANCE instance, std::string iniFileName)
 Win32App::~Win32App() {
     // The window is told nothing more once the logic is gone.
     if (popup_) popup_->SetEvents(nullptr);
-    form_.reset();
+    controller_.reset();
     popup_.reset();
 }
 
@@ -40,12 +40,12 @@ void Win32App::SetTitle(const std::string& title) { title_ = title; }
 
 void Win32App::SetHelpFile(const std::string& path) { helpFile_ = path; }
 
-void Win32App::CreateMainForm() {
+void Win32App::CreateMainWindow() {
     popup_ = std::make_unique<Win32PopupWindow>(instance_, title_);
     system_.SetOwner(popup_->hwnd());
-    form_ = std::make_unique<TMainForm>(system_, *popup_, keys_, iniFileName_);
-    popup_->SetEvents(this);
-    form_->FormCreate();
+    controller_ = std::make_unique<PopupController>(system_, *popup_, keys_, iniFileName_);
+    popup_->SetEvents(controller_.get());
+    controller_->Start();
 }
 
 int Win32App::RunMessageLoop() {
@@ -59,17 +59,5 @@ int Win32App::RunMessageLoop() {
         DispatchMessageW(&msg);
     }
 }
-
-void Win32App::HotKey() { form_->WMHotKey(); }
-
-void Win32App::KeyDown(std::uint16_t vk, bool ctrl) { form_->FormKeyDown(vk, ctrl); }
-
-void Win32App::Deactivated() { form_->AppOnDeactivate(); }
-
-void Win32App::Closing() { form_->FormClose(); }
-
-void Win32App::DpiChanged() { form_->DpiChanged(); }
-
-void Win32App::Failed(const std::string& text) { form_->ReportError(text); }
 
 }  // namespace tarbelo

@@ -7,15 +7,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/win32/ScopedWin.h"
-#include "platform/win32/Win32KeyTranslator.h"
-#include "platform/win32/Win32PopupWindow.h"
-#include "platform/win32/Win32WindowSystem.h"
-#include "ui/MainUnit.h"
+#include "AppPlatform.h"
+#include "ExternalNames.h"
+#include "PopupController.h"
+#include "ScopedWin.h"
+#include "Win32KeyTranslator.h"
+#include "Win32PopupWindow.h"
+#include "Win32WindowSystem.h"
 
 namespace tarbelo {
 
-class Win32App final : public AppPlatform, private PopupEvents {
+class Win32App final : public AppPlatform {
 public:
     Win32App(HINSTANCE instance, std::string iniFileName);
     ~Win32App() override;
@@ -25,30 +27,22 @@ public:
     void ReleaseSingleInstance() override;
     void SetTitle(const std::string& title) override;
     void SetHelpFile(const std::string& path) override;
-    void CreateMainForm() override;
+    void CreateMainWindow() override;
     int RunMessageLoop() override;
 
     const std::string& HelpFile() const { return helpFile_; }
 
 private:
-    // PopupEvents
-    void HotKey() override;
-    void KeyDown(std::uint16_t vk, bool ctrl) override;
-    void Deactivated() override;
-    void Closing() override;
-    void DpiChanged() override;
-    void Failed(const std::string& text) override;
-
     HINSTANCE instance_;
     std::string iniFileName_;
-    std::string title_ = kApplicationTitle;
+    std::string title_ = names::kApplicationTitle;
     std::string helpFile_;
     ScopedKernelHandle mutex_;
     Win32WindowSystem system_;
     Win32KeyTranslator keys_;
-    // The form refers to the window: it goes first.
+    // The controller refers to the window: it goes first.
     std::unique_ptr<Win32PopupWindow> popup_;
-    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<PopupController> controller_;
 };
 
 }  // namespace tarbelo

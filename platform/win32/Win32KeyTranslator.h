@@ -1,7 +1,7 @@
 // The key map's view of the keyboard layout, from the thread's real keyboard state.
 #pragma once
 
-#include "ui/KeyMap.h"
+#include "KeyMap.h"
 
 namespace tarbelo {
 

@@ -1,17 +1,21 @@
-#include "platform/win32/Win32PopupWindow.h"
+#include "Win32PopupWindow.h"
 
 #include <imm.h>
 
 #include <algorithm>
 #include <system_error>
 
-#include "platform/win32/Win32Resources.h"
-#include "platform/win32/Win32Strings.h"
-#include "platform/win32/Win32WindowSystem.h"
+#include "ExternalNames.h"
+#include "Win32Dpi.h"
+#include "Win32Resources.h"
+#include "Win32Strings.h"
+#include "Win32WindowSystem.h"
 
 namespace tarbelo {
 
 namespace {
+
+const std::wstring kPopupClassName = Widen(names::kPopupClassName);
 
 constexpr DWORD kStyle = WS_POPUP;
 constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
@@ -21,7 +25,7 @@ constexpr UINT kSizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_N
 void RegisterPopupClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(instance, kPopupClassName, &existing)) return;
+    if (GetClassInfoExW(instance, kPopupClassName.c_str(), &existing)) return;
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -35,11 +39,20 @@ void RegisterPopupClass(HINSTANCE instance, WNDPROC procedure) {
     wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM),
                                                IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    wc.lpszClassName = kPopupClassName;
+    wc.lpszClassName = kPopupClassName.c_str();
     if (!RegisterClassExW(&wc)) {
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                                 "RegisterClassExW");
     }
+}
+
+// Points at a DPI in pixels, rounded; 64 bits and clamped, since the settings file may hold any
+// size. GDI takes a negative height as the character height.
+LONG FontPixels(std::int32_t points, UINT dpi) {
+    constexpr std::int64_t kLimit = 16384;
+    const std::int64_t scaled = std::int64_t{points} * dpi;
+    const std::int64_t pixels = scaled >= 0 ? (scaled + 36) / 72 : -((-scaled + 36) / 72);
+    return static_cast<LONG>(std::clamp(pixels, -kLimit, kLimit));
 }
 
 RECT WindowRect(HWND hwnd) {
@@ -50,21 +63,7 @@ RECT WindowRect(HWND hwnd) {
 
 }  // namespace
 
-UINT WindowDpi(HWND hwnd) {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    // Cast through void(*)(): the one function type that converts to any other without warning.
-    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void (*)()>(
-            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    if (getDpiForWindow && hwnd) {
-        if (const UINT dpi = getDpiForWindow(hwnd)) return dpi;
-    }
-    WindowDC dc(hwnd);
-    const int dpi = dc ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 0;
-    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
-}
-
-COLORREF ResolveColor(TColor color) {
+COLORREF ResolveColor(Color color) {
     const auto bits = static_cast<std::uint32_t>(color);
     if (bits & 0x80000000u) return GetSysColor(static_cast<int>(bits & 0xFFu));
     return static_cast<COLORREF>(bits & 0x00FFFFFFu);
@@ -75,7 +74,7 @@ Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& captio
     owner_.reset(CreateWindowExW(0, L"STATIC", nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                  instance, nullptr));
     // Hidden at first; the hot key or the tray icon shows it.
-    CreateWindowExW(kExStyle, kPopupClassName, Widen(caption).c_str(), kStyle, 0, 0, 0, 0,
+    CreateWindowExW(kExStyle, kPopupClassName.c_str(), Widen(caption).c_str(), kStyle, 0, 0, 0, 0,
                     owner_.get(), nullptr, instance, this);
     if (!hwnd_) {
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
@@ -112,18 +111,18 @@ LRESULT CALLBACK Win32PopupWindow::WindowProc(HWND hwnd, UINT message, WPARAM wP
     try {
         return self->HandleMessage(message, wParam, lParam);
     } catch (const std::exception& e) {
-        if (self->events_) self->events_->Failed(e.what());
+        if (self->events_) self->events_->ReportError(e.what());
         return 0;
     }
 }
 
 LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto keyDown = [this](WPARAM vk) {
-        if (events_) events_->KeyDown(static_cast<std::uint16_t>(vk), GetKeyState(VK_CONTROL) < 0);
+        if (events_) events_->OnKeyDown(static_cast<std::uint16_t>(vk), GetKeyState(VK_CONTROL) < 0);
     };
     switch (message) {
     case WM_HOTKEY:
-        if (events_) events_->HotKey();
+        if (events_) events_->OnHotKey();
         break;  // and on to the default handling
     case WM_KEYDOWN:
         keyDown(wParam);
@@ -138,7 +137,7 @@ LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         if ((wParam & 0xFFF0u) == SC_KEYMENU) return 0;
         break;
     case WM_ACTIVATEAPP:
-        if (!wParam && events_) events_->Deactivated();
+        if (!wParam && events_) events_->OnDeactivated();
         return 0;
     case WM_ERASEBKGND:
         return 1;  // painting covers the whole client area
@@ -152,10 +151,15 @@ LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         InvalidateRect(hwnd_, nullptr, FALSE);
         break;
     case WM_DPICHANGED:
-        OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        // The suggested rectangle keeps the old layout scaled; the logic sizes the window itself.
+        if (AdoptDpi(HIWORD(wParam))) {
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0, kMoveOnly);
+            if (events_) events_->OnDpiChanged();
+        }
         return 0;
     case WM_CLOSE:
-        if (events_) events_->Closing();
+        if (events_) events_->OnClose();
         DestroyWindow(hwnd_);
         return 0;
     case WM_DESTROY:
@@ -226,33 +230,21 @@ void Win32PopupWindow::Paint(HDC dc) const {
     }
 }
 
-void Win32PopupWindow::OnDpiChanged(UINT dpi, const RECT* suggested) {
-    dpi_ = dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
+bool Win32PopupWindow::AdoptDpi(UINT dpi) {
+    if (dpi == 0) dpi = USER_DEFAULT_SCREEN_DPI;
+    if (dpi == dpi_) return false;
+    dpi_ = dpi;
     for (Label& label : labels_) CreateLabelFont(label);
-    if (suggested) {
-        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
-    }
-    if (events_) events_->DpiChanged();
     InvalidateRect(hwnd_, nullptr, FALSE);
+    return true;
 }
 
-void Win32PopupWindow::FollowMonitorDpi() {
-    const UINT dpi = WindowDpi(hwnd_);
-    if (dpi == dpi_) return;
-    // Keep the corner that sits on the caret: the left edge and the bottom edge.
-    const RECT before = WindowRect(hwnd_);
-    OnDpiChanged(dpi, nullptr);
-    const RECT after = WindowRect(hwnd_);
-    SetWindowPos(hwnd_, nullptr, before.left, before.bottom - (after.bottom - after.top), 0, 0,
-                 kMoveOnly);
-}
+bool Win32PopupWindow::UseDpiOfMonitorAt(Point p) { return AdoptDpi(MonitorDpiAt(POINT{p.x, p.y})); }
 
 void Win32PopupWindow::CreateLabelFont(Label& label) {
     LOGFONTW logFont{};
     // Points at the DPI of the window's monitor, as a character height (negative).
-    logFont.lfHeight = -MulDiv(label.font.size, static_cast<int>(dpi_), 72);
+    logFont.lfHeight = -FontPixels(label.font.size, dpi_);
     logFont.lfWeight = label.font.style.bold ? FW_BOLD : FW_NORMAL;
     logFont.lfItalic = label.font.style.italic;
     logFont.lfUnderline = label.font.style.underline;
@@ -270,12 +262,12 @@ void Win32PopupWindow::CreateLabelFont(Label& label) {
 
 WindowRef Win32PopupWindow::Handle() { return ToWindowRef(hwnd_); }
 
-void Win32PopupWindow::SetBackground(TColor color) {
+void Win32PopupWindow::SetBackground(Color color) {
     background_ = color;
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void Win32PopupWindow::SetLabelFont(LabelId id, const TFont& font) {
+void Win32PopupWindow::SetLabelFont(LabelId id, const FontSpec& font) {
     Label& label = LabelOf(id);
     label.font = font;
     CreateLabelFont(label);
@@ -322,7 +314,6 @@ void Win32PopupWindow::SetLeft(std::int32_t x) {
 }
 
 void Win32PopupWindow::Show() {
-    FollowMonitorDpi();
     ShowWindow(hwnd_, SW_SHOW);
     // The logic has asked for the foreground before showing; make sure the keys come here.
     if (GetForegroundWindow() != hwnd_) ::SetForegroundWindow(hwnd_);

@@ -7,27 +7,10 @@
 #include <array>
 #include <string>
 
-#include "platform/win32/ScopedWin.h"
-#include "ui/PopupPlatform.h"
+#include "ScopedWin.h"
+#include "PopupView.h"
 
 namespace tarbelo {
-
-// The window class, for tools that look for the pop-up.
-inline constexpr wchar_t kPopupClassName[] = L"TarbeloPopup";
-
-// The messages of the pop-up that the window logic answers.
-class PopupEvents {
-public:
-    virtual ~PopupEvents() = default;
-    virtual void HotKey() = 0;
-    virtual void KeyDown(std::uint16_t vk, bool ctrl) = 0;
-    virtual void Deactivated() = 0;
-    virtual void Closing() = 0;
-    // Fonts are already re-created at the new DPI when this runs.
-    virtual void DpiChanged() = 0;
-    // A handler failed with an exception: the application's general error report.
-    virtual void Failed(const std::string& text) = 0;
-};
 
 class Win32PopupWindow final : public PopupView {
 public:
@@ -45,21 +28,22 @@ public:
 
     // PopupView
     WindowRef Handle() override;
-    void SetBackground(TColor color) override;
-    void SetLabelFont(LabelId label, const TFont& font) override;
+    void SetBackground(Color color) override;
+    void SetLabelFont(LabelId label, const FontSpec& font) override;
     Size MeasureM(LabelId label) override;
     void ApplyLayout(const PopupLayout& layout) override;
     void SetLabelText(LabelId label, const std::string& text) override;
     Size WindowSize() override;
     void SetTop(std::int32_t y) override;
     void SetLeft(std::int32_t x) override;
+    bool UseDpiOfMonitorAt(Point p) override;
     void Show() override;
     void Hide() override;
     bool Visible() override;
 
 private:
     struct Label {
-        TFont font;
+        FontSpec font;
         ScopedFont handle;
         std::wstring text;
     };
@@ -67,9 +51,8 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnPaint();
-    void OnDpiChanged(UINT dpi, const RECT* suggested);
-    // A hidden window moved to another monitor may not have been told of its new DPI.
-    void FollowMonitorDpi();
+    // Fonts at the new DPI, then the logic resizes; false when the DPI is the one in use.
+    bool AdoptDpi(UINT dpi);
     void CreateLabelFont(Label& label);
     Label& LabelOf(LabelId id) { return labels_[static_cast<std::size_t>(id)]; }
     const Label& LabelOf(LabelId id) const { return labels_[static_cast<std::size_t>(id)]; }
@@ -80,14 +63,12 @@ private:
     HWND hwnd_ = nullptr;
     PopupEvents* events_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-    TColor background_ = clInfoBk;
+    Color background_ = kInfoBackground;
     PopupLayout layout_;
     std::array<Label, 3> labels_;
 };
 
-// GetDpiForWindow where Windows has it (10 1607 and later), else the screen's LOGPIXELSY.
-UINT WindowDpi(HWND hwnd);
 // A colour of the settings as GDI takes it: system colours are looked up now.
-COLORREF ResolveColor(TColor color);
+COLORREF ResolveColor(Color color);
 
 }  // namespace tarbelo

@@ -1,4 +1,4 @@
-#include "platform/win32/Win32Strings.h"
+#include "Win32Strings.h"
 
 #include <windows.h>
 

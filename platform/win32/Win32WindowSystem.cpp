@@ -1,10 +1,11 @@
-#include "platform/win32/Win32WindowSystem.h"
+#include "Win32WindowSystem.h"
 
 #include <cstring>
 #include <cwchar>
 
-#include "platform/win32/ScopedWin.h"
-#include "platform/win32/Win32Strings.h"
+#include "ScopedWin.h"
+#include "Win32Dpi.h"
+#include "Win32Strings.h"
 
 namespace tarbelo {
 
@@ -14,28 +15,25 @@ bool Win32WindowSystem::SetForegroundWindow(WindowRef window) {
     return ::SetForegroundWindow(ToHwnd(window)) != FALSE;
 }
 
-ThreadRef Win32WindowSystem::CurrentThread() { return GetCurrentThreadId(); }
+FocusAndCaret Win32WindowSystem::FindFocusAndCaret(WindowRef foreground) {
+    FocusAndCaret found;
+    const DWORD own = GetCurrentThreadId();
+    const DWORD other = GetWindowThreadProcessId(ToHwnd(foreground), nullptr);
+    if (other == own || !AttachThreadInput(own, other, TRUE)) return found;
 
-ThreadRef Win32WindowSystem::WindowThread(WindowRef window) {
-    return GetWindowThreadProcessId(ToHwnd(window), nullptr);
-}
-
-bool Win32WindowSystem::AttachThreadInput(ThreadRef own, ThreadRef other, bool attach) {
-    return ::AttachThreadInput(own, other, attach ? TRUE : FALSE) != FALSE;
-}
-
-WindowRef Win32WindowSystem::FocusWindow() { return ToWindowRef(GetFocus()); }
-
-std::optional<Point> Win32WindowSystem::CaretPos() {
+    found.reached = true;
+    HWND focus = GetFocus();
+    found.focus = ToWindowRef(focus);
     POINT caret{};
-    if (!GetCaretPos(&caret)) return std::nullopt;
-    return Point{caret.x, caret.y};
-}
-
-std::optional<Point> Win32WindowSystem::ClientToScreen(WindowRef window, Point p) {
-    POINT point{p.x, p.y};
-    if (!::ClientToScreen(ToHwnd(window), &point)) return std::nullopt;
-    return Point{point.x, point.y};
+    if (focus && GetCaretPos(&caret)) {
+        // An application that is not per-monitor aware reports its caret in scaled pixels.
+        const Point physical =
+            ScaleForDpi(Point{caret.x, caret.y}, ApplicationDpiOfWindow(focus), MonitorDpiOfWindow(focus));
+        POINT screen{physical.x, physical.y};
+        if (ClientToScreen(focus, &screen)) found.caret = Point{screen.x, screen.y};
+    }
+    found.releaseFailed = !AttachThreadInput(own, other, FALSE);
+    return found;
 }
 
 Rect Win32WindowSystem::MonitorRectAt(Point p) {
@@ -100,7 +98,7 @@ void Win32WindowSystem::ShowMessage(const std::string& text, const std::string& 
     MessageBoxW(parent, Widen(text).c_str(), Widen(caption).c_str(), MB_OK | icon);
 }
 
-void Win32WindowSystem::PostChar(std::uintptr_t window, unsigned char byte) {
+void Win32WindowSystem::PostChar(WindowRef window, unsigned char byte) {
     PostMessageW(ToHwnd(window), WM_CHAR, byte, 1);
 }
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "ui/PopupPlatform.h"
+#include "WindowSystem.h"
 
 namespace tarbelo {
 
@@ -19,12 +19,9 @@ public:
 
     WindowRef ForegroundWindow() override;
     bool SetForegroundWindow(WindowRef window) override;
-    ThreadRef CurrentThread() override;
-    ThreadRef WindowThread(WindowRef window) override;
-    bool AttachThreadInput(ThreadRef own, ThreadRef other, bool attach) override;
-    WindowRef FocusWindow() override;
-    std::optional<Point> CaretPos() override;
-    std::optional<Point> ClientToScreen(WindowRef window, Point p) override;
+    // Attaches to the input thread of the window in front: only while attached do its focus and
+    // caret belong to that application.
+    FocusAndCaret FindFocusAndCaret(WindowRef foreground) override;
     Rect MonitorRectAt(Point p) override;
 
     bool RegisterHotKey(int id, std::uint32_t modifiers, std::uint32_t vk) override;
@@ -36,7 +33,7 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption,
                      MessageKind kind) override;
 
-    void PostChar(std::uintptr_t window, unsigned char byte) override;
+    void PostChar(WindowRef window, unsigned char byte) override;
 
 private:
     HWND owner_ = nullptr;

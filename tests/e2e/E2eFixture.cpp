@@ -1,4 +1,4 @@
-#include "tests/e2e/E2eFixture.h"
+#include "E2eFixture.h"
 
 #include <algorithm>
 #include <set>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/e2e/Desktop.h"
+#include "Desktop.h"
 
 namespace tarbelo::e2e {
 

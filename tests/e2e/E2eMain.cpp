@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/e2e/E2eFixture.h"
+#include "E2eFixture.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/E2eFixture.h"
+#include "E2eFixture.h"
 
 namespace tarbelo::e2e {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/CalcUnit.h"
-#include "tests/engine/KeyScript.h"
+#include "Calculator.h"
+#include "CalculatorKeys.h"
 
 namespace tarbelo {
 namespace {
@@ -97,13 +97,13 @@ TEST(Calculator_Registers, RegistersAreBitIdenticalOnBothBuilds) {
     };
     for (const RegisterCase& c : cases) {
         SCOPED_TRACE(c.keys.substr(0, 60));
-        TCalculator calc;
-        calc.ValueRecycle = true;
+        Calculator calc;
+        calc.SetValueRecycle(true);
         Keys(calc, c.keys);
-        EXPECT_EQ(ToHex20(calc.Value), c.value);
-        EXPECT_EQ(ToHex20(calc.Input), c.input);
-        EXPECT_EQ(ToHex20(calc.Memory), c.memory);
-        EXPECT_EQ(calc.Error, c.error);
+        EXPECT_EQ(ToHex20(calc.Value()), c.value);
+        EXPECT_EQ(ToHex20(calc.Input()), c.input);
+        EXPECT_EQ(ToHex20(calc.Memory()), c.memory);
+        EXPECT_EQ(calc.HasError(), c.error);
     }
 }
 

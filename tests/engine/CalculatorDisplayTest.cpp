@@ -1,120 +1,118 @@
-// The display texts of TCalculator: DisplayText, CopyText, GetBaseText and GetInfoText.
+// The display texts of Calculator: DisplayText, CopyText, ExponentText, BaseText and InfoText.
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <string>
+#include <utility>
 
-#include "engine/CalcUnit.h"
-#include "tests/engine/KeyScript.h"
+#include "Calculator.h"
+#include "CalculatorKeys.h"
 
 namespace tarbelo {
 namespace {
 
 using test::Keys;
+using test::Repeat;
 
-// Shows a value the way a result is shown: = with nothing typed keeps Value and shows it.
-void ShowAsResult(TCalculator& calc, Extended value) {
-    calc.Value = value;
-    calc.Operate(TCalcOperation::opEqual);
-}
-
-Extended Parse(const char* text) {
-    TCalculator calc;
-    Extended x = calc.ParseEntry(TRadix::rdDec, text);
-    EXPECT_FALSE(calc.Error) << text;
-    return x;
-}
+// (2^32)^510 (2^32 - 1)(2^32 + 1) = (2^64 - 1) 2^16320, the largest finite value.
+const std::string kMaximum =
+    "4294967296" + Repeat("*4294967296=", 509) + "*4294967295=*4294967297=";
+// -2^-(32 * 513 + 29) = -2^-16445, the negative subnormal nearest 0.
+const std::string kMinusSmallest = "1" + Repeat("/4294967296=", 513) + "/536870912=n";
 
 struct ShowCase {
-    Extended value;
+    std::string keys;  // each ends with a result shown
     const char* display;
-    int exponent;
     const char* base;
     const char* copy;
 };
 
 TEST(Calculator_ShowValue, WorkedExamplesGiveTheirTexts) {
     const ShowCase cases[] = {
-        {0, "0.", 0, "DEC", "0"},
-        {-0.0L, "0.", 0, "DEC", "0"},
-        {1.0L / 3, "0.3333333333333", 0, "DEC", "0.3333333333333"},
-        {2.0L / 3, "0.6666666666666", 0, "DEC", "0.6666666666666"},
-        {-2.5L, "-2.5", 0, "DEC", "-2.5"},
-        {Parse("12.345678901234567"), "12.345678901234", 0, "DEC", "12.345678901234"},
-        {99999999999999.0L, "99999999999999.", 0, "DEC", "99999999999999"},
-        {100000000000000.0L, "1.0000000000000", 14, "E+014", "1.0000000000000E+014"},
-        {123456789012345.0L, "1.2345678901234", 14, "E+014", "1.2345678901234E+014"},
-        {Parse("100000000000000000000"), "1.0000000000000", 20, "E+020", "1.0000000000000E+020"},
-        {-123456789012345678.0L, "-1.2345678901234", 17, "E+017", "-1.2345678901234E+017"},
-        {Parse("0.0000000001"), "0.0000000001", 0, "DEC", "0.0000000001"},
-        {Parse("0.0000000001234567"), "0.0000000001234", 0, "DEC", "0.0000000001234"},
-        {Parse("0.0000000000001"), "0.0000000000001", 0, "DEC", "0.0000000000001"},
-        {Parse("0.00000000000001"), "1.0000000000000", -14, "E-014", "1.0000000000000E-014"},
-        {Parse("0.0000000000000006"), "1.0000000000000", -15, "E-015", "1.0000000000000E-015"},
-        {Parse("0.0000000000000004"), "0.0000000000000", -16, "E-016", "0.0000000000000E-016"},
-        {-Parse("0.0000000000000004"), "-0.0000000000000", -16, "E-016",
-         "-0.0000000000000E-016"},
-        {Parse("0.00000000000000000001"), "0.", 0, "DEC", "0"},
-        {std::numeric_limits<Extended>::max(), "1.1897314953572", 4932, "E+4932",
-         "1.1897314953572E+4932"},
-        {-std::numeric_limits<Extended>::denorm_min(), "0.", 0, "DEC", "0"},
+        {"=", "0.", "DEC", "0"},
+        {"0n", "0.", "DEC", "0"},  // -0
+        {"1/3=", "0.3333333333333", "DEC", "0.3333333333333"},
+        {"2/3=", "0.6666666666666", "DEC", "0.6666666666666"},
+        {"2.5n", "-2.5", "DEC", "-2.5"},
+        {"12.345678901234+0.0000000000006=", "12.345678901234", "DEC", "12.345678901234"},
+        {"99999999999999=", "99999999999999.", "DEC", "99999999999999"},
+        {"99999999999999+1=", "1.0000000000000", "E+014", "1.0000000000000E+014"},
+        {"12345678901234*10+5=", "1.2345678901234", "E+014", "1.2345678901234E+014"},
+        {"100000000000*1000000000=", "1.0000000000000", "E+020", "1.0000000000000E+020"},
+        {"123456789*1000000000+12345678=n", "-1.2345678901234", "E+017",
+         "-1.2345678901234E+017"},
+        {"0.0000000001=", "0.0000000001", "DEC", "0.0000000001"},
+        {"1.234567/10000000000=", "0.0000000001234", "DEC", "0.0000000001234"},
+        {"0.0000000000001=", "0.0000000000001", "DEC", "0.0000000000001"},
+        {"0.0000000000001/10=", "1.0000000000000", "E-014", "1.0000000000000E-014"},
+        {"0.0000000000006/1000=", "1.0000000000000", "E-015", "1.0000000000000E-015"},
+        {"0.0000000000004/1000=", "0.0000000000000", "E-016", "0.0000000000000E-016"},
+        {"0.0000000000004/1000=n", "-0.0000000000000", "E-016", "-0.0000000000000E-016"},
+        {"0.0000000001/10000000000=", "0.", "DEC", "0"},
+        {kMaximum, "1.1897314953572", "E+4932", "1.1897314953572E+4932"},
+        {kMinusSmallest, "0.", "DEC", "0"},
     };
     for (const ShowCase& c : cases) {
-        SCOPED_TRACE(ToHex20(c.value));
-        TCalculator calc;
-        ShowAsResult(calc, c.value);
-        EXPECT_EQ(calc.DisplayText, c.display);
-        EXPECT_EQ(calc.DisplayExponent, c.exponent);
-        EXPECT_EQ(calc.GetBaseText(), c.base);
-        EXPECT_EQ(calc.GetBaseText(), c.base);  // reading it changes nothing
-        EXPECT_EQ(calc.CopyText, c.copy);
-        EXPECT_EQ(calc.ExponentText, c.exponent == 0 ? "" : c.base);
+        SCOPED_TRACE(c.keys.substr(0, 60));
+        Calculator calc;
+        Keys(calc, c.keys);
+        EXPECT_EQ(calc.DisplayText(), c.display);
+        EXPECT_EQ(calc.BaseText(), c.base);
+        EXPECT_EQ(calc.BaseText(), c.base);  // reading it changes nothing
+        EXPECT_EQ(calc.CopyText(), c.copy);
+        EXPECT_EQ(calc.ExponentText(), std::string(c.base) == "DEC" ? "" : c.base);
+        EXPECT_FALSE(calc.HasError());
+    }
+    // The rows for the extremes show them, not a neighbour.
+    for (const auto& [keys, hex] : {std::pair{kMaximum, "7FFEFFFFFFFFFFFFFFFF"},
+                                    std::pair{kMinusSmallest, "80000000000000000001"}}) {
+        Calculator calc;
+        Keys(calc, keys);
+        EXPECT_EQ(ToHex20(calc.Value()), hex);
     }
 }
 
 TEST(Calculator_ShowValue, HexadecimalShowsTheThirtyTwoBitPattern) {
     struct Case {
-        Extended value;
+        const char* keys;  // a decimal result, then shown in hexadecimal
         const char* display;
         const char* copy;
         bool error;
     } const cases[] = {
-        {255, "FF.", "FF", false},
-        {0, "0.", "0", false},
-        {-1, "FFFFFFFF.", "FFFFFFFF", false},
-        {-2.5L, "FFFFFFFE.", "FFFFFFFE", false},
-        {3.99L, "3.", "3", false},
-        {3.5L, "3.", "3", false},
-        {2147483647.9L, "7FFFFFFF.", "7FFFFFFF", false},
-        {-2147483648.9L, "80000000.", "80000000", false},
-        {2147483648.0L, "- E -", "", true},
-        {-2147483649.0L, "- E -", "", true},
-        {1e300L, "- E -", "", true},
+        {"255=h=", "FF.", "FF", false},
+        {"h=", "0.", "0", false},
+        {"1n h=", "FFFFFFFF.", "FFFFFFFF", false},
+        {"2.5n h=", "FFFFFFFE.", "FFFFFFFE", false},
+        {"3.99=h=", "3.", "3", false},
+        {"3.5=h=", "3.", "3", false},
+        {"2147483647.9=h=", "7FFFFFFF.", "7FFFFFFF", false},
+        {"2147483648.9n h=", "80000000.", "80000000", false},
+        {"2147483648=h=", "- E -", "", true},
+        {"2147483649n h=", "- E -", "", true},
+        {"10000000000000*10000000000000=h=", "- E -", "", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(ToHex20(c.value));
-        TCalculator calc;
-        calc.SetRadix(TRadix::rdHex);
-        ShowAsResult(calc, c.value);
-        EXPECT_EQ(calc.DisplayText, c.display);
-        EXPECT_EQ(calc.CopyText, c.copy);
-        EXPECT_EQ(calc.Error, c.error);
-        EXPECT_EQ(calc.GetBaseText(), "HEX");
+        SCOPED_TRACE(c.keys);
+        Calculator calc;
+        Keys(calc, c.keys);
+        EXPECT_EQ(calc.DisplayText(), c.display);
+        EXPECT_EQ(calc.CopyText(), c.copy);
+        EXPECT_EQ(calc.HasError(), c.error);
+        EXPECT_EQ(calc.BaseText(), "HEX");
     }
 }
 
-// The exponent of the last scientific display stays in ExponentText; an error clears it,
-// and GetBaseText ignores the exponent left in DisplayExponent.
+// An error clears ExponentText, and BaseText names the radix though the last display was
+// scientific.
 TEST(Calculator_ShowValue, ErrorHidesTheExponent) {
-    TCalculator calc;
-    calc.ValueRecycle = true;
+    Calculator calc;
+    calc.SetValueRecycle(true);
     Keys(calc, "99999999999999*=");
-    EXPECT_EQ(calc.GetBaseText(), "E+027");
-    EXPECT_EQ(calc.CopyText, "9.9999999999998E+027");
+    EXPECT_EQ(calc.BaseText(), "E+027");
+    EXPECT_EQ(calc.CopyText(), "9.9999999999998E+027");
     Keys(calc, "t");
-    EXPECT_TRUE(calc.Error);
-    EXPECT_EQ(calc.DisplayExponent, 27);
-    EXPECT_EQ(calc.GetBaseText(), "DEC");
-    EXPECT_EQ(calc.ExponentText, "");
+    EXPECT_TRUE(calc.HasError());
+    EXPECT_EQ(calc.BaseText(), "DEC");
+    EXPECT_EQ(calc.ExponentText(), "");
 }
 
 struct EntryDisplayCase {
@@ -140,26 +138,26 @@ TEST(Calculator_ShowEntry, EntriesShowAsTypedAndKeepTheLastResultForCopying) {
     };
     for (const EntryDisplayCase& c : cases) {
         SCOPED_TRACE(c.keys);
-        TCalculator calc;
-        calc.ValueRecycle = true;
+        Calculator calc;
+        calc.SetValueRecycle(true);
         Keys(calc, c.keys);
-        EXPECT_EQ(calc.DisplayText, c.display);
-        EXPECT_EQ(calc.GetBaseText(), c.base);
-        EXPECT_EQ(calc.CopyText, c.copy);
+        EXPECT_EQ(calc.DisplayText(), c.display);
+        EXPECT_EQ(calc.BaseText(), c.base);
+        EXPECT_EQ(calc.CopyText(), c.copy);
     }
 }
 
 TEST(Calculator_ShowEntry, ALoadedValueInScientificFormSetsOnlyTheExponentText) {
-    TCalculator calc;
-    calc.ValueRecycle = true;
+    Calculator calc;
+    calc.SetValueRecycle(true);
     Keys(calc, "99999999999999*=p c 5=");
-    EXPECT_EQ(calc.CopyText, "5");
+    EXPECT_EQ(calc.CopyText(), "5");
     Keys(calc, "v");
-    EXPECT_EQ(calc.DisplayText, "9.9999999999998");
-    EXPECT_EQ(calc.ExponentText, "E+027");
-    EXPECT_EQ(calc.CopyText, "5");
+    EXPECT_EQ(calc.DisplayText(), "9.9999999999998");
+    EXPECT_EQ(calc.ExponentText(), "E+027");
+    EXPECT_EQ(calc.CopyText(), "5");
     Keys(calc, "=");
-    EXPECT_EQ(calc.CopyText, "9.9999999999998E+027");
+    EXPECT_EQ(calc.CopyText(), "9.9999999999998E+027");
 }
 
 struct InfoCase {
@@ -190,17 +188,25 @@ TEST(Calculator_InfoText, ShowsTheMemoryMarkerAndThePendingOperator) {
     };
     for (const InfoCase& c : cases) {
         SCOPED_TRACE(c.keys);
-        TCalculator calc;
+        Calculator calc;
         calc.SetShowMemorySign(c.memorySign);
         Keys(calc, c.keys);
-        EXPECT_EQ(calc.GetInfoText(), c.info);
+        EXPECT_EQ(calc.InfoText(), c.info);
     }
 }
 
-TEST(Calculator_InfoText, NegativeZeroMemoryShowsNoMarker) {
-    TCalculator calc;
-    calc.Memory = -0.0L;
-    EXPECT_EQ(calc.GetInfoText(), "\r\n");
+// -0 added to or taken from an empty memory leaves it empty: no marker, whatever the sign option.
+TEST(Calculator_InfoText, NegativeZeroIntoMemoryShowsNoMarker) {
+    for (const char* keys : {"0n p", "0n m"}) {
+        for (bool memorySign : {false, true}) {
+            SCOPED_TRACE(testing::Message() << keys << " " << memorySign);
+            Calculator calc;
+            calc.SetShowMemorySign(memorySign);
+            Keys(calc, keys);
+            EXPECT_EQ(calc.InfoText(), "\r\n");
+            EXPECT_EQ(ToHex20(calc.Memory()), "00000000000000000000");
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Digit entry, paste, deletion and radix changes of TCalculator.
+// Digit entry, paste, deletion and radix changes of Calculator.
 #include <gtest/gtest.h>
 
-#include "engine/CalcUnit.h"
-#include "tests/engine/KeyScript.h"
+#include <string>
+
+#include "Calculator.h"
+#include "CalculatorKeys.h"
 
 namespace tarbelo {
 namespace {
@@ -10,130 +12,141 @@ namespace {
 using test::Keys;
 
 TEST(Calculator_Create, StartsFreshInDecimal) {
-    TCalculator calc;
-    EXPECT_EQ(calc.DisplayText, "0.");
-    EXPECT_EQ(calc.CopyText, "0");
-    EXPECT_EQ(calc.DisplayExponent, 0);
-    EXPECT_EQ(calc.ValidDigits, "0123456789.");
-    EXPECT_EQ(calc.MaxDigits, 14);
-    EXPECT_EQ(calc.PendingOp, TCalcOperation::opNone);
-    EXPECT_EQ(calc.Radix, TRadix::rdDec);
-    EXPECT_EQ(calc.EntryRadix, TRadix::rdDec);
-    EXPECT_FALSE(calc.ValueRecycle);
-    EXPECT_FALSE(calc.ShowMemorySign);
-    EXPECT_FALSE(calc.Error);
-    EXPECT_EQ(calc.GetBaseText(), "DEC");
-    EXPECT_EQ(calc.GetInfoText(), "\r\n");
+    Calculator calc;
+    EXPECT_EQ(calc.DisplayText(), "0.");
+    EXPECT_EQ(calc.CopyText(), "0");
+    EXPECT_EQ(calc.ExponentText(), "");
+    EXPECT_EQ(calc.PendingOperation(), Operation::None);
+    EXPECT_EQ(calc.CurrentRadix(), Radix::Dec);
+    EXPECT_FALSE(calc.ValueRecycle());
+    EXPECT_FALSE(calc.ShowMemorySign());
+    EXPECT_FALSE(calc.HasError());
+    EXPECT_EQ(calc.BaseText(), "DEC");
+    EXPECT_EQ(calc.InfoText(), "\r\n");
+    // Decimal digits and their limit are in force without a radix key.
+    EXPECT_TRUE(calc.InputChar('A'));
+    Keys(calc, "123456789012345");
+    EXPECT_EQ(calc.DisplayText(), "12345678901234.");
 }
 
 struct EntryCase {
     const char* keys;
-    const char* entryText;
-    int digitCount;
     const char* display;
     Extended input;
-    bool loaded;
 };
 
+// Trailing keys in a row probe the entry: a further point or digit shows whether the point
+// and the digit count were kept right, a Backspace whether the operand is finished.
 TEST(Calculator_Entry, KeysBuildTheEntryTextAndItsValue) {
     const EntryCase cases[] = {
-        {"007", "7", 1, "7.", 7, false},
-        {"00", "0", 1, "0.", 0, false},
-        {".", "0.", 1, "0.", 0, false},
-        {"1.5.", "1.5", 2, "1.5", 1.5L, false},
-        {"0.12345678901239", "0.1234567890123", 14, "0.1234567890123", 0.1234567890123L, false},
-        {"0.1234567890123.", "0.1234567890123", 14, "0.1234567890123", 0.1234567890123L, false},
-        {"12345678901234.", "12345678901234", 14, "12345678901234.", 12345678901234.0L, false},
-        {"123456789012345", "12345678901234", 14, "12345678901234.", 12345678901234.0L, false},
-        {"0.50", "0.50", 3, "0.50", 0.5L, false},
-        {"h ff", "FF", 2, "FF.", 255, false},
-        {"h .", "", 0, "0.", 0, false},
-        {"h G", "", 0, "0.", 0, false},
-        {"h FFFFFFFFF", "FFFFFFFF", 8, "FFFFFFFF.", -1, false},
-        {"h 7FFFFFFF", "7FFFFFFF", 8, "7FFFFFFF.", 2147483647, false},
-        {"h 80000000", "80000000", 8, "80000000.", -2147483648.0L, false},
-        {"1.b", "1", 1, "1.", 1, false},
-        {".bb", "", 0, "0.", 0, false},
-        {"12bbb", "", 0, "0.", 0, false},
-        {"7+3=5", "5", 1, "5.", 5, false},
-        {"255h", "255", 3, "FF.", 255, true},
-        {"255hb", "255", 3, "FF.", 255, true},
-        {"255h1", "1", 1, "1.", 1, false},
-        {"FFh d", "", 0, "0.", 0, false},  // F refused in decimal: nothing typed
-        {"h FF d", "FF", 2, "255.", 255, true},
-        {"7+3=h", "", 0, "A.", 0, false},
-        {"12e", "", 0, "0.", 0, false},
-        {"1/0=c", "", 0, "0.", 0, false},
-        {"i 10110", "10110", 5, "10110.", 22, false},
-        {"i 11111111111111111", "1111111111111111", 16, "1111111111111111.", 65535, false},
-        {"k 777", "777", 3, "777.", 511, false},
-        {"k 37777777777", "37777777777", 11, "37777777777.", -1, false},
+        {"007", "7.", 7},
+        {"00", "0.", 0},
+        {"001", "1.", 1},
+        {".", "0.", 0},
+        {".12345678901239", "0.1234567890123", 0.1234567890123L},  // the 0 put before counts
+        {"1.5.", "1.5", 1.5L},
+        {"1.5b.2", "1.2", 1.2L},  // the point stays entered while it is in the text
+        {"0.12345678901239", "0.1234567890123", 0.1234567890123L},
+        {"0.1234567890123.", "0.1234567890123", 0.1234567890123L},
+        {"12345678901234.", "12345678901234.", 12345678901234.0L},
+        {"12345678901234.b", "1234567890123.", 1234567890123.0L},  // the point was not taken
+        {"123456789012345", "12345678901234.", 12345678901234.0L},
+        {"0.50", "0.50", 0.5L},
+        {"h ff", "FF.", 255},
+        {"h .", "0.", 0},
+        {"h G", "0.", 0},
+        {"h FFFFFFFFF", "FFFFFFFF.", -1},
+        {"h 7FFFFFFF", "7FFFFFFF.", 2147483647},
+        {"h 80000000", "80000000.", -2147483648.0L},
+        {"1.b", "1.", 1},
+        {"1.b.5", "1.5", 1.5L},  // deleting the point allows another
+        {".bb", "0.", 0},
+        {".bb123456789012345", "12345678901234.", 12345678901234.0L},
+        {"12bbb", "0.", 0},
+        {"12bbb123456789012345", "12345678901234.", 12345678901234.0L},  // no count below 0
+        {"7+3=5", "5.", 5},
+        {"255h", "FF.", 255},
+        {"255hb", "FF.", 255},
+        {"255h1", "1.", 1},
+        {"FFh d", "0.", 0},  // F refused in decimal: nothing typed
+        {"h FF d", "255.", 255},  // read in the radix it was typed in
+        {"h FF d b", "255.", 255},
+        {"7+3=h", "A.", 0},
+        {"12e", "0.", 0},
+        {"1/0=c", "0.", 0},
+        {"i 10110", "10110.", 22},
+        {"i 11111111111111111", "1111111111111111.", 65535},
+        {"k 777", "777.", 511},
+        {"k 37777777777", "37777777777.", -1},
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.keys);
-        TCalculator calc;
+        Calculator calc;
         Keys(calc, c.keys);
-        EXPECT_EQ(calc.EntryText, c.entryText);
-        EXPECT_EQ(calc.DigitCount, c.digitCount);
-        EXPECT_EQ(calc.DisplayText, c.display);
-        EXPECT_EQ(ToHex20(calc.Input), ToHex20(c.input));
-        EXPECT_EQ(calc.InputLoaded, c.loaded);
-        EXPECT_EQ(calc.PointEntered, std::string(calc.EntryText).find('.') != std::string::npos);
-        EXPECT_FALSE(calc.Error);
+        EXPECT_EQ(calc.DisplayText(), c.display);
+        EXPECT_EQ(ToHex20(calc.Input()), ToHex20(c.input));
+        EXPECT_FALSE(calc.HasError());
     }
 }
 
 TEST(Calculator_Entry, RefusedCharactersReturnTrueAndChangeNothing) {
     struct Case {
-        TRadix radix;
+        Radix radix;
         char key;
         bool refused;
+        const char* display;
+        const char* thenOne;  // after a further 1
     } const cases[] = {
-        {TRadix::rdDec, 'A', true},  {TRadix::rdDec, '+', true},  {TRadix::rdDec, '\0', true},
-        {TRadix::rdDec, ' ', true},  {TRadix::rdDec, '.', false}, {TRadix::rdDec, '9', false},
-        {TRadix::rdHex, '.', true},  {TRadix::rdHex, 'G', true},  {TRadix::rdHex, 'f', false},
-        {TRadix::rdBin, '2', true},  {TRadix::rdBin, '1', false}, {TRadix::rdOct, '8', true},
-        {TRadix::rdOct, '7', false}, {TRadix::rdHex, '\xA0', true},
+        {Radix::Dec, 'A', true, "1.", "11."},    {Radix::Dec, '+', true, "1.", "11."},
+        {Radix::Dec, '\0', true, "1.", "11."},   {Radix::Dec, ' ', true, "1.", "11."},
+        {Radix::Dec, '.', false, "1.", "1.1"},   {Radix::Dec, '9', false, "19.", "191."},
+        {Radix::Hex, '.', true, "1.", "11."},    {Radix::Hex, 'G', true, "1.", "11."},
+        {Radix::Hex, 'f', false, "1F.", "1F1."}, {Radix::Bin, '2', true, "1.", "11."},
+        {Radix::Bin, '1', false, "11.", "111."}, {Radix::Oct, '8', true, "1.", "11."},
+        {Radix::Oct, '7', false, "17.", "171."}, {Radix::Hex, '\xA0', true, "1.", "11."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.radix) << " '" << c.key << "'");
-        TCalculator calc;
+        Calculator calc;
         calc.SetRadix(c.radix);
         Keys(calc, "1");
         EXPECT_EQ(calc.InputChar(c.key), c.refused);
-        if (c.refused) {
-            EXPECT_EQ(calc.EntryText, "1");
-        }
+        EXPECT_EQ(calc.DisplayText(), c.display);
+        Keys(calc, "1");
+        EXPECT_EQ(calc.DisplayText(), c.thenOne);
     }
 }
 
 TEST(Calculator_Entry, ASecondPointIsTakenButIgnored) {
-    TCalculator calc;
+    Calculator calc;
     Keys(calc, "1.5");
     EXPECT_FALSE(calc.InputChar('.'));
-    EXPECT_EQ(calc.EntryText, "1.5");
+    EXPECT_EQ(calc.DisplayText(), "1.5");
+    Keys(calc, "2");
+    EXPECT_EQ(calc.DisplayText(), "1.52");
+    EXPECT_EQ(ToHex20(calc.Input()), ToHex20(1.52L));
 }
 
 TEST(Calculator_Entry, ADigitAfterAResultStartsANewCalculation) {
-    TCalculator calc;
+    Calculator calc;
     Keys(calc, "7+3=5");
-    EXPECT_EQ(ToHex20(calc.Value), ToHex20(0));
-    EXPECT_EQ(calc.PendingOp, TCalcOperation::opNone);
+    EXPECT_EQ(ToHex20(calc.Value()), ToHex20(0));
+    EXPECT_EQ(calc.PendingOperation(), Operation::None);
     Keys(calc, "+1=");
-    EXPECT_EQ(calc.DisplayText, "6.");
+    EXPECT_EQ(calc.DisplayText(), "6.");
 }
 
 TEST(Calculator_Entry, OctalEntryBeyondThirtyTwoBitsIsAnError) {
-    TCalculator calc;
+    Calculator calc;
     Keys(calc, "k 4");
     Keys(calc, "0000000000");
-    EXPECT_TRUE(calc.Error);
-    EXPECT_EQ(calc.DisplayText, "- E -");
-    EXPECT_EQ(calc.CopyText, "");
+    EXPECT_TRUE(calc.HasError());
+    EXPECT_EQ(calc.DisplayText(), "- E -");
+    EXPECT_EQ(calc.CopyText(), "");
     Keys(calc, "c");
-    EXPECT_FALSE(calc.Error);
-    EXPECT_EQ(calc.DisplayText, "0.");
-    EXPECT_EQ(calc.GetBaseText(), "OCT");
+    EXPECT_FALSE(calc.HasError());
+    EXPECT_EQ(calc.DisplayText(), "0.");
+    EXPECT_EQ(calc.BaseText(), "OCT");
 }
 
 struct PasteCase {
@@ -160,14 +173,50 @@ TEST(Calculator_Paste, TakesCharactersUpToTheFirstRefusedOneAsALoadedOperand) {
     };
     for (const PasteCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " paste " << c.text);
-        TCalculator calc;
+        Calculator calc;
         Keys(calc, c.before);
         calc.InputText(c.text);
-        EXPECT_EQ(calc.DisplayText, c.display);
-        EXPECT_EQ(ToHex20(calc.Input), ToHex20(c.input));
-        EXPECT_TRUE(calc.InputLoaded);
+        EXPECT_EQ(calc.DisplayText(), c.display);
+        EXPECT_EQ(ToHex20(calc.Input()), ToHex20(c.input));
+        // A pasted operand is finished: Backspace keeps it and a digit replaces it.
+        Calculator backspaced = calc;
+        backspaced.Backspace();
+        EXPECT_EQ(backspaced.DisplayText(), c.display);
+        Calculator typedOver = calc;
+        typedOver.InputChar('1');
+        EXPECT_EQ(typedOver.DisplayText(), "1.");
         Keys(calc, c.after);
-        EXPECT_EQ(calc.DisplayText, c.finalDisplay);
+        EXPECT_EQ(calc.DisplayText(), c.finalDisplay);
+    }
+}
+
+// A paste that takes nothing shows 0; after a result that 0 starts a new calculation, so
+// = and the next operator use it rather than the result still held.
+TEST(Calculator_Paste, NothingTakenAfterAResultStartsFromZero) {
+    struct Case {
+        const char* before;
+        const char* text;
+        const char* after;
+        const char* display;
+        const char* copy;
+    } const cases[] = {
+        {"7+3=", "x", "+2=", "2.", "2"},
+        {"7+3=", "x", "=", "0.", "0"},
+        {"7+3=", "x5", "*4=", "0.", "0"},
+        {"7+3=", "", "+2=", "2.", "2"},
+        {"h 7+3=", "G", "+2=", "2.", "2"},
+        {"7+", "x", "=", "7.", "7"},          // mid-calculation the first operand stays
+        {"7+3=p", "x", "v+1=", "11.", "11"},  // memory is not part of the calculation
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " paste \"" << c.text << "\" " << c.after);
+        Calculator calc;
+        Keys(calc, c.before);
+        calc.InputText(c.text);
+        EXPECT_FALSE(calc.ShowsResult());  // Enter must compute, not type the old result
+        Keys(calc, c.after);
+        EXPECT_EQ(calc.DisplayText(), c.display);
+        EXPECT_EQ(calc.CopyText(), c.copy);
     }
 }
 
@@ -191,30 +240,38 @@ TEST(Calculator_Radix, BinaryAndOctalShowTheThirtyTwoBitPattern) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        TCalculator calc;
+        Calculator calc;
         Keys(calc, c.keys);
-        EXPECT_EQ(calc.DisplayText, c.display);
-        EXPECT_EQ(calc.GetBaseText(), c.base);
+        EXPECT_EQ(calc.DisplayText(), c.display);
+        EXPECT_EQ(calc.BaseText(), c.base);
     }
 }
 
 TEST(Calculator_Radix, ValidDigitsAndLimitsFollowTheRadix) {
     struct Case {
-        TRadix radix;
-        const char* digits;
-        int max;
+        Radix radix;
+        const char* digits;  // upper case; the lower-case letters are taken too
+        const char* ones;    // the display after more ones than fit
     } const cases[] = {
-        {TRadix::rdDec, "0123456789.", 14},
-        {TRadix::rdHex, "0123456789ABCDEF", 8},
-        {TRadix::rdBin, "01", 16},
-        {TRadix::rdOct, "01234567", 11},
+        {Radix::Dec, "0123456789.", "11111111111111."},
+        {Radix::Hex, "0123456789ABCDEF", "11111111."},
+        {Radix::Bin, "01", "1111111111111111."},
+        {Radix::Oct, "01234567", "11111111111."},
     };
     for (const auto& c : cases) {
-        TCalculator calc;
+        SCOPED_TRACE(int(c.radix));
+        const std::string digits = c.digits;
+        for (int code = 1; code < 256; ++code) {
+            const char key = static_cast<char>(code);
+            const char upper = key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
+            Calculator calc;
+            calc.SetRadix(c.radix);
+            EXPECT_EQ(calc.InputChar(key), digits.find(upper) == std::string::npos) << code;
+        }
+        Calculator calc;
         calc.SetRadix(c.radix);
-        EXPECT_EQ(calc.ValidDigits, c.digits);
-        EXPECT_EQ(calc.MaxDigits, c.max);
-        EXPECT_EQ(calc.EntryRadix, c.radix);
+        Keys(calc, std::string(20, '1'));
+        EXPECT_EQ(calc.DisplayText(), c.ones);
     }
 }
 

@@ -1,11 +1,11 @@
-// Operators, evaluation, memory and the error state of TCalculator.
+// Operators, evaluation, memory and the error state of Calculator.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/CalcUnit.h"
-#include "tests/engine/KeyScript.h"
+#include "Calculator.h"
+#include "CalculatorKeys.h"
 
 namespace tarbelo {
 namespace {
@@ -76,46 +76,46 @@ TEST(Calculator_Operate, KeyScriptsGiveTheirDisplay) {
     };
     for (const OperateCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.keys << (c.recycle ? " (recycle)" : ""));
-        TCalculator calc;
-        calc.ValueRecycle = c.recycle;
+        Calculator calc;
+        calc.SetValueRecycle(c.recycle);
         Keys(calc, c.keys);
-        EXPECT_EQ(calc.DisplayText, c.display);
-        EXPECT_EQ(calc.Error, c.error);
+        EXPECT_EQ(calc.DisplayText(), c.display);
+        EXPECT_EQ(calc.HasError(), c.error);
     }
 }
 
 TEST(Calculator_Operate, OperatorKeysLeaveTheirOperatorPending) {
     struct Case {
         const char* keys;
-        TCalcOperation pending;
+        Operation pending;
     } const cases[] = {
-        {"", TCalcOperation::opNone},  {"5", TCalcOperation::opNone},
-        {"5+", TCalcOperation::opAdd}, {"5+*", TCalcOperation::opMul},
-        {"5+3=", TCalcOperation::opEqual}, {"5+3%", TCalcOperation::opEqual},
-        {"5+3r", TCalcOperation::opEqual}, {"5+3p", TCalcOperation::opEqual},
-        {"5o", TCalcOperation::opOr},  {"c", TCalcOperation::opNone},
+        {"", Operation::None},  {"5", Operation::None},
+        {"5+", Operation::Add}, {"5+*", Operation::Mul},
+        {"5+3=", Operation::Equal}, {"5+3%", Operation::Equal},
+        {"5+3r", Operation::Equal}, {"5+3p", Operation::Equal},
+        {"5o", Operation::Or},  {"c", Operation::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        TCalculator calc;
+        Calculator calc;
         Keys(calc, c.keys);
-        EXPECT_EQ(calc.PendingOp, c.pending);
+        EXPECT_EQ(calc.PendingOperation(), c.pending);
     }
 }
 
 TEST(Calculator_Percent, UsesTheExtendedValueNearestOneHundredth) {
-    TCalculator calc;
+    Calculator calc;
     Keys(calc, "1%");
-    EXPECT_EQ(ToHex20(calc.Value), "3FF8A3D70A3D70A3D70A");
+    EXPECT_EQ(ToHex20(calc.Value()), "3FF8A3D70A3D70A3D70A");
     EXPECT_EQ(ToHex20(0.01L), "3FF8A3D70A3D70A3D70A");
 }
 
 // A calculator showing a value close to the largest finite one, about 9e4931, reached by
 // squaring and products (built once: the chain is long).
-const TCalculator& NearMaximum() {
-    static const TCalculator calc = [] {
-        TCalculator c;
-        c.ValueRecycle = true;
+const Calculator& NearMaximum() {
+    static const Calculator calc = [] {
+        Calculator c;
+        c.SetValueRecycle(true);
         Keys(c, "99999999999999" + Repeat("*=", 8) + Repeat("*99999999999999=", 95) +
                     "*1000000000000=*100000=*9=");
         return c;
@@ -143,81 +143,84 @@ TEST(Calculator_Errors, AFailedStepLeavesItsRegisterUnchanged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fromNearMaximum << " " << c.before << " | "
                                         << c.failing);
-        TCalculator calc = c.fromNearMaximum ? NearMaximum() : TCalculator();
-        calc.ValueRecycle = true;
+        Calculator calc = c.fromNearMaximum ? NearMaximum() : Calculator();
+        calc.SetValueRecycle(true);
         Keys(calc, c.before);
-        ASSERT_FALSE(calc.Error);
-        std::string before = ToHex20(calc.Value);
+        ASSERT_FALSE(calc.HasError());
+        std::string before = ToHex20(calc.Value());
         Keys(calc, c.failing);
-        EXPECT_TRUE(calc.Error);
-        EXPECT_EQ(ToHex20(calc.Value), before);
+        EXPECT_TRUE(calc.HasError());
+        EXPECT_EQ(ToHex20(calc.Value()), before);
     }
 }
 
 TEST(Calculator_Errors, MemoryOverflowKeepsTheOldMemory) {
-    TCalculator calc = NearMaximum();
-    ASSERT_EQ(calc.GetBaseText(), "E+4931");
+    Calculator calc = NearMaximum();
+    ASSERT_EQ(calc.BaseText(), "E+4931");
     Keys(calc, "p");
-    std::string memory = ToHex20(calc.Memory);
+    std::string memory = ToHex20(calc.Memory());
     Keys(calc, "p");
-    EXPECT_TRUE(calc.Error);
-    EXPECT_EQ(ToHex20(calc.Memory), memory);
+    EXPECT_TRUE(calc.HasError());
+    EXPECT_EQ(ToHex20(calc.Memory()), memory);
 
-    TCalculator subtract = NearMaximum();
+    Calculator subtract = NearMaximum();
     Keys(subtract, "pn");
     Keys(subtract, "m");
-    EXPECT_TRUE(subtract.Error);
-    EXPECT_EQ(ToHex20(subtract.Memory), memory);
+    EXPECT_TRUE(subtract.HasError());
+    EXPECT_EQ(ToHex20(subtract.Memory()), memory);
 }
 
 TEST(Calculator_Errors, UnderflowIsNoError) {
-    TCalculator calc;
+    Calculator calc;
     Keys(calc, "0.0000000000001" + Repeat("/10000000000000=", 400));
-    EXPECT_FALSE(calc.Error);
-    EXPECT_EQ(ToHex20(calc.Value), ToHex20(0));
-    EXPECT_EQ(calc.DisplayText, "0.");
+    EXPECT_FALSE(calc.HasError());
+    EXPECT_EQ(ToHex20(calc.Value()), ToHex20(0));
+    EXPECT_EQ(calc.DisplayText(), "0.");
 }
 
 // Every operation but Clear (and the option setter) is inert in the error state.
 TEST(Calculator_Errors, OnlyClearLeavesTheErrorState) {
-    TCalculator calc;
-    calc.ValueRecycle = true;
+    Calculator calc;
+    calc.SetValueRecycle(true);
     Keys(calc, "5p 2+1/0+");
-    ASSERT_TRUE(calc.Error);
-    auto snapshot = [](const TCalculator& c) {
+    ASSERT_TRUE(calc.HasError());
+    auto snapshot = [](const Calculator& c) {
         return testing::PrintToString(std::vector<std::string>{
-            ToHex20(c.Value), ToHex20(c.Input), ToHex20(c.Memory), c.EntryText,
-            c.DisplayText, c.CopyText, c.ExponentText, c.ValidDigits,
-            std::to_string(int(c.Radix)), std::to_string(int(c.PendingOp)),
-            std::to_string(c.DigitCount), std::to_string(c.InputLoaded),
-            std::to_string(c.Error), c.GetBaseText(), c.GetInfoText()});
+            ToHex20(c.Value()), ToHex20(c.Input()), ToHex20(c.Memory()), c.DisplayText(),
+            c.CopyText(), c.ExponentText(), std::to_string(int(c.CurrentRadix())),
+            std::to_string(int(c.PendingOperation())), std::to_string(c.HasError()),
+            c.BaseText(), c.InfoText()});
     };
     const std::string frozen = snapshot(calc);
-    EXPECT_EQ(calc.DisplayText, "- E -");
-    EXPECT_EQ(calc.CopyText, "");
-    EXPECT_EQ(calc.GetBaseText(), "DEC");
-    EXPECT_EQ(calc.GetInfoText(), "M\r\n\xEF\xBC\x8B");
+    EXPECT_EQ(calc.DisplayText(), "- E -");
+    EXPECT_EQ(calc.CopyText(), "");
+    EXPECT_EQ(calc.BaseText(), "DEC");
+    EXPECT_EQ(calc.InfoText(), "M\r\n\xEF\xBC\x8B");
 
     for (char c : std::string("0123456789.A")) EXPECT_TRUE(calc.InputChar(c));
     calc.InputText("42");
     calc.ClearEntry();
     calc.Backspace();
-    calc.SetRadix(TRadix::rdHex);
+    calc.SetRadix(Radix::Hex);
     calc.MemoryClear();
     calc.MemoryRecall();
-    for (int op = 0; op <= 14; ++op) calc.Operate(static_cast<TCalcOperation>(op));
+    for (int op = 0; op <= 14; ++op) calc.Operate(static_cast<Operation>(op));
     EXPECT_EQ(snapshot(calc), frozen);
 
     calc.SetShowMemorySign(true);
-    EXPECT_TRUE(calc.ShowMemorySign);
-    EXPECT_EQ(calc.GetInfoText(), "M+\r\n\xEF\xBC\x8B");
+    EXPECT_TRUE(calc.ShowMemorySign());
+    EXPECT_EQ(calc.InfoText(), "M+\r\n\xEF\xBC\x8B");
 
     calc.Clear();
-    EXPECT_FALSE(calc.Error);
-    EXPECT_EQ(calc.DisplayText, "0.");
-    EXPECT_EQ(calc.CopyText, "0");
-    EXPECT_EQ(calc.PendingOp, TCalcOperation::opNone);
-    EXPECT_EQ(ToHex20(calc.Memory), ToHex20(5));
+    EXPECT_FALSE(calc.HasError());
+    EXPECT_EQ(calc.DisplayText(), "0.");
+    EXPECT_EQ(calc.CopyText(), "0");
+    EXPECT_EQ(calc.PendingOperation(), Operation::None);
+    EXPECT_EQ(ToHex20(calc.Memory()), ToHex20(5));
+    // The refused radix change left the decimal digits in force.
+    EXPECT_TRUE(calc.InputChar('A'));
+    Keys(calc, "123456789012345");
+    EXPECT_EQ(calc.DisplayText(), "12345678901234.");
 }
 
 }  // namespace

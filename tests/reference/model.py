@@ -403,6 +403,9 @@ class Calculator:
             if self.input_char(ch):
                 break
             taken = True
+        # Nothing taken after a result: the shown 0 starts a new calculation.
+        if not taken and self.pending_op == OP_EQUAL:
+            self.reset_all()
         self.input_loaded = True
         if not taken:
             self.show_entry()

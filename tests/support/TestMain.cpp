@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/Extended.h"
+#include "Extended.h"
 
 int main(int argc, char** argv) {
     tarbelo::EnsureExtendedPrecision();

@@ -2,19 +2,17 @@
 #pragma once
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "ui/KeyMap.h"
-#include "ui/PopupPlatform.h"
+#include "KeyTranslator.h"
+#include "PopupView.h"
+#include "WindowSystem.h"
 
 namespace tarbelo::fake {
 
@@ -36,15 +34,13 @@ public:
     // Scripted answers.
     WindowRef popup = 1;
     WindowRef foreground = 0;
-    ThreadRef ownThread = 1;
-    std::map<WindowRef, ThreadRef> windowThreads;  // unknown windows belong to thread 0
-    bool attachSucceeds = true;
-    bool detachSucceeds = true;
-    WindowRef focus = 0;
-    std::optional<Point> caret;
-    // ClientToScreen adds this to the point; none makes it fail. Window 0 always fails, as on Windows.
-    std::optional<Point> clientOrigin = Point{0, 0};
+    // What FindFocusAndCaret finds in the application in front.
+    FocusAndCaret focusAndCaret{true, 0, std::nullopt, false};
     std::vector<Rect> monitors{{0, 0, 1920, 1080}};
+    // UseDpiOfMonitorAt answers true for points on this monitor and from then on measures "M"
+    // with dpiMSizes.
+    std::optional<Rect> otherDpiMonitor;
+    std::map<LabelId, Size> dpiMSizes;
     bool registerSucceeds = true;
     bool unregisterSucceeds = true;
     std::optional<std::string> clipboard;
@@ -57,11 +53,11 @@ public:
     std::vector<std::string> calls;
     std::map<WindowRef, std::string> posted;
     std::map<LabelId, std::string> labelText;
-    std::map<LabelId, TFont> labelFont;
+    std::map<LabelId, FontSpec> labelFont;
     std::optional<PopupLayout> layout;
 
     // CharPoster
-    void PostChar(std::uintptr_t window, unsigned char byte) override {
+    void PostChar(WindowRef window, unsigned char byte) override {
         Log("PostChar(" + std::to_string(window) + "," + std::string(1, static_cast<char>(byte)) + ")");
         posted[window] += static_cast<char>(byte);
     }
@@ -76,33 +72,9 @@ public:
         foreground = window;
         return true;
     }
-    ThreadRef CurrentThread() override {
-        Log("CurrentThread");
-        return ownThread;
-    }
-    ThreadRef WindowThread(WindowRef window) override {
-        Log("WindowThread(" + std::to_string(window) + ")");
-        if (window == popup) return ownThread;
-        const auto it = windowThreads.find(window);
-        return it == windowThreads.end() ? 0 : it->second;
-    }
-    bool AttachThreadInput(ThreadRef own, ThreadRef other, bool attach) override {
-        Log("AttachThreadInput(" + std::to_string(own) + "," + std::to_string(other) + "," +
-            (attach ? "attach" : "detach") + ")");
-        return attach ? attachSucceeds : detachSucceeds;
-    }
-    WindowRef FocusWindow() override {
-        Log("FocusWindow");
-        return focus;
-    }
-    std::optional<Point> CaretPos() override {
-        Log("CaretPos");
-        return caret;
-    }
-    std::optional<Point> ClientToScreen(WindowRef window, Point p) override {
-        Log("ClientToScreen(" + std::to_string(window) + "," + PointText(p) + ")");
-        if (window == 0 || !clientOrigin) return std::nullopt;
-        return Point{p.x + clientOrigin->x, p.y + clientOrigin->y};
+    FocusAndCaret FindFocusAndCaret(WindowRef window) override {
+        Log("FindFocusAndCaret(" + std::to_string(window) + ")");
+        return focusAndCaret;
     }
     Rect MonitorRectAt(Point p) override {
         Log("MonitorRectAt(" + PointText(p) + ")");
@@ -132,8 +104,8 @@ public:
 
     // PopupView
     WindowRef Handle() override { return popup; }
-    void SetBackground(TColor color) override { Log("SetBackground(" + std::to_string(color) + ")"); }
-    void SetLabelFont(LabelId label, const TFont& font) override {
+    void SetBackground(Color color) override { Log("SetBackground(" + std::to_string(color) + ")"); }
+    void SetLabelFont(LabelId label, const FontSpec& font) override {
         Log("SetLabelFont(" + LabelName(label) + "," + font.name + "," + std::to_string(font.size) +
             (font.style.bold ? ",bold" : "") + ")");
         labelFont[label] = font;
@@ -163,6 +135,12 @@ public:
         visible = false;
     }
     bool Visible() override { return visible; }
+    bool UseDpiOfMonitorAt(Point p) override {
+        Log("UseDpiOfMonitorAt(" + PointText(p) + ")");
+        if (!otherDpiMonitor || NearestMonitor(p) != *otherDpiMonitor || mSizes == dpiMSizes) return false;
+        mSizes = dpiMSizes;
+        return true;
+    }
 
     bool Called(const std::string& call) const {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -210,39 +188,6 @@ public:
         if (c == 0) return std::nullopt;
         return c;
     }
-};
-
-// A folder of its own for one test's settings file, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        const auto base = std::filesystem::temp_directory_path();
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            auto candidate = base / ("tarbelo-mainform-" + std::to_string(stamp) + "-" + std::to_string(attempt));
-            if (std::filesystem::create_directory(candidate)) {
-                Path_ = candidate;
-                return;
-            }
-        }
-        throw std::runtime_error("no temporary folder");
-    }
-    ~TempFolder() {
-        // Read-only files would keep the folder alive on Windows.
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(Path_, ignored)) {
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-        }
-        std::filesystem::remove_all(Path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return Path_; }
-
-private:
-    std::filesystem::path Path_;
 };
 
 inline void WriteTextFile(const std::filesystem::path& path, const std::string& text) {

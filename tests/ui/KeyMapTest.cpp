@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/CalcUnit.h"
-#include "ui/KeyMap.h"
-#include "ui/UsKeyboard.h"
+#include "Calculator.h"
+#include "KeyMap.h"
+#include "UsKeyboard.h"
 
 namespace tarbelo {
 namespace {
@@ -45,13 +45,13 @@ Keys Then(std::initializer_list<Keys> parts) {
 
 class RecordingWindow final : public KeyMapHost {
 public:
-    explicit RecordingWindow(TCalculator& calc) : Calc_(calc) {}
+    explicit RecordingWindow(Calculator& calc) : calc_(calc) {}
 
     void UpdateDisplay() override {
         calls.push_back("refresh");
-        info = Calc_.GetInfoText();
-        base = Calc_.GetBaseText();
-        display = Calc_.DisplayText;
+        info = calc_.InfoText();
+        base = calc_.BaseText();
+        display = calc_.DisplayText();
     }
     void DeliverText(const std::string& text) override {
         calls.push_back("deliver " + text);
@@ -59,12 +59,12 @@ public:
     }
     void CopyToClipboard() override {
         calls.push_back("copy");
-        clipboard = Calc_.CopyText;
+        clipboard = calc_.CopyText();
     }
     void PasteFromClipboard() override {
         calls.push_back("paste");
         if (!clipboard) return;
-        Calc_.InputText(*clipboard);
+        calc_.InputText(*clipboard);
         UpdateDisplay();
     }
     void Hide() override {
@@ -80,14 +80,14 @@ public:
     std::vector<std::string> calls;
 
 private:
-    TCalculator& Calc_;
+    Calculator& calc_;
 };
 
 // As the window starts with the settings file's defaults.
 class KeyMap_Press : public ::testing::Test {
 protected:
     KeyMap_Press() {
-        calc.ValueRecycle = true;
+        calc.SetValueRecycle(true);
         calc.SetShowMemorySign(true);
         window.UpdateDisplay();
         window.calls.clear();
@@ -96,11 +96,11 @@ protected:
     void Run(const Keys& keys) {
         for (const Press& press : keys) {
             layout.SetModifiers({press.shift, press.ctrl, capsLock});
-            FormKeyDown(calc, window, layout, press.vk, press.ctrl, options);
+            MapKeyPress(calc, window, layout, press.vk, press.ctrl, options);
         }
     }
 
-    TCalculator calc;
+    Calculator calc;
     UsKeyboard layout;
     RecordingWindow window{calc};
     KeyMapOptions options;
@@ -220,7 +220,7 @@ const DeliveryCase kDeliveryCases[] = {
      "-0.5,", "-0.5"},
     {"a hexadecimal result types its digits", true, true, Then({Key(vk::Prior), Text("ff ")}),
      "FF,", "FF."},
-    {"the scientific form types its exponent", true, true, Text("100000000*10000000= "),
+    {"the scientific controller types its exponent", true, true, Text("100000000*10000000= "),
      "1.0000000000000E+015,", "1.0000000000000"},
     {"in the error state Space types a lone comma", true, true, Text("1/0= "), ",", "- E -"},
     {"and Enter types nothing", false, true, Then({Text("1/0="), Key(vk::Return)}), "", "- E -"},
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMap_Calls, ::testing::ValuesIn(kCallCases));
 TEST_F(KeyMap_Press, CtrlCCopiesWithoutCompletingThePendingOperation) {
     Run(Then({Text("7+3"), Ctrl('c')}));
     EXPECT_EQ(window.clipboard, "7");
-    EXPECT_EQ(calc.PendingOp, TCalcOperation::opAdd);
+    EXPECT_EQ(calc.PendingOperation(), Operation::Add);
     EXPECT_EQ(window.display, "3.");
 }
 
@@ -304,7 +304,8 @@ TEST_F(KeyMap_Press, CtrlVWithoutTextChangesNothing) {
     Run(Text("42"));
     Run(Ctrl('v'));
     EXPECT_EQ(window.display, "42.");
-    EXPECT_EQ(calc.EntryText, "42");
+    Run(Text("1"));  // the entry goes on
+    EXPECT_EQ(window.display, "421.");
 }
 
 TEST_F(KeyMap_Press, CapsLockDoesNotChangeTheKeyCharacter) {
@@ -340,13 +341,13 @@ TEST_F(KeyMap_Press, CtrlTurnsTheArithmeticSignsIntoMemoryKeys) {
         {'=', false, "5.", "\r\n"},         {'=', true, "0.", "\r\n"},  // recalls the empty memory
     };
     for (const CtrlCase& c : cases) {
-        TCalculator fresh;
+        Calculator fresh;
         fresh.SetShowMemorySign(true);
         RecordingWindow host(fresh);
         ScriptedKeys keys;
         keys.typed = static_cast<unsigned char>(c.typed);
         fresh.InputChar('5');
-        FormKeyDown(fresh, host, keys, 0, c.ctrl, options);
+        MapKeyPress(fresh, host, keys, 0, c.ctrl, options);
         EXPECT_EQ(host.display, c.display) << c.typed << (c.ctrl ? " with Ctrl" : "");
         EXPECT_EQ(host.info, c.info) << c.typed << (c.ctrl ? " with Ctrl" : "");
     }
@@ -356,9 +357,10 @@ TEST_F(KeyMap_Press, AStageWithoutATypedCharacterDoesNothing) {
     ScriptedKeys keys;
     Run(Text("7"));
     window.calls.clear();
-    FormKeyDown(calc, window, keys, 0, false, options);
+    MapKeyPress(calc, window, keys, 0, false, options);
     EXPECT_TRUE(window.calls.empty());
-    EXPECT_EQ(calc.EntryText, "7");
+    Run(Text("1"));  // the entry goes on
+    EXPECT_EQ(window.display, "71.");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "ui/KeyMap.h"
-#include "ui/UsKeyboard.h"
+#include "KeyMap.h"
+#include "UsKeyboard.h"
 
 namespace tarbelo {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/cli/BinaryStdio.h"
+#include "BinaryStdio.h"
 
 namespace tarbelo::cli {
 

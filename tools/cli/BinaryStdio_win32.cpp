@@ -1,4 +1,4 @@
-#include "tools/cli/BinaryStdio.h"
+#include "BinaryStdio.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -1,12 +1,12 @@
-#include "tools/cli/Commands.h"
+#include "Commands.h"
 
 #include <optional>
 
-#include "common/CommonUnit.h"
-#include "common/Extended.h"
-#include "engine/CalcUnit.h"
-#include "tools/cli/CliSession.h"
-#include "tools/cli/Json.h"
+#include "FormatDecimal.h"
+#include "Extended.h"
+#include "Calculator.h"
+#include "CliSession.h"
+#include "Json.h"
 
 namespace tarbelo::cli {
 namespace {
@@ -91,9 +91,9 @@ std::string Format(CliSession&, Argument argument) {
 }
 
 std::string Parse(CliSession&, Argument argument) {
-    TCalculator scratch;
-    const Extended value = scratch.ParseEntry(TRadix::rdDec, std::string(argument.value_or("")));
-    return JsonObject().AddString("bits", ToHex20(value)).AddBool("error", scratch.Error).Text();
+    Calculator scratch;
+    const Extended value = scratch.ParseEntry(Radix::Dec, std::string(argument.value_or("")));
+    return JsonObject().AddString("bits", ToHex20(value)).AddBool("error", scratch.HasError()).Text();
 }
 
 struct Command {

@@ -1,9 +1,9 @@
-#include "tools/cli/Driver.h"
+#include "Driver.h"
 
 #include <string>
 #include <string_view>
 
-#include "tools/cli/CliSession.h"
+#include "CliSession.h"
 
 namespace tarbelo::cli {
 

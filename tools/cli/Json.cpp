@@ -1,4 +1,4 @@
-#include "tools/cli/Json.h"
+#include "Json.h"
 
 namespace tarbelo::cli {
 
@@ -32,10 +32,10 @@ std::string JsonQuoted(std::string_view text) {
 }
 
 JsonObject& JsonObject::AddRaw(std::string_view key, std::string_view json) {
-    if (Body_.size() > 1) Body_ += ", ";
-    Body_ += JsonQuoted(key);
-    Body_ += ": ";
-    Body_ += json;
+    if (body_.size() > 1) body_ += ", ";
+    body_ += JsonQuoted(key);
+    body_ += ": ";
+    body_ += json;
     return *this;
 }
 

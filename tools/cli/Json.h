@@ -18,11 +18,11 @@ public:
     JsonObject& AddBool(std::string_view key, bool value);
     JsonObject& AddInt(std::string_view key, std::int64_t value);
     JsonObject& AddNull(std::string_view key);
-    std::string Text() const { return Body_ + "}"; }
+    std::string Text() const { return body_ + "}"; }
 
 private:
     JsonObject& AddRaw(std::string_view key, std::string_view json);
-    std::string Body_ = "{";
+    std::string body_ = "{";
 };
 
 // {"invalid": "reason"}: what a malformed line prints.

@@ -1,7 +1,7 @@
-#include "tools/cli/KeyScript.h"
+#include "KeyScript.h"
 
-#include "ui/KeyMap.h"
-#include "ui/UsKeyboard.h"
+#include "KeyMap.h"
+#include "UsKeyboard.h"
 
 namespace tarbelo::cli {
 namespace {

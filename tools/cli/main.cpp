@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iostream>
 
-#include "common/Extended.h"
-#include "tools/cli/BinaryStdio.h"
-#include "tools/cli/Driver.h"
+#include "Extended.h"
+#include "BinaryStdio.h"
+#include "Driver.h"
 
 int main(int argc, char** argv) {
     tarbelo::EnsureExtendedPrecision();

@@ -1,6 +1,6 @@
 // tarbelo-e2e-agent: one command per invocation, or a script of commands on stdin ("-"), run
 // inside the Wine desktop of a test. Exit code 0 when every command succeeded.
-#include "tools/e2e/Desktop.h"
+#include "Desktop.h"
 
 #include <shellapi.h>
 

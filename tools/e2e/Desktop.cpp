@@ -1,4 +1,4 @@
-#include "tools/e2e/Desktop.h"
+#include "Desktop.h"
 
 #include <tlhelp32.h>
 #include <psapi.h>
@@ -9,13 +9,12 @@
 #include <cwctype>
 #include <utility>
 
-#include "platform/win32/Win32PopupWindow.h"
+#include "ExternalNames.h"
 
 namespace tarbelo::e2e {
 
 namespace {
 
-constexpr std::wstring_view kPopupCaption = L"タルベロ";
 constexpr std::wstring_view kDialogClass = L"#32770";
 
 std::string Hex(std::uintptr_t value) {
@@ -379,7 +378,7 @@ HWND NotepadEdit(HWND notepad) {
 
 HWND FindPopup(DWORD pid) {
     for (const WindowInfo& w : TopLevelWindows(pid))
-        if (w.className == kPopupClassName && w.title == kPopupCaption) return w.hwnd;
+        if (w.className == Widen(names::kPopupClassName) && w.title == Widen(names::kApplicationTitle)) return w.hwnd;
     return nullptr;
 }
 

@@ -1,0 +1,111 @@
+// Calculator: the calculator engine. Registers, digit entry, operators, memory, error
+// state and the display texts. Knows nothing of keys or windows; never throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Extended.h"
+
+namespace tarbelo {
+
+enum class Radix : std::uint8_t { Dec = 0, Hex = 1, Bin = 2, Oct = 3 };
+
+enum class Operation : std::uint8_t {
+    None = 0,
+    Equal = 1,
+    Add = 2,
+    Sub = 3,
+    Mul = 4,
+    Div = 5,
+    Or = 6,
+    And = 7,
+    Xor = 8,
+    Not = 9,
+    Neg = 10,
+    MemAdd = 11,
+    MemSub = 12,
+    Sqrt = 13,
+    Percent = 14,
+};
+
+class Calculator {
+public:
+    Calculator();
+
+    // Entry (digits, paste, deletion, radix).
+    void ResetMemory();
+    void ResetEntry();
+    void ResetAll();
+    void Clear();
+    void ClearEntry();
+    bool InputChar(char c);  // true when refused
+    void InputText(const std::string& text);
+    void Backspace();
+    void SetRadix(Radix radix);
+
+    // Evaluation and memory.
+    void Operate(Operation op);
+    void MemoryClear();
+    void MemoryRecall();
+
+    // Options.
+    void SetValueRecycle(bool on) { valueRecycle_ = on; }
+    bool ValueRecycle() const { return valueRecycle_; }
+    void SetShowMemorySign(bool on) { showMemorySign_ = on; }
+    bool ShowMemorySign() const { return showMemorySign_; }
+
+    // Texts the window shows and delivers.
+    const std::string& DisplayText() const { return displayText_; }
+    const std::string& CopyText() const { return copyText_; }
+    // "E+012" while a value in scientific form is shown, else "".
+    const std::string& ExponentText() const { return exponentText_; }
+    std::string InfoText() const;  // UTF-8, two lines joined by "\r\n"
+    std::string BaseText() const;
+
+    // Registers and state, read-only.
+    Extended Value() const { return value_; }
+    Extended Input() const { return input_; }
+    Extended Memory() const { return memory_; }
+    Radix CurrentRadix() const { return radix_; }
+    Operation PendingOperation() const { return pendingOp_; }
+    // A result is shown: Enter types it, a digit starts a new calculation.
+    bool ShowsResult() const { return pendingOp_ == Operation::Equal; }
+    bool HasError() const { return error_; }
+
+    // Entry text conversion; sets the error state on failure. Exposed for the headless driver.
+    Extended ParseEntry(Radix radix, const std::string& text);
+
+private:
+    void ShowValue();
+    void ShowEntry();
+    // displayText_ and displayExponent_ for a register in the current radix.
+    void FormatForDisplay(Extended x);
+    // The steps common to both display builders: error display, trailing point, exponent.
+    void FinishDisplay(bool copyExponent);
+    std::string FormatRadixValue(Radix radix, Extended x);
+    void MemoryAdd();
+    void MemorySubtract();
+
+    Extended value_ = 0;
+    Radix radix_ = Radix::Dec;
+    Extended input_ = 0;
+    Radix entryRadix_ = Radix::Dec;
+    std::string entryText_;
+    bool pointEntered_ = false;
+    bool inputLoaded_ = false;
+    std::int32_t digitCount_ = 0;
+    Extended memory_ = 0;
+    std::string displayText_;
+    std::int32_t displayExponent_ = 0;
+    std::string copyText_;
+    std::string exponentText_;
+    Operation pendingOp_ = Operation::None;
+    std::string validDigits_;
+    std::int32_t maxDigits_ = 0;
+    bool valueRecycle_ = false;
+    bool showMemorySign_ = false;
+    bool error_ = false;
+};
+
+}  // namespace tarbelo

@@ -1,0 +1,65 @@
+#include "Extended.h"
+
+#include "Digits.h"
+
+#include <cstring>
+
+namespace tarbelo {
+
+// The x87 format is little-endian: eight bytes of significand, then sign and exponent.
+ExtendedBits BitsOf(Extended x) {
+    unsigned char raw[sizeof(Extended)];
+    std::memcpy(raw, &x, sizeof raw);
+    ExtendedBits bits;
+    std::memcpy(&bits.significand, raw, 8);
+    std::memcpy(&bits.signExponent, raw + 8, 2);
+    return bits;
+}
+
+Extended FromBits(ExtendedBits bits) {
+    unsigned char raw[sizeof(Extended)] = {};
+    std::memcpy(raw, &bits.significand, 8);
+    std::memcpy(raw + 8, &bits.signExponent, 2);
+    Extended x;
+    std::memcpy(&x, raw, sizeof raw);
+    return x;
+}
+
+std::string ToHex20(Extended x) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    ExtendedBits bits = BitsOf(x);
+    std::string hex(20, '0');
+    for (int i = 0; i < 4; ++i) hex[3 - i] = kDigits[(bits.signExponent >> (4 * i)) & 0xF];
+    for (int i = 0; i < 16; ++i) hex[19 - i] = kDigits[(bits.significand >> (4 * i)) & 0xF];
+    return hex;
+}
+
+std::optional<Extended> FromHex20(std::string_view hex) {
+    if (hex.size() != 20) return std::nullopt;
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    for (std::size_t i = 0; i < hex.size(); ++i) {
+        const std::optional<unsigned> digit = DigitValue(hex[i]);
+        if (!digit) return std::nullopt;
+        std::uint64_t& part = i < 4 ? high : low;
+        part = (part << 4) | *digit;
+    }
+    return FromBits({static_cast<std::uint16_t>(high), low});
+}
+
+bool EnsureExtendedPrecision() {
+#if defined(__i386__) || defined(__x86_64__)
+    // Precision control (bits 8-9) 11 = 64-bit significand; rounding control (bits 10-11)
+    // 00 = to nearest. Exception masks stay as they are.
+    std::uint16_t control = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    std::uint16_t wanted = static_cast<std::uint16_t>((control & ~0x0F00u) | 0x0300u);
+    if (wanted == control) return false;
+    __asm__ volatile("fldcw %0" : : "m"(wanted));
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace tarbelo

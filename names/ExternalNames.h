@@ -1,0 +1,69 @@
+// Every name and text that the world outside the program sees: other programs, files users
+// keep, the shell, and the user. Do not rename or reword any of them: settings files, help
+// pages and running instances of other versions depend on them as they stand.
+#pragma once
+
+#include <cstdint>
+
+#include "Version.h"
+
+namespace tarbelo::names {
+
+// The process.
+inline constexpr char kMutexName[] = "TarbeloMutexChecker";
+inline constexpr char kApplicationTitle[] = "タルベロ";
+inline constexpr int kHotKeyId = 100;
+// The pop-up's window class, for tools that look for the pop-up.
+inline constexpr char kPopupClassName[] = "TarbeloPopup";
+inline constexpr std::uint32_t kTrayCallbackMessage = 0x04C8;
+inline constexpr char kTrayTip[] = "タルベロ";
+
+// System/Version: major * 1000000 + minor * 10000 + stage * 100 + build.
+inline constexpr std::int32_t kProgramVersion = kVersionNumber;
+
+// Help.
+inline constexpr char kHelpFileName[] = "Tarbelo.hlp";
+namespace help {
+inline constexpr char kCaution[] = "caution";
+inline constexpr char kHistory[] = "history";
+inline constexpr char kHotKey[] = "hotkey";
+inline constexpr char kDesign[] = "design";
+inline constexpr char kFunction[] = "function";
+}  // namespace help
+
+// The settings file: beside the executable, named like it with this extension.
+inline constexpr char kIniExtension[] = ".Ini";
+namespace ini {
+inline constexpr char kHotKey[] = "HotKey";
+inline constexpr char kSystem[] = "System";
+inline constexpr char kDesign[] = "Design";
+inline constexpr char kFunction[] = "Function";
+
+inline constexpr char kVKCode[] = "VKCode";
+inline constexpr char kModifier[] = "Modifier";
+inline constexpr char kVersion[] = "Version";
+inline constexpr char kBackColor[] = "BackColor";
+inline constexpr char kTrayIconVisible[] = "TrayIconVisible";
+inline constexpr char kNoDirectEnter[] = "NoDirectEnter";
+inline constexpr char kValueRecycle[] = "ValueRecycle";
+inline constexpr char kShowMemorySign[] = "ShowMemorySign";
+// Font keys: the prefix, then Charset, Name, Color, Size, Bold, Italic, Underline, Strikeout.
+inline constexpr char kDigitFont[] = "DigitFont";
+inline constexpr char kInfoFont[] = "InfoFont";
+inline constexpr char kBaseFont[] = "BaseFont";
+}  // namespace ini
+
+// Texts the user reads.
+namespace text {
+inline constexpr char kHotKeyCaption[] = "Tarbelo";
+inline constexpr char kRegisterFailed[] = "HotKeyの登録に失敗しました";
+inline constexpr char kUnregisterFailed[] = "HotKeyの登録解除に失敗しました";
+inline constexpr char kDetachFailed[] = "Dettachできないです～";
+inline constexpr char kDetachCaption[] = "えら～";
+// After "<full path>": a refused write of the settings file.
+inline constexpr char kCannotWrite[] = " に書き込めません";
+// Ends every error report that does not end in a full stop already.
+inline constexpr char kFullStop[] = "。";
+}  // namespace text
+
+}  // namespace tarbelo::names

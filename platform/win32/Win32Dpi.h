@@ -1,0 +1,17 @@
+// DPI look-ups, with the functions of newer Windows versions found at run time.
+#pragma once
+
+#include <windows.h>
+
+namespace tarbelo {
+
+// GetDpiForWindow where Windows has it (10 1607 and later), else the screen's LOGPIXELSY.
+UINT WindowDpi(HWND hwnd);
+// The effective DPI of the monitor that holds the point (the nearest one).
+UINT MonitorDpiAt(POINT p);
+UINT MonitorDpiOfWindow(HWND hwnd);
+// The DPI a window's application believes in: 96 when it is not DPI-aware, the system DPI when
+// it is system aware, 0 when it is per-monitor aware and its positions are physical already.
+UINT ApplicationDpiOfWindow(HWND hwnd);
+
+}  // namespace tarbelo

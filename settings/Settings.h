@@ -1,0 +1,43 @@
+// Every key of the settings file by name, with its default: the window code reads and saves
+// settings through this and never spells a section or key itself.
+#pragma once
+
+#include <cstdint>
+
+#include "DefaultFonts.h"
+#include "FontSpec.h"
+
+namespace tarbelo {
+
+class IniFile;
+
+// The values as stored; the hot key is masked to what RegisterHotKey takes only when it is
+// registered.
+struct Settings {
+    std::int32_t hotKeyVK = 32;        // HotKey/VKCode, VK_SPACE
+    std::int32_t hotKeyModifiers = 6;  // HotKey/Modifier, MOD_CONTROL + MOD_SHIFT
+    std::int32_t version = 0;          // System/Version, 0 before the first start
+    Color backColor = kInfoBackground;       // Design/BackColor
+    bool noDirectEnter = true;         // Function/NoDirectEnter
+    bool valueRecycle = true;          // Function/ValueRecycle
+    bool showMemorySign = true;        // Function/ShowMemorySign
+    bool trayIconVisible = true;       // Design/TrayIconVisible
+    FontSpec digitFont = DefaultDigitFont();  // Design/DigitFont*
+    FontSpec infoFont = DefaultInfoFont();    // Design/InfoFont*
+    FontSpec baseFont = DefaultBaseFont();    // Design/BaseFont*
+};
+
+// In start-up's order; a missing or unreadable key gives the default above.
+Settings ReadSettings(const IniFile& file);
+
+// The configuration dialog's OK: 30 keys, everything but Version and TrayIconVisible. The
+// first refused write throws IniWriteError and the later keys are not written.
+void SaveConfiguration(IniFile& file, const Settings& settings);
+
+// System/Version := names::kProgramVersion, after start-up noticed another version.
+void WriteVersion(IniFile& file);
+
+// Design/TrayIconVisible, after the icon was hidden or shown.
+void WriteTrayIconVisible(IniFile& file, bool visible);
+
+}  // namespace tarbelo

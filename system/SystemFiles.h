@@ -1,0 +1,43 @@
+// File services the settings file needs from the platform: whole-file read, atomic replace,
+// the file's text encodings, and where the executable lives. Paths and texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarbelo::sys {
+
+// The file's bytes; empty when there is no such file; nothing when it exists but cannot be
+// read (a writer must then leave it alone rather than replace what it could not see).
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Writes bytes to a new file beside path, flushes it and moves it over path in one step, so
+// that a crash or a full disk leaves either the old file or the new one. Fails (false) on a
+// read-only file, an unwritable folder or any I/O error; the old file is then untouched and
+// the new one removed. beforeReplace runs once the new file is complete and flushed; a test
+// returns false from it to stand for a failure at the worst moment.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes,
+                         const std::function<bool()>& beforeReplace = {});
+
+// How a file's bytes, after any byte-order mark, are text. Native is the system's ANSI code
+// page on Windows and UTF-8 elsewhere.
+enum class FileEncoding : std::uint8_t { Native, Utf8, Utf16LE, Utf16BE };
+
+std::string DecodeFileText(std::string_view bytes, FileEncoding encoding);
+// Nothing when the encoding cannot hold the text (only Native on Windows can fail so).
+std::optional<std::string> EncodeFileText(std::string_view utf8, FileEncoding encoding);
+
+// The line end of a text file that the program starts: CR LF on Windows, LF elsewhere.
+std::string_view NativeLineEnd();
+
+// Full path of the running executable.
+std::string ExecutablePath();
+
+// The folder part of a path, with its last separator; "" for a bare name. Both "/" and "\\"
+// end a folder name, whatever the build.
+std::string FolderOf(std::string_view path);
+
+}  // namespace tarbelo::sys

@@ -1,0 +1,188 @@
+#include "SystemFiles.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace tarbelo::sys {
+
+namespace {
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE h) : h_(h) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (valid()) ::CloseHandle(h_);
+    }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return h_; }
+    bool Close() {
+        const HANDLE h = h_;
+        h_ = INVALID_HANDLE_VALUE;
+        return ::CloseHandle(h) != 0;
+    }
+
+private:
+    HANDLE h_;
+};
+
+std::wstring ToWide(std::string_view text, UINT codePage) {
+    if (text.empty()) return {};
+    const int n = ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+// Nothing when a character has no form in the code page; best-fit look-alikes do not count,
+// they would silently change a font name.
+std::optional<std::string> FromWide(std::wstring_view wide, UINT codePage) {
+    if (wide.empty()) return std::string();
+    const bool strict = codePage != CP_UTF8;
+    const DWORD flags = strict ? WC_NO_BEST_FIT_CHARS : 0;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultOut = strict ? &usedDefault : nullptr;
+    const int n = ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                        nullptr, usedDefaultOut);
+    if (n <= 0 || usedDefault) return std::nullopt;
+    std::string text(static_cast<std::size_t>(n), '\0');
+    ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), text.data(), n, nullptr,
+                          nullptr);
+    return text;
+}
+
+std::wstring WidePath(const std::string& path) { return ToWide(path, CP_UTF8); }
+
+std::wstring FolderOf(const std::wstring& path) {
+    const auto slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return L".";
+    return path.substr(0, slash + 1);
+}
+
+std::wstring SwapBytes(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(((c & 0xFF) << 8) | ((c >> 8) & 0xFF));
+    return text;
+}
+
+std::string WideBytes(const std::wstring& wide) {
+    return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+}
+
+std::wstring WideFromBytes(std::string_view bytes) {
+    std::wstring wide(bytes.size() / 2, L'\0');
+    for (std::size_t i = 0; i < wide.size(); ++i)
+        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    if (bytes.size() % 2 != 0) wide.push_back(L'\xFFFD');
+    return wide;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    FileHandle file(::CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::string();
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
+        if (n == 0) return bytes;
+        bytes.append(buffer, n);
+    }
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes,
+                         const std::function<bool()>& beforeReplace) {
+    const std::wstring target = WidePath(path);
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
+    } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return false;
+    }
+
+    // GetTempFileNameW makes the file, with a name no other save uses.
+    wchar_t tempName[MAX_PATH];
+    if (::GetTempFileNameW(FolderOf(target).c_str(), L"ini", 0, tempName) == 0) return false;
+    const std::wstring temp = tempName;
+
+    bool ok = false;
+    {
+        FileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.valid()) {
+            ok = true;
+            std::string_view rest = bytes;
+            while (ok && !rest.empty()) {
+                DWORD written = 0;
+                const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 20));
+                ok = ::WriteFile(file.get(), rest.data(), chunk, &written, nullptr) && written > 0;
+                rest.remove_prefix(written);
+            }
+            ok = ok && ::FlushFileBuffers(file.get());
+            ok = file.Close() && ok;
+        }
+    }
+    // A hidden or archived settings file stays so.
+    if (ok && attributes != INVALID_FILE_ATTRIBUTES)
+        ::SetFileAttributesW(temp.c_str(), attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                        FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+    ok = ok && (!beforeReplace || beforeReplace());
+    ok = ok && ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) ::DeleteFileW(temp.c_str());
+    return ok;
+}
+
+std::string DecodeFileText(std::string_view bytes, FileEncoding encoding) {
+    switch (encoding) {
+        case FileEncoding::Native:
+            return FromWide(ToWide(bytes, CP_ACP), CP_UTF8).value_or(std::string());
+        case FileEncoding::Utf8:
+            return std::string(bytes);
+        case FileEncoding::Utf16LE:
+            return FromWide(WideFromBytes(bytes), CP_UTF8).value_or(std::string());
+        case FileEncoding::Utf16BE:
+            return FromWide(SwapBytes(WideFromBytes(bytes)), CP_UTF8).value_or(std::string());
+    }
+    return std::string(bytes);
+}
+
+std::optional<std::string> EncodeFileText(std::string_view utf8, FileEncoding encoding) {
+    switch (encoding) {
+        case FileEncoding::Native:
+            if (::GetACP() == CP_UTF8) return std::string(utf8);
+            return FromWide(ToWide(utf8, CP_UTF8), CP_ACP);
+        case FileEncoding::Utf8:
+            return std::string(utf8);
+        case FileEncoding::Utf16LE:
+            return WideBytes(ToWide(utf8, CP_UTF8));
+        case FileEncoding::Utf16BE:
+            return WideBytes(SwapBytes(ToWide(utf8, CP_UTF8)));
+    }
+    return std::nullopt;
+}
+
+std::string_view NativeLineEnd() { return "\r\n"; }
+
+std::string ExecutablePath() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) return FromWide(std::wstring_view(buffer.data(), n), CP_UTF8).value_or(std::string());
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace tarbelo::sys

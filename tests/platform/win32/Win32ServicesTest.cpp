@@ -1,0 +1,216 @@
+// The desktop services on real Win32: strings, clipboard, posting, caret, hot key, monitors,
+// keyboard translation and the single-instance mutex.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Win32App.h"
+#include "Win32KeyTranslator.h"
+#include "Win32PopupWindow.h"
+#include "Win32Strings.h"
+#include "Win32WindowSystem.h"
+#include "Win32DesktopFixture.h"
+
+namespace tarbelo {
+namespace {
+
+TEST(Win32Strings, Utf8AndUtf16ConvertBothWays) {
+    struct Case {
+        const char* utf8;
+        const wchar_t* utf16;
+    };
+    const Case cases[] = {
+        {"", L""},
+        {"-12.5E+003", L"-12.5E+003"},
+        {"\xE3\x82\xBF\xE3\x83\xAB\xE3\x83\x99\xE3\x83\xAD", L"\u30BF\u30EB\u30D9\u30ED"},
+        {"M+\r\n\xEF\xBC\x8B", L"M+\r\n\uFF0B"},
+        {"\xF0\x9F\x98\x80", L"\xD83D\xDE00"},  // outside the BMP: a surrogate pair
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(Widen(c.utf8), c.utf16);
+        EXPECT_EQ(Narrow(c.utf16), c.utf8);
+    }
+    EXPECT_EQ(Widen(std::string_view("a\0b", 3)), std::wstring(L"a\0b", 3));
+}
+
+TEST(Win32Strings, MalformedInputBecomesReplacementCharacters) {
+    EXPECT_EQ(Widen("1\xFF" "2"), L"1\uFFFD2");
+    EXPECT_EQ(Narrow(L"1\xD800" L"2"), "1\xEF\xBF\xBD" "2");
+}
+
+TEST(Win32KeyTranslator, KeyCharacterIgnoresModifiersAndTypedCharacterFollowsThem) {
+    struct Case {
+        std::uint16_t vk;
+        std::initializer_list<BYTE> held;
+        unsigned char key;
+        std::optional<unsigned char> typed;
+    };
+    const Case cases[] = {
+        {'A', {}, 'A', 'a'},
+        {'A', {VK_SHIFT}, 'A', 'A'},
+        {'C', {VK_CONTROL}, 'C', 3},
+        {'V', {VK_CONTROL}, 'V', 22},
+        {'5', {VK_SHIFT}, '5', '%'},
+        {'8', {VK_SHIFT}, '8', '*'},
+        {VK_OEM_1, {}, ';', ';'},
+        {VK_OEM_1, {VK_SHIFT}, ';', ':'},
+        {VK_OEM_PLUS, {VK_SHIFT}, '=', '+'},
+        {VK_F10, {}, 0, std::nullopt},
+        {VK_LEFT, {}, 0, std::nullopt},
+    };
+    Win32KeyTranslator keys;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "vk " << c.vk << " with " << c.held.size() << " held");
+        wintest::HoldKeys(c.held);
+        EXPECT_EQ(keys.KeyCharacter(c.vk), c.key);
+        EXPECT_EQ(keys.TypedCharacter(c.vk), c.typed);
+    }
+    wintest::HoldKeys({});
+}
+
+// The services that need the pop-up window: it owns the hot key and the clipboard contents.
+class Win32Services : public ::testing::Test {
+protected:
+    void SetUp() override {
+        try {
+            popup_ = std::make_unique<Win32PopupWindow>(GetModuleHandleW(nullptr), "test");
+        } catch (const std::exception& e) {
+            if (!wintest::HasDisplay()) GTEST_SKIP() << "no display for windows: " << e.what();
+            FAIL() << e.what();
+        }
+        system_.SetOwner(popup_->hwnd());
+    }
+    void TearDown() override {
+        system_.SetOwner(nullptr);
+        popup_.reset();
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+
+    // Puts one clipboard format, as another program would.
+    void PutOnClipboard(UINT format, const void* data, std::size_t bytes) {
+        ASSERT_TRUE(OpenClipboard(popup_->hwnd()));
+        EmptyClipboard();
+        if (data) {
+            HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+            std::memcpy(GlobalLock(memory), data, bytes);
+            GlobalUnlock(memory);
+            SetClipboardData(format, memory);
+        }
+        CloseClipboard();
+    }
+
+    std::unique_ptr<Win32PopupWindow> popup_;
+    Win32WindowSystem system_;
+};
+
+TEST_F(Win32Services, ClipboardTextRoundTripsAndIsOfferedToAnsiReaders) {
+    const std::string text = "\xE3\x82\xBF\xE3\x83\xAB\xE3\x83\x99\xE3\x83\xAD -12.5";
+    ASSERT_TRUE(system_.SetClipboardText(text));
+    EXPECT_EQ(system_.ClipboardText(), text);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+
+    // An empty result (the error state) still replaces the clipboard with a text.
+    ASSERT_TRUE(system_.SetClipboardText(""));
+    EXPECT_EQ(system_.ClipboardText(), "");
+}
+
+TEST_F(Win32Services, ClipboardReadsAnsiTextAndNothingElse) {
+    const char ansi[] = "3.25";
+    PutOnClipboard(CF_TEXT, ansi, sizeof ansi);
+    EXPECT_EQ(system_.ClipboardText(), "3.25");
+
+    PutOnClipboard(CF_UNICODETEXT, nullptr, 0);
+    EXPECT_EQ(system_.ClipboardText(), std::nullopt);
+    const DWORD pixels[4] = {};
+    BITMAPINFOHEADER header{sizeof header, 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::string dib(reinterpret_cast<const char*>(&header), sizeof header);
+    dib.append(reinterpret_cast<const char*>(pixels), sizeof pixels);
+    PutOnClipboard(CF_DIB, dib.data(), dib.size());
+    EXPECT_EQ(system_.ClipboardText(), std::nullopt);
+}
+
+TEST_F(Win32Services, PostCharQueuesOneCharacterMessageWithRepeatCountOne) {
+    system_.PostChar(ToWindowRef(popup_->hwnd()), '4');
+    system_.PostChar(ToWindowRef(popup_->hwnd()), ',');
+    for (WPARAM expected : {WPARAM{'4'}, WPARAM{','}}) {
+        MSG msg{};
+        ASSERT_TRUE(PeekMessageW(&msg, popup_->hwnd(), WM_CHAR, WM_CHAR, PM_REMOVE));
+        EXPECT_EQ(msg.wParam, expected);
+        EXPECT_EQ(msg.lParam, 1);
+    }
+}
+
+// An editor of its own on another thread: a window at (100, 300) with the focus and a caret.
+TEST_F(Win32Services, FocusAndCaretOfAnotherThreadAreFoundInScreenCoordinates) {
+    HWND editor = nullptr;
+    DWORD editorThread = 0;
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+    std::thread other([&] {
+        // Input can be shared only within one desktop, and the tests run on one of their own.
+        SetThreadDesktop(desktop);
+        editorThread = GetCurrentThreadId();
+        editor = CreateWindowExW(0, L"STATIC", L"editor", WS_POPUP, 100, 300, 200, 40, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetFocus(editor);
+        CreateCaret(editor, nullptr, 1, 12);
+        SetCaretPos(30, 8);
+        SetEvent(ready);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        DestroyWindow(editor);
+    });
+    ASSERT_EQ(WaitForSingleObject(ready, 5000), WAIT_OBJECT_0);
+
+    const FocusAndCaret found = system_.FindFocusAndCaret(ToWindowRef(editor));
+    EXPECT_TRUE(found.reached);
+    EXPECT_EQ(found.focus, ToWindowRef(editor));
+    EXPECT_EQ(found.caret, (Point{130, 308}));
+    EXPECT_FALSE(found.releaseFailed);
+
+    // The program's own window: nothing to attach to, the target stays.
+    EXPECT_FALSE(system_.FindFocusAndCaret(ToWindowRef(popup_->hwnd())).reached);
+
+    PostThreadMessageW(editorThread, WM_QUIT, 0, 0);
+    other.join();
+    CloseHandle(ready);
+}
+
+TEST_F(Win32Services, HotKeyCanBeUnregisteredOnlyWhileRegistered) {
+    // Ctrl+Alt+Shift+F7: unlikely to be taken on the test desktop.
+    ASSERT_TRUE(system_.RegisterHotKey(100, MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F7));
+    EXPECT_TRUE(system_.UnregisterHotKey(100));
+    EXPECT_FALSE(system_.UnregisterHotKey(100));
+}
+
+TEST_F(Win32Services, MonitorRectIsTheNearestMonitorsFullRectangle) {
+    const Rect primary{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_EQ(system_.MonitorRectAt(Point{10, 10}), primary);
+    EXPECT_EQ(system_.MonitorRectAt(Point{-30000, -30000}), primary);
+}
+
+TEST(Win32App, SecondInstanceIsRefusedUntilTheFirstReleases) {
+    const std::string name = "TarbeloTestMutex-" + std::to_string(GetCurrentProcessId());
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    Win32App first(instance, "unused.Ini");
+    Win32App second(instance, "unused.Ini");
+    ASSERT_TRUE(first.AcquireSingleInstance(name));
+    EXPECT_FALSE(second.AcquireSingleInstance(name));
+    first.ReleaseSingleInstance();
+    EXPECT_TRUE(second.AcquireSingleInstance(name));
+    second.ReleaseSingleInstance();
+}
+
+}  // namespace
+}  // namespace tarbelo

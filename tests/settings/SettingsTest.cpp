@@ -1,0 +1,154 @@
+#include "Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DefaultFonts.h"
+#include "ExternalNames.h"
+#include "IniFile.h"
+#include "TempFolder.h"
+
+namespace tarbelo {
+namespace {
+
+using test::FileText;
+using test::TempFolder;
+using test::WithNativeLineEnds;
+
+#define FACE "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"
+
+// After the first start and one OK of the configuration dialog with nothing changed.
+constexpr char kExampleFile[] =
+    "[System]\nVersion=1022400\n"
+    "[HotKey]\nVKCode=32\nModifier=6\n"
+    "[Design]\nBackColor=-2147483624\n"
+    "DigitFontCharset=128\nDigitFontName=" FACE "\nDigitFontColor=0\nDigitFontSize=12\n"
+    "DigitFontBold=0\nDigitFontItalic=0\nDigitFontUnderline=0\nDigitFontStrikeout=0\n"
+    "InfoFontCharset=128\nInfoFontName=" FACE "\nInfoFontColor=0\nInfoFontSize=6\n"
+    "InfoFontBold=0\nInfoFontItalic=0\nInfoFontUnderline=0\nInfoFontStrikeout=0\n"
+    "BaseFontCharset=128\nBaseFontName=" FACE "\nBaseFontColor=0\nBaseFontSize=9\n"
+    "BaseFontBold=1\nBaseFontItalic=0\nBaseFontUnderline=0\nBaseFontStrikeout=0\n"
+    "[Function]\nNoDirectEnter=1\nValueRecycle=1\nShowMemorySign=1\n";
+
+class SettingsTest : public ::testing::Test {
+protected:
+    IniFile File() const { return IniFile(folder.File("Tarbelo.Ini")); }
+    std::string Text() const { return FileText(folder.Get("Tarbelo.Ini")); }
+    TempFolder folder;
+};
+
+TEST_F(SettingsTest, NoFileGivesTheDefaults) {
+    const Settings s = ReadSettings(File());
+    EXPECT_EQ(s.hotKeyVK, 32);
+    EXPECT_EQ(s.hotKeyModifiers, 6);
+    EXPECT_EQ(s.version, 0);
+    EXPECT_EQ(s.backColor, -2147483624);
+    EXPECT_TRUE(s.noDirectEnter);
+    EXPECT_TRUE(s.valueRecycle);
+    EXPECT_TRUE(s.showMemorySign);
+    EXPECT_TRUE(s.trayIconVisible);
+    EXPECT_EQ(s.digitFont, DefaultDigitFont());
+    EXPECT_EQ(s.infoFont, DefaultInfoFont());
+    EXPECT_EQ(s.baseFont, DefaultBaseFont());
+}
+
+TEST_F(SettingsTest, FirstStartAndADefaultSaveGiveTheExampleFile) {
+    IniFile file = File();
+    WriteVersion(file);
+    EXPECT_EQ(Text(), WithNativeLineEnds("[System]\nVersion=1022400\n"));
+
+    SaveConfiguration(file, ReadSettings(file));
+    EXPECT_EQ(Text(), WithNativeLineEnds(kExampleFile));
+
+    // Hiding the icon adds its key to Design and changes nothing else.
+    WriteTrayIconVisible(file, false);
+    std::string expected = kExampleFile;
+    const std::string lastDesignKey = "BaseFontStrikeout=0\n";
+    expected.insert(expected.find(lastDesignKey) + lastDesignKey.size(), "TrayIconVisible=0\n");
+    EXPECT_EQ(Text(), WithNativeLineEnds(expected));
+    EXPECT_FALSE(ReadSettings(file).trayIconVisible);
+}
+
+TEST_F(SettingsTest, StoredValuesAreReadAsTheirKinds) {
+    folder.Put("Tarbelo.Ini",
+               "[HotKey]\nVKCode=0x41\nModifier=15\n"  // masking to 3 bits is for the hot key's registration
+               "[System]\nVersion=1022399\n"
+               "[Design]\nBackColor=255\nTrayIconVisible=0\nBaseFontSize=20\n"
+               "[Function]\nNoDirectEnter=0\nValueRecycle=2\nShowMemorySign=yes\n");
+    const Settings s = ReadSettings(File());
+    EXPECT_EQ(s.hotKeyVK, 65);
+    EXPECT_EQ(s.hotKeyModifiers, 15);
+    EXPECT_EQ(s.version, 1022399);
+    EXPECT_EQ(s.backColor, 255);
+    EXPECT_FALSE(s.trayIconVisible);
+    EXPECT_FALSE(s.noDirectEnter);
+    EXPECT_TRUE(s.valueRecycle);
+    EXPECT_TRUE(s.showMemorySign);
+    EXPECT_EQ(s.baseFont.size, 20);
+    EXPECT_TRUE(s.baseFont.style.bold);
+    EXPECT_EQ(s.digitFont, DefaultDigitFont());
+}
+
+TEST_F(SettingsTest, SavedConfigurationReadsBackAndLeavesVersionAndIcon) {
+    IniFile file = File();
+    WriteVersion(file);
+    WriteTrayIconVisible(file, false);
+
+    Settings changed;
+    changed.hotKeyVK = 0x70;
+    changed.hotKeyModifiers = 1;
+    changed.backColor = 0x00FF00;
+    changed.noDirectEnter = false;
+    changed.valueRecycle = false;
+    changed.showMemorySign = false;
+    changed.digitFont.name = "Courier New";
+    changed.digitFont.style.italic = true;
+    changed.infoFont.color = 0x0000FF;
+    changed.baseFont.size = 11;
+    changed.baseFont.style = {false, false, true, true};
+    changed.version = 5;            // not the dialog's to write
+    changed.trayIconVisible = true;  // nor this
+    SaveConfiguration(file, changed);
+
+    Settings expected = changed;
+    expected.version = names::kProgramVersion;
+    expected.trayIconVisible = false;
+    const Settings read = ReadSettings(file);
+    EXPECT_EQ(read.hotKeyVK, expected.hotKeyVK);
+    EXPECT_EQ(read.hotKeyModifiers, expected.hotKeyModifiers);
+    EXPECT_EQ(read.version, expected.version);
+    EXPECT_EQ(read.backColor, expected.backColor);
+    EXPECT_EQ(read.noDirectEnter, expected.noDirectEnter);
+    EXPECT_EQ(read.valueRecycle, expected.valueRecycle);
+    EXPECT_EQ(read.showMemorySign, expected.showMemorySign);
+    EXPECT_EQ(read.trayIconVisible, expected.trayIconVisible);
+    EXPECT_EQ(read.digitFont, expected.digitFont);
+    EXPECT_EQ(read.infoFont, expected.infoFont);
+    EXPECT_EQ(read.baseFont, expected.baseFont);
+}
+
+TEST_F(SettingsTest, VersionWriteReplacesAnyStoredVersion) {
+    for (const char* stored : {"1022401", "1", "junk"}) {
+        folder.Put("Tarbelo.Ini", std::string("[System]\nVersion=") + stored + "\n");
+        IniFile file = File();
+        WriteVersion(file);
+        EXPECT_EQ(ReadSettings(file).version, names::kProgramVersion) << stored;
+    }
+}
+
+TEST_F(SettingsTest, SaveIntoAReadOnlyFileFailsAtOnceAndChangesNothing) {
+    const std::string before = "[System]\nVersion=1022400\n";
+    folder.Put("Tarbelo.Ini", before);
+    std::filesystem::permissions(folder.Path() / "Tarbelo.Ini", std::filesystem::perms::owner_write |
+                                                                    std::filesystem::perms::group_write |
+                                                                    std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    IniFile file = File();
+    EXPECT_THROW(SaveConfiguration(file, Settings{}), IniWriteError);
+    EXPECT_THROW(WriteTrayIconVisible(file, false), IniWriteError);
+    EXPECT_EQ(folder.Get("Tarbelo.Ini"), before);
+}
+
+}  // namespace
+}  // namespace tarbelo

@@ -1,0 +1,45 @@
+// A pop-up window's logic on the recording fake, with a settings file in a folder of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FakePlatform.h"
+#include "PopupController.h"
+#include "TempFolder.h"
+
+namespace tarbelo::fake {
+
+using test::TempFolder;
+
+class PopupControllerTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::filesystem::path iniPath = folder.Path() / "tarbelo.Ini";
+    FakePlatform platform;
+    FakeKeys keys;
+    PopupController controller{platform, platform, keys, iniPath.string()};
+
+    void WriteSettings(const std::string& text) { WriteTextFile(iniPath, text); }
+
+    // Start-up as the program runs it, then a clean log for what the test does next.
+    void Start() {
+        controller.Start();
+        platform.calls.clear();
+    }
+
+    void Press(std::uint16_t vk, bool ctrl = false) { controller.OnKeyDown(vk, ctrl); }
+    void Type(const std::string& keysToPress) {
+        for (const char c : keysToPress) {
+            switch (c) {
+                case '+': Press(FakeKeys::kAdd); break;
+                case '/': Press(FakeKeys::kDivide); break;
+                case '\r': Press(FakeKeys::kReturn); break;
+                default: Press(static_cast<std::uint16_t>(c)); break;
+            }
+        }
+    }
+};
+
+}  // namespace tarbelo::fake

@@ -1,0 +1,174 @@
+// The hot key: showing the pop-up above the caret of the application in front, and hiding it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ExternalNames.h"
+#include "PopupControllerFixture.h"
+
+namespace tarbelo::fake {
+namespace {
+
+// An editor in front with its focused window 21 and the caret at screen (300, 400).
+class PopupController_HotKey : public PopupControllerTest {
+protected:
+    static constexpr WindowRef kEditor = 20;
+    static constexpr WindowRef kEditorFocus = 21;
+
+    void SetUp() override {
+        WriteSettings("[System]\nVersion=1022400\n");
+        Start();
+        platform.windowSize = {200, 50};
+        EditorInFront();
+    }
+
+    void EditorInFront() {
+        platform.foreground = kEditor;
+        platform.focusAndCaret = {true, kEditorFocus, Point{300, 400}, false};
+    }
+
+    void PressHotKey() {
+        platform.calls.clear();
+        controller.OnHotKey();
+    }
+};
+
+TEST_F(PopupController_HotKey, ShowsThePopupAboveTheCaretOfTheApplicationInFront) {
+    PressHotKey();
+
+    const std::vector<std::string> expected{
+        "ForegroundWindow",
+        "FindFocusAndCaret(20)",
+        "UseDpiOfMonitorAt(300,400)",
+        "MonitorRectAt(300,400)",
+        "SetTop(350)",
+        "SetLeft(300)",
+        "SetForegroundWindow(1)",
+        "Show",
+    };
+    EXPECT_EQ(platform.calls, expected);
+    EXPECT_EQ(controller.TargetWindow(), kEditorFocus);
+    EXPECT_EQ(controller.PreviousForeground(), kEditor);
+}
+
+TEST_F(PopupController_HotKey, PressedWhileThePopupIsInFrontGivesTheForegroundBackAndHides) {
+    PressHotKey();
+    PressHotKey();  // the pop-up is in front now
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"ForegroundWindow", "SetForegroundWindow(20)", "Hide"}));
+    EXPECT_FALSE(platform.visible);
+
+    EditorInFront();
+    PressHotKey();
+    EXPECT_EQ(platform.calls.back(), "Show");
+    EXPECT_TRUE(platform.Called("SetTop(350)"));
+}
+
+TEST_F(PopupController_HotKey, PopupInFrontWithoutAPreviousWindowOnlyHides) {
+    platform.foreground = platform.popup;  // shown from the tray icon, say
+    PressHotKey();
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"ForegroundWindow", "Hide"}));
+}
+
+// Each case starts with a target from an earlier showing (window 99) to show whether it is kept.
+TEST_F(PopupController_HotKey, TargetAndPlaceFollowWhatTheApplicationInFrontGives) {
+    const std::string detachMessage = std::string("ShowMessage(") + names::text::kDetachFailed + "|" +
+                                      names::text::kDetachCaption + "|info)";
+    struct Case {
+        const char* name;
+        FocusAndCaret found;
+        WindowRef target;
+        Point topLeft;
+        bool told;
+    } cases[] = {
+        {"caret found", {true, 21, Point{300, 400}, false}, 21, {300, 350}, false},
+        {"not reached (own thread, attach refused)", {false, 21, Point{300, 400}, false}, 99, {0, 0}, false},
+        {"no caret", {true, 21, std::nullopt, false}, 21, {0, 0}, false},
+        {"no focused window", {true, 0, std::nullopt, false}, 0, {0, 0}, false},
+        {"release refused", {true, 21, Point{300, 400}, true}, 21, {300, 350}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorInFront();
+        platform.focusAndCaret.focus = 99;
+        PressHotKey();
+        ASSERT_EQ(controller.TargetWindow(), 99u);
+
+        platform.foreground = 30;
+        platform.focusAndCaret = c.found;
+        PressHotKey();
+
+        EXPECT_EQ(controller.TargetWindow(), c.target);
+        EXPECT_EQ(controller.PreviousForeground(), 30u);
+        std::vector<std::string> tail{"SetTop(" + std::to_string(c.topLeft.y) + ")",
+                                      "SetLeft(" + std::to_string(c.topLeft.x) + ")", "SetForegroundWindow(1)", "Show"};
+        ASSERT_GE(platform.calls.size(), tail.size());
+        EXPECT_EQ(std::vector<std::string>(platform.calls.end() - 4, platform.calls.end()), tail);
+        const auto messages = platform.CallsStartingWith("ShowMessage");
+        EXPECT_EQ(messages, c.told ? std::vector<std::string>{detachMessage} : std::vector<std::string>{});
+    }
+}
+
+// A caret reported near the most negative coordinate must not wrap around above it.
+TEST_F(PopupController_HotKey, CaretAtTheEdgeOfTheCoordinateRangeStaysOnAMonitor) {
+    platform.focusAndCaret.caret = Point{INT32_MIN, INT32_MIN + 10};
+    PressHotKey();
+    EXPECT_TRUE(platform.Called("SetTop(0)"));
+    EXPECT_TRUE(platform.Called("SetLeft(0)"));
+}
+
+// The window takes the DPI of the caret's monitor before it is placed, so the edges are tested
+// with the size it will have there.
+TEST_F(PopupController_HotKey, WindowIsResizedForTheMonitorsDpiBeforeItIsKeptOnIt) {
+    platform.monitors = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+    platform.otherDpiMonitor = Rect{1920, 0, 3200, 1024};
+    platform.dpiMSizes = {{LabelId::Digit, {20, 40}}, {LabelId::Info, {10, 16}}, {LabelId::Base, {16, 28}}};
+    platform.focusAndCaret.caret = Point{3100, 500};
+    PressHotKey();
+    // 16 * 20 + 3 * 10 + 5 * 16 + 2 = 432 wide, 40 + 2 = 42 high at the new DPI.
+    EXPECT_TRUE(platform.Called("ApplyLayout(432x42)"));
+    EXPECT_TRUE(platform.Called("SetLeft(2768)"));
+    EXPECT_TRUE(platform.Called("SetTop(458)"));
+}
+
+// Window 200 x 50. Primary 1920 x 1080 at the origin, a second monitor to the right, a third to the
+// left at negative coordinates, set higher than the primary.
+TEST_F(PopupController_HotKey, PopupStaysOnTheMonitorThatHoldsTheCaret) {
+    struct Case {
+        const char* name;
+        Point caret;
+        Size window;
+        Point topLeft;
+    } cases[] = {
+        {"bottom edge at the caret", {300, 400}, {200, 50}, {300, 350}},
+        {"near the right edge", {1850, 400}, {200, 50}, {1720, 350}},
+        {"near the top, over the caret", {300, 20}, {200, 50}, {300, 0}},
+        {"window larger than the screen", {300, 400}, {2000, 1200}, {0, 0}},
+        {"second monitor, right edge", {3150, 30}, {200, 50}, {3000, 0}},
+        {"second monitor, near its left edge", {1930, 400}, {200, 50}, {1930, 350}},
+        {"left monitor at negative coordinates", {-1270, 500}, {200, 50}, {-1270, 450}},
+        {"left monitor, its top right corner", {-50, -190}, {200, 50}, {-200, -200}},
+    };
+    platform.monitors = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}, {-1280, -200, 0, 824}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.foreground = kEditor;
+        platform.focusAndCaret.caret = c.caret;
+        platform.windowSize = c.window;
+        PressHotKey();
+        EXPECT_TRUE(platform.Called("MonitorRectAt(" + PointText(c.caret) + ")"));
+        EXPECT_TRUE(platform.Called("SetTop(" + std::to_string(c.topLeft.y) + ")"));
+        EXPECT_TRUE(platform.Called("SetLeft(" + std::to_string(c.topLeft.x) + ")"));
+    }
+}
+
+TEST_F(PopupController_HotKey, MoveWithinScreenOfAPointUsesTheMonitorOfThatPoint) {
+    platform.monitors = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+    platform.calls.clear();
+    controller.MoveWithinScreen(3150, 30);
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"MonitorRectAt(3150,30)", "SetTop(30)", "SetLeft(3000)"}));
+}
+
+}  // namespace
+}  // namespace tarbelo::fake

@@ -1,0 +1,81 @@
+// The desktop and the pop-up window as plain values, for the headless driver: an editor in
+// front whose focused window takes typed characters, a clipboard, the three labels.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "PopupView.h"
+#include "WindowSystem.h"
+
+namespace tarbelo::cli {
+
+class HeadlessPlatform final : public WindowSystem, public PopupView {
+public:
+    static constexpr WindowRef kPopup = 1;
+    static constexpr WindowRef kEditor = 2;
+    static constexpr WindowRef kEditorFocus = 3;
+
+    // The editor is in front again, its focus taking characters or not (none: no target).
+    void EditorInFront(bool hasFocus) {
+        foreground_ = kEditor;
+        editorHasFocus_ = hasFocus;
+    }
+    void SetClipboard(std::optional<std::string> text) { clipboard_ = std::move(text); }
+    const std::optional<std::string>& Clipboard() const { return clipboard_; }
+    // What reached the editor's focused window since the last call.
+    std::string TakeTyped() { return std::exchange(typed_, std::string()); }
+    const std::string& Label(LabelId id) const { return labels_[static_cast<int>(id)]; }
+    bool Shown() const { return visible_; }
+
+    // CharPoster
+    void PostChar(WindowRef window, unsigned char byte) override {
+        if (window == kEditorFocus) typed_ += static_cast<char>(byte);
+    }
+
+    // WindowSystem
+    WindowRef ForegroundWindow() override { return foreground_; }
+    bool SetForegroundWindow(WindowRef window) override {
+        foreground_ = window;
+        return true;
+    }
+    FocusAndCaret FindFocusAndCaret(WindowRef) override {
+        return FocusAndCaret{true, editorHasFocus_ ? kEditorFocus : 0, std::nullopt, false};
+    }
+    Rect MonitorRectAt(Point) override { return Rect{0, 0, 1920, 1080}; }
+    bool RegisterHotKey(int, std::uint32_t, std::uint32_t) override { return true; }
+    bool UnregisterHotKey(int) override { return true; }
+    bool SetClipboardText(const std::string& text) override {
+        clipboard_ = text;
+        return true;
+    }
+    std::optional<std::string> ClipboardText() override { return clipboard_; }
+    void ShowMessage(const std::string&, const std::string&, MessageKind) override {}
+
+    // PopupView
+    WindowRef Handle() override { return kPopup; }
+    void SetBackground(Color) override {}
+    void SetLabelFont(LabelId, const FontSpec&) override {}
+    Size MeasureM(LabelId) override { return Size{8, 16}; }
+    void ApplyLayout(const PopupLayout& layout) override { size_ = layout.client; }
+    void SetLabelText(LabelId id, const std::string& text) override { labels_[static_cast<int>(id)] = text; }
+    Size WindowSize() override { return size_; }
+    void SetTop(std::int32_t) override {}
+    void SetLeft(std::int32_t) override {}
+    bool UseDpiOfMonitorAt(Point) override { return false; }
+    void Show() override { visible_ = true; }
+    void Hide() override { visible_ = false; }
+    bool Visible() override { return visible_; }
+
+private:
+    WindowRef foreground_ = kEditor;
+    bool editorHasFocus_ = true;
+    std::optional<std::string> clipboard_;
+    std::string typed_;
+    std::string labels_[3];
+    Size size_;
+    bool visible_ = false;
+};
+
+}  // namespace tarbelo::cli

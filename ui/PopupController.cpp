@@ -1,0 +1,215 @@
+#include "PopupController.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ExternalNames.h"
+#include "IniFile.h"
+#include "Settings.h"
+
+namespace tarbelo {
+
+namespace {
+
+// The stored values may hold more than RegisterHotKey knows: only Alt, Ctrl and Shift, one key.
+constexpr std::int32_t kModifierMask = 7;
+constexpr std::int32_t kKeyCodeMask = 255;
+// No window is larger; GDI coordinates end at 32767 anyway.
+constexpr std::int64_t kMaxWindowPixels = 32767;
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+PopupController::PopupController(WindowSystem& system, PopupView& view, KeyTranslator& keys,
+                     std::string iniFileName)
+    : system_(system), view_(view), keys_(keys), iniFileName_(std::move(iniFileName)) {}
+
+void PopupController::Start() {
+    calculator_ = std::make_unique<Calculator>();
+
+    // The settings file object lives for this reading only.
+    settings_ = iniFileName_.empty() ? Settings{} : ReadSettings(IniFile(iniFileName_));
+    ApplySettings();
+
+    // A missing key reads as 0, so the first start counts as a change of version.
+    if (!iniFileName_.empty() && settings_.version != names::kProgramVersion) {
+        ShowFirstRunAboutBox();
+        WriteProgramVersion();
+    }
+
+    EnableHideIconItem(settings_.hotKeyVK);
+    ShowTrayIcon(settings_.trayIconVisible);
+
+    AdjustLayout();
+    UpdateDisplay();
+
+    settings_.hotKeyModifiers &= kModifierMask;
+    settings_.hotKeyVK &= kKeyCodeMask;
+    RegisterHotKey();
+}
+
+void PopupController::Apply(const Settings& settings) {
+    settings_ = settings;
+    ApplySettings();
+    AdjustLayout();
+    UpdateDisplay();
+}
+
+void PopupController::ApplySettings() {
+    view_.SetBackground(settings_.backColor);
+    calculator_->SetValueRecycle(settings_.valueRecycle);
+    calculator_->SetShowMemorySign(settings_.showMemorySign);
+    SetLabelFonts();
+}
+
+void PopupController::SetLabelFonts() {
+    view_.SetLabelFont(LabelId::Digit, settings_.digitFont);
+    view_.SetLabelFont(LabelId::Info, settings_.infoFont);
+    view_.SetLabelFont(LabelId::Base, settings_.baseFont);
+}
+
+void PopupController::WriteProgramVersion() {
+    // A refused write is reported and start-up goes on: the hot key must still be registered.
+    try {
+        IniFile file(iniFileName_);
+        WriteVersion(file);
+        settings_.version = names::kProgramVersion;
+    } catch (const IniWriteError& e) {
+        ReportError(e.what());
+    }
+}
+
+void PopupController::ReportError(const std::string& text) {
+    const bool ended = EndsWith(text, names::text::kFullStop) || EndsWith(text, ".");
+    system_.ShowMessage(ended ? text : text + names::text::kFullStop, names::kApplicationTitle,
+                        MessageKind::Error);
+}
+
+void PopupController::OnClose() { UnregisterHotKey(); }
+
+void PopupController::OnDeactivated() {
+    if (view_.Visible()) view_.Hide();
+}
+
+void PopupController::OnHotKey() {
+    const WindowRef foreground = system_.ForegroundWindow();
+    if (foreground == view_.Handle()) {
+        if (previousForeground_ != 0) system_.SetForegroundWindow(previousForeground_);
+        view_.Hide();
+        return;
+    }
+
+    Point caret = kDefaultPopupPosition;
+    const FocusAndCaret found = system_.FindFocusAndCaret(foreground);
+    if (found.reached) {
+        targetWindow_ = found.focus;
+        if (found.caret) caret = *found.caret;
+        if (found.releaseFailed) {
+            system_.ShowMessage(names::text::kDetachFailed, names::text::kDetachCaption,
+                                MessageKind::Info);
+        }
+    }
+
+    // Sized for the caret's monitor first, so that the edges are tested with the final size.
+    if (view_.UseDpiOfMonitorAt(caret)) OnDpiChanged();
+    // 64 bits: a caret near the most negative coordinate must not wrap around.
+    const std::int64_t top = std::int64_t{caret.y} - view_.WindowSize().cy;
+    MoveWithinScreen(caret.x, static_cast<std::int32_t>(std::max<std::int64_t>(top, INT32_MIN)), caret);
+    system_.SetForegroundWindow(view_.Handle());
+    previousForeground_ = foreground;
+    view_.Show();
+}
+
+void PopupController::OnKeyDown(std::uint16_t vk, bool ctrl) {
+    MapKeyPress(*calculator_, *this, keys_, vk, ctrl, KeyMapOptions{settings_.noDirectEnter});
+}
+
+void PopupController::OnDpiChanged() { AdjustLayout(); }
+
+void PopupController::MoveWithinScreen(std::int32_t x, std::int32_t y) {
+    MoveWithinScreen(x, y, Point{x, y});
+}
+
+void PopupController::MoveWithinScreen(std::int32_t x, std::int32_t y, Point anchor) {
+    const Rect screen = system_.MonitorRectAt(anchor);
+    const Size window = view_.WindowSize();
+    // 64 bits: a caret far off any screen must not wrap around.
+    std::int64_t left = x;
+    std::int64_t top = y;
+    // Right and bottom first, so a window larger than the monitor keeps its left and top edge on it.
+    if (left + window.cx > screen.right) left = std::int64_t{screen.right} - window.cx;
+    if (left < screen.left) left = screen.left;
+    if (top + window.cy > screen.bottom) top = std::int64_t{screen.bottom} - window.cy;
+    if (top < screen.top) top = screen.top;
+    view_.SetTop(static_cast<std::int32_t>(top));
+    view_.SetLeft(static_cast<std::int32_t>(left));
+}
+
+bool PopupController::RegisterHotKey() {
+    const bool registered =
+        system_.RegisterHotKey(names::kHotKeyId, static_cast<std::uint32_t>(settings_.hotKeyModifiers),
+                               static_cast<std::uint32_t>(settings_.hotKeyVK));
+    if (!registered) {
+        system_.ShowMessage(names::text::kRegisterFailed, names::text::kHotKeyCaption, MessageKind::Info);
+    }
+    return registered;
+}
+
+bool PopupController::UnregisterHotKey() {
+    const bool unregistered = system_.UnregisterHotKey(names::kHotKeyId);
+    if (!unregistered) {
+        system_.ShowMessage(names::text::kUnregisterFailed, names::text::kHotKeyCaption, MessageKind::Info);
+    }
+    return unregistered;
+}
+
+void PopupController::AdjustLayout() {
+    const Size digit = view_.MeasureM(LabelId::Digit);
+    const Size info = view_.MeasureM(LabelId::Info);
+    const Size base = view_.MeasureM(LabelId::Base);
+
+    // 64 bits and clamped: a font may report any size, and the products must not wrap.
+    const auto pixels = [](std::int64_t n) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 0, kMaxWindowPixels));
+    };
+    const std::int64_t digitWidth = 16 * std::int64_t{digit.cx};
+    const std::int64_t infoWidth = 3 * std::int64_t{info.cx};
+    const std::int64_t baseWidth = 5 * std::int64_t{base.cx};
+
+    // Room for 16 digits, 3 info and 5 base characters, and the one-pixel frame on each side.
+    PopupLayout layout;
+    layout.digitLabelHeight = pixels(digit.cy);
+    layout.infoLabelHeight = pixels(2 * std::int64_t{info.cy});  // memory marker above the operator sign
+    layout.baseLabelHeight = pixels(base.cy);
+    layout.client.cx = pixels(digitWidth + infoWidth + baseWidth + 2);
+    layout.client.cy =
+        pixels(std::int64_t{std::max({layout.digitLabelHeight, layout.infoLabelHeight, layout.baseLabelHeight})} + 2);
+    layout.infoPanelWidth = pixels(infoWidth);
+    layout.basePanelWidth = pixels(baseWidth);
+    layout.digitPanelWidth = pixels(digitWidth);
+    view_.ApplyLayout(layout);
+}
+
+void PopupController::UpdateDisplay() {
+    view_.SetLabelText(LabelId::Info, calculator_->InfoText());
+    view_.SetLabelText(LabelId::Base, calculator_->BaseText());
+    view_.SetLabelText(LabelId::Digit, calculator_->DisplayText());
+}
+
+void PopupController::DeliverText(const std::string& text) { PostText(system_, targetWindow_, text); }
+
+void PopupController::CopyToClipboard() { system_.SetClipboardText(calculator_->CopyText()); }
+
+void PopupController::PasteFromClipboard() {
+    const auto text = system_.ClipboardText();
+    if (!text) return;
+    calculator_->InputText(*text);
+    UpdateDisplay();
+}
+
+void PopupController::Hide() { view_.Hide(); }
+
+}  // namespace tarbelo

@@ -1,0 +1,87 @@
+// PopupController: what the pop-up window decides, portable. It answers the window's events
+// (hot key, keys, deactivation, close) through WindowSystem and PopupView.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Calculator.h"
+#include "KeyMap.h"
+#include "PopupView.h"
+#include "Settings.h"
+#include "WindowSystem.h"
+
+namespace tarbelo {
+
+// The default place of the pop-up when the caret cannot be found.
+inline constexpr Point kDefaultPopupPosition{0, 0};
+
+class PopupController : public PopupEvents, private KeyMapHost {
+public:
+    // An empty iniFileName stands for no settings file at all (the headless driver): the
+    // defaults, and nothing is written.
+    PopupController(WindowSystem& system, PopupView& view, KeyTranslator& keys,
+                    std::string iniFileName);
+
+    // Start-up: engine, settings, layout, display, hot key. The window stays hidden.
+    void Start();
+    // New settings for the running window: colour, fonts and options at once, then the layout
+    // and the display. The hot key is registered anew only by the caller.
+    void Apply(const Settings& settings);
+
+    // PopupEvents
+    void OnHotKey() override;
+    void OnKeyDown(std::uint16_t vk, bool ctrl) override;
+    void OnDeactivated() override;
+    void OnClose() override;
+    void OnDpiChanged() override;
+    // The application's general error report: one modal box captioned with the title.
+    void ReportError(const std::string& text) override;
+
+    // Keeps the window on the monitor that holds (x, y).
+    void MoveWithinScreen(std::int32_t x, std::int32_t y);
+    // Keeps the window on the monitor that holds anchor, e.g. the caret the window sits above.
+    void MoveWithinScreen(std::int32_t x, std::int32_t y, Point anchor);
+    bool RegisterHotKey();
+    bool UnregisterHotKey();
+    void AdjustLayout();
+
+    // KeyMapHost, also used by the menus.
+    void UpdateDisplay() override;
+    void CopyToClipboard() override;
+    void PasteFromClipboard() override;
+
+    const Calculator& Engine() const { return *calculator_; }
+    // The settings in use (the hot key masked once registered).
+    const Settings& CurrentSettings() const { return settings_; }
+    WindowRef TargetWindow() const { return targetWindow_; }
+    WindowRef PreviousForeground() const { return previousForeground_; }
+    const std::string& IniFileName() const { return iniFileName_; }
+
+private:
+    // KeyMapHost
+    void DeliverText(const std::string& text) override;
+    void Hide() override;
+
+    void ApplySettings();
+    void SetLabelFonts();
+    void WriteProgramVersion();
+    // Built with the about box: its first-run showing, before the version is written.
+    void ShowFirstRunAboutBox() {}
+    // Built with the menus: the hide-icon item is enabled when the stored key code is not 0.
+    void EnableHideIconItem(std::int32_t /*storedVK*/) {}
+    // Built with the tray icon and menus: icon visibility and the window's context menu.
+    void ShowTrayIcon(bool /*visible*/) {}
+
+    WindowSystem& system_;
+    PopupView& view_;
+    KeyTranslator& keys_;
+    std::string iniFileName_;
+    std::unique_ptr<Calculator> calculator_;
+    Settings settings_;
+    WindowRef previousForeground_ = 0;
+    WindowRef targetWindow_ = 0;
+};
+
+}  // namespace tarbelo

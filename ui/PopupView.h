@@ -1,0 +1,62 @@
+// The pop-up window as the window logic drives it, and the events it reports back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "FontSpec.h"
+#include "PlatformTypes.h"
+
+namespace tarbelo {
+
+enum class LabelId { Info, Digit, Base };
+
+// Sizes that AdjustLayout decides, in pixels.
+struct PopupLayout {
+    Size client;
+    std::int32_t infoPanelWidth = 0;
+    std::int32_t basePanelWidth = 0;
+    std::int32_t digitPanelWidth = 0;
+    std::int32_t infoLabelHeight = 0;
+    std::int32_t digitLabelHeight = 0;
+    std::int32_t baseLabelHeight = 0;
+    friend bool operator==(const PopupLayout&, const PopupLayout&) = default;
+};
+
+class PopupView {
+public:
+    virtual ~PopupView() = default;
+    virtual WindowRef Handle() = 0;
+    virtual void SetBackground(Color color) = 0;
+    virtual void SetLabelFont(LabelId label, const FontSpec& font) = 0;
+    // Width and height of "M" in the label's font, at the DPI of the window's monitor.
+    virtual Size MeasureM(LabelId label) = 0;
+    virtual void ApplyLayout(const PopupLayout& layout) = 0;
+    virtual void SetLabelText(LabelId label, const std::string& text) = 0;
+    virtual Size WindowSize() = 0;
+    virtual void SetTop(std::int32_t y) = 0;
+    virtual void SetLeft(std::int32_t x) = 0;
+    // Takes the DPI of the monitor that holds p before the window is placed there, with its
+    // fonts re-created for it; true when the DPI changed and the layout must follow.
+    virtual bool UseDpiOfMonitorAt(Point p) = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual bool Visible() = 0;
+};
+
+// What the pop-up window reports; the window logic implements it.
+class PopupEvents {
+public:
+    virtual ~PopupEvents() = default;
+    virtual void OnHotKey() = 0;
+    virtual void OnKeyDown(std::uint16_t vk, bool ctrl) = 0;
+    // The program lost activation.
+    virtual void OnDeactivated() = 0;
+    virtual void OnClose() = 0;
+    // The window moved to a monitor of another DPI; its fonts follow by themselves.
+    virtual void OnDpiChanged() = 0;
+    // A handler failed: the application's general error report.
+    virtual void ReportError(const std::string& text) = 0;
+};
+
+}  // namespace tarbelo
