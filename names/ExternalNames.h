@@ -62,6 +62,8 @@ inline constexpr char kDetachFailed[] = "Dettachできないです～";
 inline constexpr char kDetachCaption[] = "えら～";
 // After "<full path>": a refused write of the settings file.
 inline constexpr char kCannotWrite[] = " に書き込めません";
+// The shell refused the tray icon, or no icon id is left.
+inline constexpr char kTrayIconRefused[] = "タスクトレイにアイコンを登録できません。";
 // Ends every error report that does not end in a full stop already.
 inline constexpr char kFullStop[] = "。";
 }  // namespace text
