@@ -1,0 +1,127 @@
+#include "Win32TrayShell.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <system_error>
+
+#include "Win32Strings.h"
+
+namespace tarbelo {
+
+namespace {
+
+constexpr wchar_t kCallbackClass[] = L"TarbeloTrayCallback";
+
+}  // namespace
+
+Win32TrayShell::Win32TrayShell(HINSTANCE instance, TrayIconRegistry& registry, HWND program)
+    : registry_(registry), program_(program) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (!GetClassInfoExW(instance, kCallbackClass, &existing)) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &WindowProc;
+        wc.hInstance = instance;
+        wc.lpszClassName = kCallbackClass;
+        if (!RegisterClassExW(&wc)) {
+            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");
+        }
+    }
+    // A top-level window, not message-only: only those receive the shell's broadcast.
+    window_.reset(CreateWindowExW(0, kCallbackClass, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  instance, nullptr));
+    if (!window_) {
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
+    }
+    SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+}
+
+Win32TrayShell::~Win32TrayShell() {
+    if (window_) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+}
+
+LRESULT CALLBACK Win32TrayShell::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32TrayShell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    try {
+        if (message == names::kTrayCallbackMessage) {
+            self->registry_.Dispatch(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam & 0xFFFF));
+            return 0;
+        }
+        if (self->taskbarCreated_ != 0 && message == self->taskbarCreated_) {
+            self->registry_.ShellRestarted();
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        if (self->report_) self->report_(e.what());
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+NOTIFYICONDATAW Win32TrayShell::Block(const TrayIconData& icon) const {
+    // The first version of the block: every shell since Windows 95 takes it.
+    NOTIFYICONDATAW data{};
+    data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    data.hWnd = window_.get();
+    data.uID = static_cast<UINT>(icon.id);
+    data.uCallbackMessage = names::kTrayCallbackMessage;
+    data.hIcon = reinterpret_cast<HICON>(icon.icon);
+    data.uFlags = NIF_MESSAGE | NIF_ICON;
+    if (!icon.tip.empty()) {
+        data.uFlags |= NIF_TIP;
+        const std::wstring tip = Widen(icon.tip);
+        std::copy_n(tip.c_str(), std::min<std::size_t>(tip.size(), 63), data.szTip);
+    }
+    return data;
+}
+
+bool Win32TrayShell::AddIcon(const TrayIconData& icon) {
+    NOTIFYICONDATAW data = Block(icon);
+    return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+}
+
+bool Win32TrayShell::ModifyIcon(const TrayIconData& icon) {
+    NOTIFYICONDATAW data = Block(icon);
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+void Win32TrayShell::DeleteIcon(int id) {
+    NOTIFYICONDATAW data = Block(TrayIconData{id, 0, {}});
+    Shell_NotifyIconW(NIM_DELETE, &data);
+}
+
+Point Win32TrayShell::CursorPos() {
+    POINT p{};
+    GetCursorPos(&p);
+    return Point{p.x, p.y};
+}
+
+void Win32TrayShell::BringProgramToFront() { SetForegroundWindow(program_); }
+
+void Win32TrayShell::ProcessPendingMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Leave it for the message loop, which ends on it.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void Win32TrayShell::OpenMenu(MenuRef menu, Point at) {
+    // The chosen command arrives at the program window as WM_COMMAND.
+    TrackPopupMenuEx(reinterpret_cast<HMENU>(menu), TPM_RIGHTBUTTON, at.x, at.y, program_, nullptr);
+    // So that the menu closes when the user clicks elsewhere.
+    PostMessageW(program_, WM_NULL, 0, 0);
+}
+
+}  // namespace tarbelo
