@@ -62,6 +62,15 @@ inline constexpr char kDetachFailed[] = "Dettachできないです～";
 inline constexpr char kDetachCaption[] = "えら～";
 // After "<full path>": a refused write of the settings file.
 inline constexpr char kCannotWrite[] = " に書き込めません";
+// Menu items; "&" marks the access key.
+inline constexpr char kMenuAbout[] = "バージョン情報(&A)...";
+inline constexpr char kMenuHelp[] = "ヘルプ(&H)";
+inline constexpr char kMenuConfig[] = "環境設定(&C)...";
+inline constexpr char kMenuHideIcon[] = "アイコンを隠す(&I)";
+inline constexpr char kMenuShowIcon[] = "アイコンを表示する(&S)";
+inline constexpr char kMenuExit[] = "終了(&X)";
+inline constexpr char kMenuCopy[] = "コピー(&C)";
+inline constexpr char kMenuPaste[] = "貼り付け(&P)";
 // The shell refused the tray icon, or no icon id is left.
 inline constexpr char kTrayIconRefused[] = "タスクトレイにアイコンを登録できません。";
 // Ends every error report that does not end in a full stop already.

@@ -6,6 +6,7 @@
 #include "ExternalNames.h"
 #include "IniFile.h"
 #include "Settings.h"
+#include "SystemFiles.h"
 
 namespace tarbelo {
 
@@ -23,9 +24,21 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 }  // namespace
 
-PopupController::PopupController(WindowSystem& system, PopupView& view, KeyTranslator& keys,
-                     std::string iniFileName)
-    : system_(system), view_(view), keys_(keys), iniFileName_(std::move(iniFileName)) {}
+PopupController::PopupController(const PopupPlatform& platform, std::string iniFileName)
+    : system_(platform.system),
+      view_(platform.view),
+      keys_(platform.keys),
+      menus_(platform.menus),
+      dialogs_(platform.dialogs),
+      trayShell_(platform.tray),
+      trayIcon_(platform.trayIcons, platform.tray, *this),
+      iniFileName_(std::move(iniFileName)) {
+    trayIcon_.SetRightMenu(menus_.Menu(MenuId::Tray));
+    trayIcon_.SetTip(names::kTrayTip);
+    trayIcon_.SetIcon(trayShell_.ProgramIcon());
+    // The configuration dialog is not part of this version yet.
+    menus_.EnableCommand(MenuCommand::Config, false);
+}
 
 void PopupController::Start() {
     calculator_ = std::make_unique<Calculator>();
@@ -35,12 +48,14 @@ void PopupController::Start() {
     ApplySettings();
 
     // A missing key reads as 0, so the first start counts as a change of version.
+    // The start-up waits here: no hot key and no tray icon while the box is open.
     if (!iniFileName_.empty() && settings_.version != names::kProgramVersion) {
-        ShowFirstRunAboutBox();
+        dialogs_.ShowAboutBox(AboutMode::FirstRun);
         WriteProgramVersion();
     }
 
-    EnableHideIconItem(settings_.hotKeyVK);
+    // Tested on the key code as read, before it is masked.
+    menus_.EnableCommand(MenuCommand::HideIcon, settings_.hotKeyVK != 0);
     ShowTrayIcon(settings_.trayIconVisible);
 
     AdjustLayout();
@@ -48,7 +63,95 @@ void PopupController::Start() {
 
     settings_.hotKeyModifiers &= kModifierMask;
     settings_.hotKeyVK &= kKeyCodeMask;
+    // Without a hot key and without the icon nothing could reach the running program: the icon
+    // shows for this run, and the setting stays as it is.
+    if (!RegisterHotKey() && !trayIcon_.Visible()) ShowTrayIcon(true);
+}
+
+void PopupController::ShowTrayIcon(bool visible) {
+    try {
+        trayIcon_.SetVisible(visible);
+    } catch (const TrayIconError& e) {
+        // A refused add leaves the icon meant visible, so the context menu stays the one for it.
+        ReportError(e.what());
+    }
+    view_.SetContextMenu(trayIcon_.Visible() ? MenuId::Context : MenuId::ContextWithoutIcon);
+}
+
+void PopupController::WriteTrayIconVisible() {
+    if (iniFileName_.empty()) return;
+    try {
+        IniFile file(iniFileName_);
+        tarbelo::WriteTrayIconVisible(file, trayIcon_.Visible());
+        settings_.trayIconVisible = trayIcon_.Visible();
+    } catch (const IniWriteError& e) {
+        ReportError(e.what());
+    }
+}
+
+template <typename Show>
+void PopupController::RunModal(Show show) {
+    trayIcon_.SetAutoPopup(false);
+    UnregisterHotKey();
+    show();
     RegisterHotKey();
+    trayIcon_.SetAutoPopup(true);
+}
+
+void PopupController::OnMenuCommand(MenuCommand command) {
+    switch (command) {
+        case MenuCommand::About:
+            RunModal([this] { dialogs_.ShowAboutBox(AboutMode::Menu); });
+            break;
+        case MenuCommand::Help: OpenHelp(); break;
+        case MenuCommand::Config: break;  // not part of this version yet; the item is disabled
+        case MenuCommand::HideIcon:
+            trayIcon_.SetVisible(false);
+            WriteTrayIconVisible();
+            view_.SetContextMenu(MenuId::ContextWithoutIcon);
+            break;
+        case MenuCommand::ShowIcon:
+            // A refusal ends the command here: nothing is written, the menu stays.
+            trayIcon_.SetVisible(true);
+            WriteTrayIconVisible();
+            view_.SetContextMenu(MenuId::Context);
+            break;
+        case MenuCommand::Exit: system_.EndProgram(); break;
+        case MenuCommand::Copy: CopyToClipboard(); break;
+        case MenuCommand::Paste: PasteFromClipboard(); break;
+        case MenuCommand::None: break;
+    }
+}
+
+void PopupController::OpenHelp() {
+    dialogs_.OpenDocument(sys::FolderOf(iniFileName_) + "help\\index.html");
+}
+
+void PopupController::OnTrayMouseDown(MouseButton button, Point at) {
+    // A modal box is open: every button brings it to the front, nothing else happens.
+    if (!trayIcon_.AutoPopup()) {
+        dialogs_.BringModalToFront();
+        return;
+    }
+    if (button != MouseButton::Left) return;
+    if (view_.Visible()) {
+        view_.Hide();
+        return;
+    }
+    PlaceAbove(at);
+    view_.Show();
+    // Shown from the tray: nothing to type into and nothing to give the foreground back to.
+    previousForeground_ = 0;
+    targetWindow_ = 0;
+    system_.SetForegroundWindow(view_.Handle());
+}
+
+void PopupController::PlaceAbove(Point point) {
+    // Sized for the point's monitor first, so that the edges are tested with the final size.
+    if (view_.UseDpiOfMonitorAt(point)) OnDpiChanged();
+    // 64 bits: a point near the most negative coordinate must not wrap around.
+    const std::int64_t top = std::int64_t{point.y} - view_.WindowSize().cy;
+    MoveWithinScreen(point.x, static_cast<std::int32_t>(std::max<std::int64_t>(top, INT32_MIN)), point);
 }
 
 void PopupController::Apply(const Settings& settings) {
@@ -113,11 +216,7 @@ void PopupController::OnHotKey() {
         }
     }
 
-    // Sized for the caret's monitor first, so that the edges are tested with the final size.
-    if (view_.UseDpiOfMonitorAt(caret)) OnDpiChanged();
-    // 64 bits: a caret near the most negative coordinate must not wrap around.
-    const std::int64_t top = std::int64_t{caret.y} - view_.WindowSize().cy;
-    MoveWithinScreen(caret.x, static_cast<std::int32_t>(std::max<std::int64_t>(top, INT32_MIN)), caret);
+    PlaceAbove(caret);
     system_.SetForegroundWindow(view_.Handle());
     previousForeground_ = foreground;
     view_.Show();

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "Calculator.h"
+#include "Dialogs.h"
 #include "KeyMap.h"
+#include "Menus.h"
 #include "PopupView.h"
 #include "Settings.h"
+#include "TrayIcon.h"
 #include "WindowSystem.h"
 
 namespace tarbelo {
@@ -17,12 +20,22 @@ namespace tarbelo {
 // The default place of the pop-up when the caret cannot be found.
 inline constexpr Point kDefaultPopupPosition{0, 0};
 
-class PopupController : public PopupEvents, private KeyMapHost {
+// Everything the controller needs from a front end; each outlives the controller.
+struct PopupPlatform {
+    WindowSystem& system;
+    PopupView& view;
+    KeyTranslator& keys;
+    TrayShell& tray;
+    TrayIconRegistry& trayIcons;
+    MenuSystem& menus;
+    Dialogs& dialogs;
+};
+
+class PopupController : public PopupEvents, private KeyMapHost, private TrayIconEvents {
 public:
     // An empty iniFileName stands for no settings file at all (the headless driver): the
-    // defaults, and nothing is written.
-    PopupController(WindowSystem& system, PopupView& view, KeyTranslator& keys,
-                    std::string iniFileName);
+    // defaults, and nothing is written. Throws TrayIconError when no tray icon id is left.
+    PopupController(const PopupPlatform& platform, std::string iniFileName);
 
     // Start-up: engine, settings, layout, display, hot key. The window stays hidden.
     void Start();
@@ -36,6 +49,7 @@ public:
     void OnDeactivated() override;
     void OnClose() override;
     void OnDpiChanged() override;
+    void OnMenuCommand(MenuCommand command) override;
     // The application's general error report: one modal box captioned with the title.
     void ReportError(const std::string& text) override;
 
@@ -58,25 +72,36 @@ public:
     WindowRef TargetWindow() const { return targetWindow_; }
     WindowRef PreviousForeground() const { return previousForeground_; }
     const std::string& IniFileName() const { return iniFileName_; }
+    const TrayIcon& Tray() const { return trayIcon_; }
 
 private:
     // KeyMapHost
     void DeliverText(const std::string& text) override;
     void Hide() override;
 
+    // TrayIconEvents
+    void OnTrayMouseDown(MouseButton button, Point at) override;
+
     void ApplySettings();
     void SetLabelFonts();
     void WriteProgramVersion();
-    // Built with the about box: its first-run showing, before the version is written.
-    void ShowFirstRunAboutBox() {}
-    // Built with the menus: the hide-icon item is enabled when the stored key code is not 0.
-    void EnableHideIconItem(std::int32_t /*storedVK*/) {}
-    // Built with the tray icon and menus: icon visibility and the window's context menu.
-    void ShowTrayIcon(bool /*visible*/) {}
+    // Icon visibility and the context menu that follows it; a refusal is reported.
+    void ShowTrayIcon(bool visible);
+    void WriteTrayIconVisible();
+    // A modal box of the program: no menus from the tray icon and no hot key while it is open.
+    template <typename Show>
+    void RunModal(Show show);
+    void OpenHelp();
+    // The window above the point, kept on its monitor, at that monitor's DPI.
+    void PlaceAbove(Point point);
 
     WindowSystem& system_;
     PopupView& view_;
     KeyTranslator& keys_;
+    MenuSystem& menus_;
+    Dialogs& dialogs_;
+    TrayShell& trayShell_;
+    TrayIcon trayIcon_;
     std::string iniFileName_;
     std::unique_ptr<Calculator> calculator_;
     Settings settings_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FontSpec.h"
+#include "Menus.h"
 #include "PlatformTypes.h"
 
 namespace tarbelo {
@@ -42,6 +43,8 @@ public:
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual bool Visible() = 0;
+    // The menu a right click in the window opens.
+    virtual void SetContextMenu(MenuId menu) = 0;
 };
 
 // What the pop-up window reports; the window logic implements it.
@@ -55,6 +58,8 @@ public:
     virtual void OnClose() = 0;
     // The window moved to a monitor of another DPI; its fonts follow by themselves.
     virtual void OnDpiChanged() = 0;
+    // A command of one of the program's menus was chosen.
+    virtual void OnMenuCommand(MenuCommand command) = 0;
     // A handler failed: the application's general error report.
     virtual void ReportError(const std::string& text) = 0;
 };

@@ -34,6 +34,8 @@ public:
     virtual bool AddIcon(const TrayIconData& icon) = 0;
     virtual bool ModifyIcon(const TrayIconData& icon) = 0;
     virtual void DeleteIcon(int id) = 0;
+    // The program's icon at the size the shell shows it.
+    virtual IconRef ProgramIcon() = 0;
     virtual Point CursorPos() = 0;
     // The three steps before a menu opens: the program in front, pending messages handled,
     // the menu at the point.

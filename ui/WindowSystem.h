@@ -41,6 +41,9 @@ public:
     virtual bool SetClipboardText(const std::string& text) = 0;
     virtual std::optional<std::string> ClipboardText() = 0;
 
+    // Ends the message loop: the program then shuts down (exit code 0).
+    virtual void EndProgram() = 0;
+
     // Modal message box with an OK button.
     virtual void ShowMessage(const std::string& text, const std::string& caption,
                              MessageKind kind) = 0;

@@ -1,8 +1,38 @@
 #include "Win32App.h"
 
+#include <shellapi.h>
+
 #include "Win32Strings.h"
 
 namespace tarbelo {
+
+namespace {
+
+// Until the about box of its own exists: the version in a message box.
+class InterimDialogs final : public Dialogs {
+public:
+    explicit InterimDialogs(HWND owner) : owner_(owner) {}
+    void ShowAboutBox(AboutMode) override {
+        const std::wstring text = Widen(std::string(names::kApplicationTitle) + " Version " + names::kVersionText);
+        MessageBoxW(nullptr, text.c_str(), Widen(names::kApplicationTitle).c_str(), MB_OK | MB_SETFOREGROUND);
+    }
+    void BringModalToFront() override {
+        HWND modal = GetLastActivePopup(owner_);
+        if (modal) SetForegroundWindow(modal);
+    }
+    bool OpenDocument(const std::string& target) override {
+        const auto result = reinterpret_cast<INT_PTR>(
+            ShellExecuteW(owner_, L"open", Widen(target).c_str(), nullptr, nullptr, SW_SHOW));
+        return result > 32;
+    }
+
+private:
+    HWND owner_;
+};
+
+std::unique_ptr<Dialogs> MakeDialogs(HWND owner) { return std::make_unique<InterimDialogs>(owner); }
+
+}  // namespace
 
 Win32App::Win32App(HINSTANCE instance, std::string iniFileName)
     : instance_(instance), iniFileName_(std::move(iniFileName)) {}
@@ -10,7 +40,9 @@ Win32App::Win32App(HINSTANCE instance, std::string iniFileName)
 Win32App::~Win32App() {
     // The window is told nothing more once the logic is gone.
     if (popup_) popup_->SetEvents(nullptr);
+    // The icon leaves the tray with the controller.
     controller_.reset();
+    trayShell_.reset();
     popup_.reset();
 }
 
@@ -41,10 +73,16 @@ void Win32App::SetTitle(const std::string& title) { title_ = title; }
 void Win32App::SetHelpFile(const std::string& path) { helpFile_ = path; }
 
 void Win32App::CreateMainWindow() {
+    menus_ = std::make_unique<Win32Menus>();
     popup_ = std::make_unique<Win32PopupWindow>(instance_, title_);
+    popup_->SetMenus(menus_.get());
     system_.SetOwner(popup_->hwnd());
-    controller_ = std::make_unique<PopupController>(system_, *popup_, keys_, iniFileName_);
+    trayShell_ = std::make_unique<Win32TrayShell>(instance_, trayIcons_, popup_->hwnd());
+    dialogs_ = MakeDialogs(popup_->hwnd());
+    controller_ = std::make_unique<PopupController>(
+        PopupPlatform{system_, *popup_, keys_, *trayShell_, trayIcons_, *menus_, *dialogs_}, iniFileName_);
     popup_->SetEvents(controller_.get());
+    trayShell_->SetFailureReport([this](const char* text) { controller_->ReportError(text); });
     controller_->Start();
 }
 

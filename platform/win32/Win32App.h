@@ -12,6 +12,8 @@
 #include "PopupController.h"
 #include "ScopedWin.h"
 #include "Win32KeyTranslator.h"
+#include "Win32Menus.h"
+#include "Win32TrayShell.h"
 #include "Win32PopupWindow.h"
 #include "Win32WindowSystem.h"
 
@@ -40,8 +42,12 @@ private:
     ScopedKernelHandle mutex_;
     Win32WindowSystem system_;
     Win32KeyTranslator keys_;
-    // The controller refers to the window: it goes first.
+    TrayIconRegistry trayIcons_;
+    // The controller refers to all of these: it goes first.
+    std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<Win32Menus> menus_;
     std::unique_ptr<Win32PopupWindow> popup_;
+    std::unique_ptr<Win32TrayShell> trayShell_;
     std::unique_ptr<PopupController> controller_;
 };
 

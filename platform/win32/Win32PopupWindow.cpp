@@ -158,6 +158,18 @@ LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
             if (events_) events_->OnDpiChanged();
         }
         return 0;
+    case WM_CONTEXTMENU:
+        if (menus_) {
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            // From the keyboard (Shift+F10, the menu key): at the window's top left corner.
+            if (lParam == -1) at = POINT{WindowRect(hwnd_).left, WindowRect(hwnd_).top};
+            TrackMenu(menus_->Handle(contextMenu_), hwnd_, at);
+        }
+        return 0;
+    case WM_COMMAND:
+        // Menus of the program send their commands here, the tray's included.
+        if (HIWORD(wParam) == 0 && events_) events_->OnMenuCommand(static_cast<MenuCommand>(LOWORD(wParam)));
+        return 0;
     case WM_CLOSE:
         if (events_) events_->OnClose();
         DestroyWindow(hwnd_);

@@ -9,6 +9,7 @@
 
 #include "ScopedWin.h"
 #include "PopupView.h"
+#include "Win32Menus.h"
 
 namespace tarbelo {
 
@@ -21,6 +22,8 @@ public:
     Win32PopupWindow& operator=(const Win32PopupWindow&) = delete;
 
     void SetEvents(PopupEvents* events) { events_ = events; }
+    // The menus a right click opens; they outlive the window's use of them.
+    void SetMenus(const Win32Menus* menus) { menus_ = menus; }
     HWND hwnd() const { return hwnd_; }
     UINT Dpi() const { return dpi_; }
     // Draws the whole client area; WM_PAINT draws through a memory bitmap with this.
@@ -40,6 +43,7 @@ public:
     void Show() override;
     void Hide() override;
     bool Visible() override;
+    void SetContextMenu(MenuId menu) override { contextMenu_ = menu; }
 
 private:
     struct Label {
@@ -62,6 +66,8 @@ private:
     ScopedWindow owner_;
     HWND hwnd_ = nullptr;
     PopupEvents* events_ = nullptr;
+    const Win32Menus* menus_ = nullptr;
+    MenuId contextMenu_ = MenuId::Context;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     Color background_ = kInfoBackground;
     PopupLayout layout_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "Win32Menus.h"
+#include "Win32Resources.h"
 #include "Win32Strings.h"
 
 namespace tarbelo {
@@ -118,10 +120,16 @@ void Win32TrayShell::ProcessPendingMessages() {
 }
 
 void Win32TrayShell::OpenMenu(MenuRef menu, Point at) {
-    // The chosen command arrives at the program window as WM_COMMAND.
-    TrackPopupMenuEx(reinterpret_cast<HMENU>(menu), TPM_RIGHTBUTTON, at.x, at.y, program_, nullptr);
-    // So that the menu closes when the user clicks elsewhere.
-    PostMessageW(program_, WM_NULL, 0, 0);
+    TrackMenu(reinterpret_cast<HMENU>(menu), program_, POINT{at.x, at.y});
+}
+
+IconRef Win32TrayShell::ProgramIcon() {
+    // The small icon's size at the system DPI: the tray shows it so, sharp at any scaling
+    // because the icon holds an image for each common size.
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    return reinterpret_cast<IconRef>(LoadImageW(instance, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM), IMAGE_ICON,
+                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                LR_DEFAULTCOLOR | LR_SHARED));
 }
 
 }  // namespace tarbelo

@@ -30,6 +30,7 @@ public:
     bool AddIcon(const TrayIconData& icon) override;
     bool ModifyIcon(const TrayIconData& icon) override;
     void DeleteIcon(int id) override;
+    IconRef ProgramIcon() override;
     Point CursorPos() override;
     void BringProgramToFront() override;
     void ProcessPendingMessages() override;

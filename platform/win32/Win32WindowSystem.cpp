@@ -55,6 +55,8 @@ bool Win32WindowSystem::UnregisterHotKey(int id) {
     return ::UnregisterHotKey(owner_, id) != FALSE;
 }
 
+void Win32WindowSystem::EndProgram() { PostQuitMessage(0); }
+
 bool Win32WindowSystem::SetClipboardText(const std::string& text) {
     const std::wstring wide = Widen(text);
     const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);

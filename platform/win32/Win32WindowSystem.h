@@ -27,6 +27,8 @@ public:
     bool RegisterHotKey(int id, std::uint32_t modifiers, std::uint32_t vk) override;
     bool UnregisterHotKey(int id) override;
 
+    void EndProgram() override;
+
     bool SetClipboardText(const std::string& text) override;
     std::optional<std::string> ClipboardText() override;
 

@@ -5,13 +5,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Dialogs.h"
 #include "KeyTranslator.h"
+#include "Menus.h"
+#include "TrayIcon.h"
 #include "PopupView.h"
+#include "PopupController.h"
 #include "WindowSystem.h"
 
 namespace tarbelo::fake {
@@ -29,7 +34,7 @@ inline std::string PointText(Point p) { return std::to_string(p.x) + "," + std::
 
 // Calls are logged as "Name(arguments)". Plain reads of the pop-up's own state (Handle, Visible,
 // WindowSize) are not logged: they decide nothing by themselves.
-class FakePlatform : public WindowSystem, public PopupView {
+class FakePlatform : public WindowSystem, public PopupView, public TrayShell, public MenuSystem, public Dialogs {
 public:
     // Scripted answers.
     WindowRef popup = 1;
@@ -41,6 +46,8 @@ public:
     // with dpiMSizes.
     std::optional<Rect> otherDpiMonitor;
     std::map<LabelId, Size> dpiMSizes;
+    bool trayAccepts = true;
+    Point cursor{1200, 790};
     bool registerSucceeds = true;
     bool unregisterSucceeds = true;
     std::optional<std::string> clipboard;
@@ -55,6 +62,9 @@ public:
     std::map<LabelId, std::string> labelText;
     std::map<LabelId, FontSpec> labelFont;
     std::optional<PopupLayout> layout;
+    std::optional<MenuId> contextMenu;
+    std::map<MenuCommand, bool> enabled;
+    bool ended = false;
 
     // CharPoster
     void PostChar(WindowRef window, unsigned char byte) override {
@@ -98,6 +108,10 @@ public:
         Log("ClipboardText");
         return clipboard;
     }
+    void EndProgram() override {
+        Log("EndProgram");
+        ended = true;
+    }
     void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override {
         Log("ShowMessage(" + text + "|" + caption + "|" + (kind == MessageKind::Error ? "error" : "info") + ")");
     }
@@ -135,6 +149,47 @@ public:
         visible = false;
     }
     bool Visible() override { return visible; }
+    void SetContextMenu(MenuId menu) override {
+        Log("SetContextMenu(" + std::to_string(static_cast<int>(menu)) + ")");
+        contextMenu = menu;
+    }
+
+    // TrayShell
+    bool AddIcon(const TrayIconData& icon) override {
+        Log("AddIcon(" + std::to_string(icon.id) + "," + icon.tip + ")");
+        return trayAccepts;
+    }
+    bool ModifyIcon(const TrayIconData& icon) override {
+        Log("ModifyIcon(" + std::to_string(icon.id) + ")");
+        return trayAccepts;
+    }
+    void DeleteIcon(int id) override { Log("DeleteIcon(" + std::to_string(id) + ")"); }
+    IconRef ProgramIcon() override { return 500; }
+    Point CursorPos() override { return cursor; }
+    void BringProgramToFront() override { Log("BringProgramToFront"); }
+    void ProcessPendingMessages() override { Log("ProcessPendingMessages"); }
+    void OpenMenu(MenuRef menu, Point at) override {
+        Log("OpenMenu(" + std::to_string(menu) + "," + PointText(at) + ")");
+    }
+
+    // MenuSystem: menu n is 100 + n.
+    MenuRef Menu(MenuId menu) override { return 100 + static_cast<MenuRef>(menu); }
+    void EnableCommand(MenuCommand command, bool on) override { enabled[command] = on; }
+
+    // Dialogs
+    void ShowAboutBox(AboutMode mode) override {
+        Log(mode == AboutMode::Menu ? "ShowAboutBox(menu)" : "ShowAboutBox(first run)");
+        if (duringModal) duringModal();
+    }
+    void BringModalToFront() override { Log("BringModalToFront"); }
+    bool OpenDocument(const std::string& target) override {
+        Log("OpenDocument(" + target + ")");
+        return true;
+    }
+    // Runs while a modal box is open, as a nested message loop would.
+    std::function<void()> duringModal;
+    TrayIconRegistry trayIcons;
+    PopupPlatform Platform(KeyTranslator& keys) { return {*this, *this, keys, *this, trayIcons, *this, *this}; }
     bool UseDpiOfMonitorAt(Point p) override {
         Log("UseDpiOfMonitorAt(" + PointText(p) + ")");
         if (!otherDpiMonitor || NearestMonitor(p) != *otherDpiMonitor || mSizes == dpiMSizes) return false;

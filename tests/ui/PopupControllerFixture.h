@@ -19,7 +19,7 @@ protected:
     std::filesystem::path iniPath = folder.Path() / "tarbelo.Ini";
     FakePlatform platform;
     FakeKeys keys;
-    PopupController controller{platform, platform, keys, iniPath.string()};
+    PopupController controller{platform.Platform(keys), iniPath.string()};
 
     void WriteSettings(const std::string& text) { WriteTextFile(iniPath, text); }
 

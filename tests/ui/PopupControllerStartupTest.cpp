@@ -34,17 +34,21 @@ TEST_F(PopupController_Startup, StartUpRunsItsStepsInOrderAndStaysHidden) {
     controller.Start();
 
     const auto& calc = controller.Engine();
+    // No settings file: the first start, with the about box before anything can reach it.
     const std::vector<std::string> expected{
         "SetBackground(-2147483624)",
         "SetLabelFont(Digit," + kFace + ",12)",
         "SetLabelFont(Info," + kFace + ",6)",
         "SetLabelFont(Base," + kFace + ",9,bold)",
+        "ShowAboutBox(first run)",
+        "AddIcon(1,タルベロ)",
+        "SetContextMenu(1)",
         "MeasureM(Digit)",
         "MeasureM(Info)",
         "MeasureM(Base)",
         "ApplyLayout(217x22)",
-        "SetLabelText(Info," + calc.InfoText() + ")",
-        "SetLabelText(Base," + calc.BaseText() + ")",
+        "SetLabelText(Info,\r\n)",
+        "SetLabelText(Base,DEC)",
         "SetLabelText(Digit,0.)",
         "RegisterHotKey(100,6,32)",
     };
@@ -73,7 +77,7 @@ TEST_F(PopupController_Startup, StoredHotKeyIsMaskedBeforeRegistering) {
         SCOPED_TRACE(c.settings);
         FakePlatform fresh;
         WriteSettings(std::string("[System]\nVersion=1022400\n") + c.settings);
-        PopupController started(fresh, fresh, keys, iniPath.string());
+        PopupController started(fresh.Platform(keys), iniPath.string());
         started.Start();
         EXPECT_EQ(fresh.CallsStartingWith("RegisterHotKey"), std::vector<std::string>{c.registered});
     }
@@ -112,7 +116,7 @@ TEST_F(PopupController_Startup, ChangedOrMissingVersionIsRewrittenAndTheSameVers
         if (c.settings) WriteTextFile(path, c.settings);
         if (c.readOnly) MakeReadOnly(path);
         FakePlatform fresh;
-        PopupController started(fresh, fresh, keys, path.string());
+        PopupController started(fresh.Platform(keys), path.string());
         started.Start();
         EXPECT_EQ(StoredVersion(path), names::kProgramVersion);
         EXPECT_TRUE(fresh.CallsStartingWith("ShowMessage").empty());

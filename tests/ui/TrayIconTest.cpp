@@ -25,6 +25,7 @@ public:
         return accepts;
     }
     void DeleteIcon(int id) override { calls.push_back("delete " + std::to_string(id)); }
+    IconRef ProgramIcon() override { return 5; }
     Point CursorPos() override { return cursor; }
     void BringProgramToFront() override { calls.push_back("front"); }
     void ProcessPendingMessages() override { calls.push_back("pending"); }

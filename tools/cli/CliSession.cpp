@@ -11,7 +11,8 @@ CliSession::CliSession() { ResetCalculator(); }
 
 void CliSession::ResetCalculator() {
     // No settings file: the defaults, and nothing is written.
-    controller_ = std::make_unique<PopupController>(platform_, platform_, keys_, std::string());
+    controller_.reset();  // its tray icon id goes back first
+    controller_ = std::make_unique<PopupController>(platform_.Platform(keys_), std::string());
     controller_->Start();
     controller_->Apply(settings_);
     PopUp();

@@ -30,6 +30,7 @@ public:
     void OnDeactivated() override { calls.push_back("deactivated"); }
     void OnClose() override { calls.push_back("closing"); }
     void OnDpiChanged() override { calls.push_back("dpi"); }
+    void OnMenuCommand(MenuCommand command) override { calls.push_back("command " + std::to_string(static_cast<int>(command))); }
     void ReportError(const std::string& text) override { calls.push_back("failed " + text); }
 
     std::vector<std::string> calls;
@@ -103,6 +104,8 @@ TEST_F(Win32Popup, ForwardsItsMessagesToTheLogic) {
         {"another application activated", WM_ACTIVATEAPP, FALSE, {}, {"deactivated"}},
         {"this application activated", WM_ACTIVATEAPP, TRUE, {}, {}},
         {"menu key", WM_SYSCOMMAND, SC_KEYMENU, {}, {}},
+        {"a menu's command", WM_COMMAND, static_cast<WPARAM>(MenuCommand::Exit), {}, {"command 6"}},
+        {"a control's notification is no command", WM_COMMAND, MAKEWPARAM(6, 1), {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,162 @@
+// The tray icon and the menus: start-up's icon and context menu, clicks on the icon, the menu
+// commands and the bracket around modal boxes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ExternalNames.h"
+#include "IniFile.h"
+#include "PopupControllerFixture.h"
+
+namespace tarbelo::fake {
+namespace {
+
+constexpr char kSeen[] = "[System]\nVersion=1022400\n";
+
+class PopupController_Tray : public PopupControllerTest {
+protected:
+    void Click(std::uint32_t message) {
+        platform.calls.clear();
+        platform.trayIcons.Dispatch(controller.Tray().Id(), message);
+    }
+    std::string Stored(const char* key) const {
+        return IniFile(iniPath.string()).ReadString("Design", key, "(none)");
+    }
+};
+
+TEST_F(PopupController_Tray, StartUpShowsTheIconAsStoredAndPicksTheContextMenu) {
+    struct Case {
+        const char* settings;
+        bool icon;
+        MenuId context;
+        bool hideIconEnabled;
+    } cases[] = {
+        {"", true, MenuId::Context, true},
+        {"[Design]\nTrayIconVisible=0\n", false, MenuId::ContextWithoutIcon, true},
+        // The item follows the key code as stored, before it is masked for registering.
+        {"[HotKey]\nVKCode=256\n", true, MenuId::Context, true},
+        {"[HotKey]\nVKCode=0\n", true, MenuId::Context, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        FakePlatform fresh;
+        WriteSettings(std::string(kSeen) + c.settings);
+        PopupController started(fresh.Platform(keys), iniPath.string());
+        started.Start();
+        EXPECT_EQ(fresh.Called("AddIcon(1,タルベロ)"), c.icon);
+        EXPECT_EQ(fresh.contextMenu, c.context);
+        EXPECT_EQ(fresh.enabled[MenuCommand::HideIcon], c.hideIconEnabled);
+        EXPECT_FALSE(fresh.enabled[MenuCommand::Config]);
+    }
+}
+
+TEST_F(PopupController_Tray, RefusedHotKeyWithAHiddenIconShowsTheIconForThisRunOnly) {
+    WriteSettings(std::string(kSeen) + "[Design]\nTrayIconVisible=0\n");
+    platform.registerSucceeds = false;
+    Start();
+    EXPECT_TRUE(controller.Tray().Registered());
+    EXPECT_EQ(platform.contextMenu, MenuId::Context);
+    EXPECT_EQ(Stored("TrayIconVisible"), "0");
+}
+
+TEST_F(PopupController_Tray, RefusedIconIsReportedOnceAndStartUpGoesOn) {
+    WriteSettings(kSeen);
+    platform.trayAccepts = false;
+    controller.Start();
+    EXPECT_EQ(platform.CallsStartingWith("ShowMessage"),
+              std::vector<std::string>{std::string("ShowMessage(") + names::text::kTrayIconRefused + "|" +
+                                       names::kApplicationTitle + "|error)"});
+    EXPECT_TRUE(platform.Called("RegisterHotKey(100,6,32)"));
+    EXPECT_EQ(platform.contextMenu, MenuId::Context);  // the icon is still meant to be there
+}
+
+TEST_F(PopupController_Tray, LeftClickTogglesThePopupAtTheCursorWithoutATarget) {
+    WriteSettings(std::string(kSeen) + "[Function]\nNoDirectEnter=0\n");
+    Start();
+    platform.foreground = 20;
+    platform.focusAndCaret = {true, 21, Point{300, 400}, false};
+    controller.OnHotKey();  // a target from an earlier showing
+    controller.OnDeactivated();
+
+    platform.cursor = Point{1900, 1075};  // the tray, at the bottom right
+    Click(tray_message::kLeftDown);
+    const Size window = platform.windowSize;
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UseDpiOfMonitorAt(1900,1075)", "MonitorRectAt(1900,1075)",
+                                                        "SetTop(" + std::to_string(1075 - window.cy) + ")",
+                                                        "SetLeft(" + std::to_string(1920 - window.cx) + ")", "Show",
+                                                        "SetForegroundWindow(1)"}));
+    EXPECT_EQ(controller.TargetWindow(), 0u);
+    EXPECT_EQ(controller.PreviousForeground(), 0u);
+    Type("7\r");
+    EXPECT_TRUE(platform.posted.empty());
+
+    Click(tray_message::kLeftDown);
+    EXPECT_EQ(platform.calls, std::vector<std::string>{"Hide"});
+    Click(tray_message::kMiddleDown);
+    EXPECT_TRUE(platform.calls.empty());
+    Click(tray_message::kRightDown);
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"BringProgramToFront", "ProcessPendingMessages",
+                                                        "OpenMenu(100,1900,1075)"}));
+}
+
+TEST_F(PopupController_Tray, AboutBoxIsBracketedAndClicksMeanwhileBringItToTheFront) {
+    WriteSettings(kSeen);
+    Start();
+    std::vector<std::string> clicksDuringTheBox;
+    platform.duringModal = [&] {
+        platform.calls.clear();
+        platform.trayIcons.Dispatch(controller.Tray().Id(), tray_message::kRightDown);
+        platform.trayIcons.Dispatch(controller.Tray().Id(), tray_message::kLeftDown);
+        clicksDuringTheBox = platform.calls;
+    };
+    platform.calls.clear();
+    controller.OnMenuCommand(MenuCommand::About);
+    EXPECT_EQ(clicksDuringTheBox, (std::vector<std::string>{"BringModalToFront", "BringModalToFront"}));
+    EXPECT_EQ(platform.calls.back(), "RegisterHotKey(100,6,32)");
+    EXPECT_TRUE(controller.Tray().AutoPopup());
+
+    platform.duringModal = nullptr;
+    platform.calls.clear();
+    controller.OnMenuCommand(MenuCommand::About);
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UnregisterHotKey(100)", "ShowAboutBox(menu)",
+                                                        "RegisterHotKey(100,6,32)"}));
+}
+
+TEST_F(PopupController_Tray, HideAndShowIconWriteTheSettingAndSwitchTheContextMenu) {
+    WriteSettings(kSeen);
+    Start();
+    controller.OnMenuCommand(MenuCommand::HideIcon);
+    EXPECT_TRUE(platform.Called("DeleteIcon(1)"));
+    EXPECT_EQ(Stored("TrayIconVisible"), "0");
+    EXPECT_EQ(platform.contextMenu, MenuId::ContextWithoutIcon);
+
+    platform.calls.clear();
+    platform.trayAccepts = false;
+    EXPECT_THROW(controller.OnMenuCommand(MenuCommand::ShowIcon), TrayIconError);
+    EXPECT_EQ(Stored("TrayIconVisible"), "0");  // the command ends at the refusal
+    EXPECT_EQ(platform.contextMenu, MenuId::ContextWithoutIcon);
+
+    platform.trayAccepts = true;
+    controller.OnMenuCommand(MenuCommand::HideIcon);  // meant visible after the refusal
+    controller.OnMenuCommand(MenuCommand::ShowIcon);
+    EXPECT_TRUE(controller.Tray().Registered());
+    EXPECT_EQ(Stored("TrayIconVisible"), "1");
+    EXPECT_EQ(platform.contextMenu, MenuId::Context);
+}
+
+TEST_F(PopupController_Tray, ExitEndsTheProgramAndCopyPasteUseTheClipboard) {
+    WriteSettings(kSeen);
+    Start();
+    Type("42\r");
+    controller.OnMenuCommand(MenuCommand::Copy);
+    EXPECT_EQ(platform.clipboard, "42");
+    platform.clipboard = "7";
+    controller.OnMenuCommand(MenuCommand::Paste);
+    EXPECT_EQ(platform.labelText[LabelId::Digit], "7.");
+    controller.OnMenuCommand(MenuCommand::Exit);
+    EXPECT_TRUE(platform.ended);
+}
+
+}  // namespace
+}  // namespace tarbelo::fake
