@@ -9,6 +9,7 @@ packages=(
   wine wine64
   xvfb xauth x11-utils imagemagick xdotool
   fonts-ipafont-gothic locales
+  fonts-dejavu-core fonts-droid-fallback
 )
 
 missing=()

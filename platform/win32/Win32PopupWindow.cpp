@@ -7,6 +7,7 @@
 
 #include "ExternalNames.h"
 #include "Win32Dpi.h"
+#include "Win32Fonts.h"
 #include "Win32Resources.h"
 #include "Win32Strings.h"
 #include "Win32WindowSystem.h"
@@ -44,15 +45,6 @@ void RegisterPopupClass(HINSTANCE instance, WNDPROC procedure) {
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                                 "RegisterClassExW");
     }
-}
-
-// Points at a DPI in pixels, rounded; 64 bits and clamped, since the settings file may hold any
-// size. GDI takes a negative height as the character height.
-LONG FontPixels(std::int32_t points, UINT dpi) {
-    constexpr std::int64_t kLimit = 16384;
-    const std::int64_t scaled = std::int64_t{points} * dpi;
-    const std::int64_t pixels = scaled >= 0 ? (scaled + 36) / 72 : -((-scaled + 36) / 72);
-    return static_cast<LONG>(std::clamp(pixels, -kLimit, kLimit));
 }
 
 RECT WindowRect(HWND hwnd) {
@@ -254,22 +246,11 @@ bool Win32PopupWindow::AdoptDpi(UINT dpi) {
 bool Win32PopupWindow::UseDpiOfMonitorAt(Point p) { return AdoptDpi(MonitorDpiAt(POINT{p.x, p.y})); }
 
 void Win32PopupWindow::CreateLabelFont(Label& label) {
-    LOGFONTW logFont{};
-    // Points at the DPI of the window's monitor, as a character height (negative).
-    logFont.lfHeight = -FontPixels(label.font.size, dpi_);
-    logFont.lfWeight = label.font.style.bold ? FW_BOLD : FW_NORMAL;
-    logFont.lfItalic = label.font.style.italic;
-    logFont.lfUnderline = label.font.style.underline;
-    logFont.lfStrikeOut = label.font.style.strikeout;
-    logFont.lfCharSet = label.font.charset;
-    logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    logFont.lfQuality = DEFAULT_QUALITY;
-    logFont.lfPitchAndFamily = DEFAULT_PITCH;
-    const std::wstring face = Widen(label.font.name);
-    std::copy_n(face.c_str(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1),
-                logFont.lfFaceName);
-    if (HFONT font = CreateFontIndirectW(&logFont)) label.handle.reset(font);
+    // Points at the DPI of the window's monitor; a face that cannot show all of the label's
+    // characters is rendered with one that can, while the settings keep the face chosen.
+    const auto id = static_cast<LabelId>(&label - labels_.data());
+    DisplayFont font = CreateDisplayFont(DisplayLogFont(label.font, dpi_), LabelCharacters(id));
+    if (font.handle) label.handle = std::move(font.handle);
 }
 
 WindowRef Win32PopupWindow::Handle() { return ToWindowRef(hwnd_); }

@@ -26,6 +26,8 @@ public:
     void SetMenus(const Win32Menus* menus) { menus_ = menus; }
     HWND hwnd() const { return hwnd_; }
     UINT Dpi() const { return dpi_; }
+    // The font a label is painted with (which may be a fallback of the one set).
+    HFONT LabelFont(LabelId id) const { return LabelOf(id).handle.get(); }
     // Draws the whole client area; WM_PAINT draws through a memory bitmap with this.
     void Paint(HDC dc) const;
 
