@@ -1,13 +1,16 @@
 #include "E2eFixture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 namespace tarbelo::e2e {
 
 namespace {
 
-std::string Quoted(std::wstring_view text) { return "\"" + Narrow(text) + "\""; }
+std::string Quoted(std::wstring_view text) { return "\"" + sys::Narrow(text) + "\""; }
 
 std::string DescribeFocus(HWND window) {
     std::string text = "foreground " + DescribeWindow(Foreground());
@@ -55,9 +58,12 @@ testing::AssertionResult EnsureNotepad() {
     return testing::AssertionSuccess();
 }
 
-bool IsMessageBox(const WindowInfo& w) { return w.className == L"#32770"; }
-
 }  // namespace
+
+bool FileExists(const std::wstring& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(path), error);
+}
 
 E2eOptions& Options() {
     static E2eOptions options;
@@ -77,7 +83,7 @@ int StoredVersion() {
 testing::AssertionResult SaveScreenshot(const std::string& name) {
     const std::string& folder = Options().artifactsUnix;
     if (folder.empty()) return testing::AssertionFailure() << "no artifacts folder given";
-    const std::wstring saved = Options().artifacts + L"\\" + Widen(name) + L".png";
+    const std::wstring saved = Options().artifacts + L"\\" + sys::Widen(name) + L".png";
     DeleteFileW(saved.c_str());
     const std::string target = folder + "/" + name + ".png";
     const auto status = RunUnixProgram({"import", "-window", "root", target});
@@ -93,7 +99,7 @@ testing::AssertionResult StartTarbelo(Tarbelo& out) {
     auto started = Process::Start(Options().tarbeloExe);
     if (!started)
         return testing::AssertionFailure() << "tarbelo.exe did not start from "
-                                           << Narrow(Options().tarbeloExe) << ", error "
+                                           << sys::Narrow(Options().tarbeloExe) << ", error "
                                            << GetLastError();
     out.process = std::move(*started);
     out.dialogs.clear();
@@ -130,7 +136,7 @@ testing::AssertionResult StartTarbelo(Tarbelo& out) {
                 stableSince = now;
                 return false;
             }
-            if (!std::all_of(shown.begin(), shown.end(), IsMessageBox) || shown.size() != lastCount) {
+            if (!std::all_of(shown.begin(), shown.end(), IsDialog) || shown.size() != lastCount) {
                 lastCount = shown.size();
                 stableSince = now;
                 return false;
@@ -296,13 +302,18 @@ void PopupTest::SetUp() {
 }
 
 void PopupTest::TearDown() {
+    if (HasFailure() && !typed_.empty()) {
+        // The same lines, one a line, are the input of tarbelo-cli: its JSON shows what the
+        // pop-up should have shown and typed.
+        std::string lines;
+        for (const std::string& line : typed_) lines += "\n  " + line;
+        std::printf("keys typed into the pop-up, to replay in tarbelo-cli:%s\n", lines.c_str());
+    }
     if (!tarbelo_.process.Handle()) return;
     std::vector<std::wstring> texts;
     EXPECT_TRUE(StopTarbelo(tarbelo_, &texts));
     for (const std::wstring& text : texts) ADD_FAILURE() << "message box while closing: " << Quoted(text);
 }
-
-bool PopupTest::PressHotKey() { return SendKeyStroke({VK_SPACE, true, true, false}); }
 
 testing::AssertionResult PopupTest::WaitPopupShownWithFocus(Millis timeout) {
     // The pop-up has to be done with the hot key too: a message sent to it is answered only
@@ -333,11 +344,12 @@ testing::AssertionResult PopupTest::WaitPopupHiddenNotepadInFront(Millis timeout
 
 testing::AssertionResult PopupTest::ShowPopup() {
     if (auto front = NotepadInFront(); !front) return front;
-    if (!PressHotKey()) return testing::AssertionFailure() << "SendInput refused the hot key";
+    if (!SendHotKey()) return testing::AssertionFailure() << "SendInput refused the hot key";
     return WaitPopupShownWithFocus();
 }
 
 testing::AssertionResult PopupTest::Type(std::string_view keys) {
+    typed_.emplace_back(keys);
     std::string error;
     if (SendKeys(keys, &error)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "keys " << keys << ": " << error;

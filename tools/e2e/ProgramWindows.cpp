@@ -1,0 +1,35 @@
+#include "ProgramWindows.h"
+
+#include "DesktopWindows.h"
+#include "ExternalNames.h"
+#include "Focus.h"
+#include "Utf16.h"
+
+namespace tarbelo::e2e {
+
+HWND FindNotepad(DWORD pid) {
+    for (const WindowInfo& w : TopLevelWindows(pid))
+        if (w.className == L"Notepad" && w.visible) return w.hwnd;
+    return nullptr;
+}
+
+HWND NotepadEdit(HWND notepad) {
+    return notepad ? FindWindowExW(notepad, nullptr, L"Edit", nullptr) : nullptr;
+}
+
+HWND FindPopup(DWORD pid) {
+    static const std::wstring className = sys::Widen(names::kPopupClassName);
+    static const std::wstring title = sys::Widen(names::kApplicationTitle);
+    for (const WindowInfo& w : TopLevelWindows(pid))
+        if (w.className == className && w.title == title) return w.hwnd;
+    return nullptr;
+}
+
+bool PopupHasFocus(HWND popup) {
+    // Visible too: the pop-up asks for the foreground before it shows itself.
+    if (!popup || !IsVisible(popup) || Foreground() != popup) return false;
+    const auto focus = FocusOfThread(GetWindowThreadProcessId(popup, nullptr));
+    return focus && focus->focus && (focus->focus == popup || IsChild(popup, focus->focus));
+}
+
+}  // namespace tarbelo::e2e
