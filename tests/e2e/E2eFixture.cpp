@@ -207,11 +207,7 @@ HWND NotepadTest::Notepad() const { return TheNotepad().window; }
 HWND NotepadTest::Edit() const { return TheNotepad().edit; }
 
 void NotepadTest::SetNotepadText(std::wstring_view text) {
-    SetTextOf(Edit(), text);
-    const auto end = static_cast<WPARAM>(text.size());
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(Edit(), EM_SETSEL, end, static_cast<LPARAM>(end), SMTO_ABORTIFHUNG, 2000,
-                        &result);
+    ASSERT_TRUE(SetEditText(Edit(), text)) << "notepad's Edit refused the text";
 }
 
 testing::AssertionResult NotepadTest::NotepadInFront() {
@@ -302,12 +298,11 @@ void PopupTest::SetUp() {
 }
 
 void PopupTest::TearDown() {
-    if (HasFailure() && !typed_.empty()) {
-        // The same lines, one a line, are the input of tarbelo-cli: its JSON shows what the
-        // pop-up should have shown and typed.
+    if (HasFailure() && !replay_.empty()) {
+        // Its JSON lines show what the pop-up should have shown and typed at each step.
         std::string lines;
-        for (const std::string& line : typed_) lines += "\n  " + line;
-        std::printf("keys typed into the pop-up, to replay in tarbelo-cli:%s\n", lines.c_str());
+        for (const std::string& line : replay_) lines += "\n  " + line;
+        std::printf("this case as the input of tarbelo-cli:%s\n", lines.c_str());
     }
     if (!tarbelo_.process.Handle()) return;
     std::vector<std::wstring> texts;
@@ -349,10 +344,16 @@ testing::AssertionResult PopupTest::ShowPopup() {
 }
 
 testing::AssertionResult PopupTest::Type(std::string_view keys) {
-    typed_.emplace_back(keys);
+    replay_.emplace_back(keys);
     std::string error;
     if (SendKeys(keys, &error)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "keys " << keys << ": " << error;
+}
+
+testing::AssertionResult PopupTest::PutOnClipboard(std::string_view text) {
+    replay_.push_back(":clip " + std::string(text));
+    if (SetClipboardText(sys::Widen(text))) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the clipboard refused " << text;
 }
 
 }  // namespace tarbelo::e2e

@@ -103,11 +103,13 @@ protected:
     testing::AssertionResult WaitPopupHiddenNotepadInFront(Millis timeout = 5s);
     // Notepad in front, the hot key, the pop-up in front with the focus.
     testing::AssertionResult ShowPopup();
-    // Types a key line of tarbelo-cli ("12*3{Enter}^c"); a failed test lists the lines it typed.
+    // Types a key line of tarbelo-cli ("12*3{Enter}^c"), and puts text on the clipboard. A
+    // failed test lists both as the input of tarbelo-cli, to replay the case there.
     testing::AssertionResult Type(std::string_view keys);
+    testing::AssertionResult PutOnClipboard(std::string_view text);
 
     Tarbelo tarbelo_;
-    std::vector<std::string> typed_;
+    std::vector<std::string> replay_;
 };
 
 }  // namespace tarbelo::e2e

@@ -158,7 +158,7 @@ TEST_F(HotKeyPopup, WorksFromTheXKeyboardOfTheWineDesktop) {
 }
 
 TEST_F(ResultDelivery, EnterShowsTheResultThenTypesItAndSpaceTypesItWithAComma) {
-    ASSERT_TRUE(SetClipboardText(L"before"));
+    ASSERT_TRUE(PutOnClipboard("before"));
     ASSERT_TRUE(ShowPopup());
     const struct {
         const char* keys;
@@ -185,16 +185,16 @@ TEST_F(ResultDelivery, EnterShowsTheResultThenTypesItAndSpaceTypesItWithAComma) 
 }
 
 TEST_F(ClipboardKeys, CtrlCCopiesCtrlVEntersAndCtrlXCopiesAndHides) {
-    ASSERT_TRUE(SetClipboardText(L"before"));
+    ASSERT_TRUE(PutOnClipboard("before"));
     ASSERT_TRUE(ShowPopup());
     ASSERT_TRUE(Type("12*3{Enter}^c"));
     EXPECT_TRUE(WaitClipboard(L"36"));
 
-    ASSERT_TRUE(SetClipboardText(L"1.5"));
+    ASSERT_TRUE(PutOnClipboard("1.5"));
     ASSERT_TRUE(Type("{Del}^v*4{Enter}{Enter}"));
     EXPECT_TRUE(WaitNotepadText(L"6")) << "1.5 from the clipboard times 4";
 
-    ASSERT_TRUE(SetClipboardText(L"before"));
+    ASSERT_TRUE(PutOnClipboard("before"));
     ASSERT_TRUE(Type("^x"));
     EXPECT_TRUE(WaitClipboard(L"6"));
     EXPECT_TRUE(WaitUntil([&] { return !IsVisible(Popup()); }, 3s)) << "Ctrl+X must hide the pop-up";

@@ -80,10 +80,7 @@ int CmdNotepadText(const Args&) {
 int CmdSetNotepadText(const Args& args) {
     HWND edit = NotepadEditOrNull();
     if (!edit) return Fail("notepad's Edit not found");
-    if (!SetTextOf(edit, sys::Widen(Arg(args, 0)))) return Fail("WM_SETTEXT refused");
-    const auto end = static_cast<LPARAM>(TextOf(edit).size());
-    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
-    return 0;
+    return SetEditText(edit, sys::Widen(Arg(args, 0))) ? 0 : Fail("notepad's Edit refused the text");
 }
 
 int CmdMoveNotepad(const Args& args) {
