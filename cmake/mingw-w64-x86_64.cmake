@@ -9,6 +9,8 @@ set(CMAKE_FIND_ROOT_PATH /usr/${TARBELO_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Test binaries run under Wine through CTest.
-find_program(TARBELO_WINE NAMES wine wine64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TARBELO_WINE})
+# Test binaries run under Wine through CTest, where it is installed; building needs no Wine.
+find_program(TARBELO_WINE NAMES wine wine64)
+if(TARBELO_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TARBELO_WINE})
+endif()

@@ -4,15 +4,22 @@
 # and tarbelo.exe inside it. Press Ctrl+Shift+Space in notepad to pop the calculator up.
 # Ends when tarbelo.exe ends (Alt+F4 in the pop-up) or on Ctrl+C, and takes its Wine processes along.
 #
-#   scripts/run-wine.sh [TARBELO_EXE]        (default build/windows/tarbelo.exe)
+#   scripts/run-wine.sh [TARBELO_EXE [AGENT_EXE]]
 #
-# The Wine prefix is kept in build/wine-run/ so the next start is quick; the settings file is
+# Defaults: build/windows/tarbelo.exe and the test agent beside it in tools/e2e/, which tells
+# when notepad and tarbelo.exe are up. The Wine prefix is kept in build/wine-run/ so the next start is quick; the settings file is
 # written beside the executable, as on Windows.
 set -euo pipefail
 
+case ${1:-} in
+    -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
+esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 tarbelo=$(realpath "${1:-$root/build/windows/tarbelo.exe}")
-[[ -f $tarbelo ]] || { echo "run-wine: $tarbelo is missing; build the windows preset first" >&2; exit 1; }
+agent=$(realpath "${2:-$(dirname "$tarbelo")/tools/e2e/tarbelo-e2e-agent.exe}")
+for file in "$tarbelo" "$agent"; do
+    [[ -f $file ]] || { echo "run-wine: $file is missing; build the windows preset first" >&2; exit 1; }
+done
 state=$root/build/wine-run
 
 # shellcheck disable=SC2317  # run by the trap
@@ -25,10 +32,14 @@ bash "$root/scripts/wine-desktop.sh" start "$state" --use-display --keep-prefix
 # shellcheck source=/dev/null
 . "$state/env"
 
+# Notepad first, so that it is the window in front.
 wine notepad </dev/null >"$state/notepad.log" 2>&1 &
-sleep 1   # notepad first, so that it is the window in front
+timeout 60 wine "$agent" wait-notepad 40000 </dev/null >>"$state/agent.log" 2>&1 ||
+    echo "run-wine: notepad did not show up (see $state/agent.log); starting tarbelo.exe anyway" >&2
 wine "$tarbelo" </dev/null >"$state/tarbelo.log" 2>&1 &
 tarbelo_job=$!
+timeout 60 wine "$agent" wait-popup hidden 30000 </dev/null >>"$state/agent.log" 2>&1 ||
+    echo "run-wine: tarbelo.exe made no pop-up window yet (see $state/tarbelo.log)" >&2
 
 cat <<EOF
 

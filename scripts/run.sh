@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$(nproc)" --target tarbelo
+cmake --build --preset windows -j "$(nproc)" --target tarbelo tarbelo-e2e-agent
 exec bash scripts/run-wine.sh build/windows/tarbelo.exe

@@ -21,7 +21,7 @@ set -euo pipefail
 die() { echo "wine-desktop: $*" >&2; exit 1; }
 
 usage() {
-    sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
+    awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0" >&2
     exit 2
 }
 

@@ -1,14 +1,13 @@
-// UTF-8 <-> UTF-16 at the boundary to the W API; the program's own texts are UTF-8.
+// UTF-8 <-> UTF-16 at the boundary to the W API; the program's own texts are UTF-8. The
+// conversion itself is the portable one of system/: malformed UTF-8 and unpaired surrogates
+// come out as U+FFFD rather than failing, so a label or a message box still shows.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "Utf16.h"
 
 namespace tarbelo {
 
-// Malformed UTF-8 comes out as U+FFFD rather than failing: a label or a message box still shows.
-std::wstring Widen(std::string_view utf8);
-// Unpaired surrogates come out as U+FFFD.
-std::string Narrow(std::wstring_view utf16);
+using sys::Narrow;
+using sys::Widen;
 
 }  // namespace tarbelo

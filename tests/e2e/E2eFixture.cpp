@@ -1,13 +1,16 @@
 #include "E2eFixture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 namespace tarbelo::e2e {
 
 namespace {
 
-std::string Quoted(std::wstring_view text) { return "\"" + Narrow(text) + "\""; }
+std::string Quoted(std::wstring_view text) { return "\"" + sys::Narrow(text) + "\""; }
 
 std::string DescribeFocus(HWND window) {
     std::string text = "foreground " + DescribeWindow(Foreground());
@@ -55,9 +58,12 @@ testing::AssertionResult EnsureNotepad() {
     return testing::AssertionSuccess();
 }
 
-bool IsMessageBox(const WindowInfo& w) { return w.className == L"#32770"; }
-
 }  // namespace
+
+bool FileExists(const std::wstring& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(path), error);
+}
 
 E2eOptions& Options() {
     static E2eOptions options;
@@ -77,7 +83,7 @@ int StoredVersion() {
 testing::AssertionResult SaveScreenshot(const std::string& name) {
     const std::string& folder = Options().artifactsUnix;
     if (folder.empty()) return testing::AssertionFailure() << "no artifacts folder given";
-    const std::wstring saved = Options().artifacts + L"\\" + Widen(name) + L".png";
+    const std::wstring saved = Options().artifacts + L"\\" + sys::Widen(name) + L".png";
     DeleteFileW(saved.c_str());
     const std::string target = folder + "/" + name + ".png";
     const auto status = RunUnixProgram({"import", "-window", "root", target});
@@ -93,7 +99,7 @@ testing::AssertionResult StartTarbelo(Tarbelo& out) {
     auto started = Process::Start(Options().tarbeloExe);
     if (!started)
         return testing::AssertionFailure() << "tarbelo.exe did not start from "
-                                           << Narrow(Options().tarbeloExe) << ", error "
+                                           << sys::Narrow(Options().tarbeloExe) << ", error "
                                            << GetLastError();
     out.process = std::move(*started);
     out.dialogs.clear();
@@ -130,7 +136,7 @@ testing::AssertionResult StartTarbelo(Tarbelo& out) {
                 stableSince = now;
                 return false;
             }
-            if (!std::all_of(shown.begin(), shown.end(), IsMessageBox) || shown.size() != lastCount) {
+            if (!std::all_of(shown.begin(), shown.end(), IsDialog) || shown.size() != lastCount) {
                 lastCount = shown.size();
                 stableSince = now;
                 return false;
@@ -201,11 +207,7 @@ HWND NotepadTest::Notepad() const { return TheNotepad().window; }
 HWND NotepadTest::Edit() const { return TheNotepad().edit; }
 
 void NotepadTest::SetNotepadText(std::wstring_view text) {
-    SetTextOf(Edit(), text);
-    const auto end = static_cast<WPARAM>(text.size());
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(Edit(), EM_SETSEL, end, static_cast<LPARAM>(end), SMTO_ABORTIFHUNG, 2000,
-                        &result);
+    ASSERT_TRUE(SetEditText(Edit(), text)) << "notepad's Edit refused the text";
 }
 
 testing::AssertionResult NotepadTest::NotepadInFront() {
@@ -296,13 +298,17 @@ void PopupTest::SetUp() {
 }
 
 void PopupTest::TearDown() {
+    if (HasFailure() && !replay_.empty()) {
+        // Its JSON lines show what the pop-up should have shown and typed at each step.
+        std::string lines;
+        for (const std::string& line : replay_) lines += "\n  " + line;
+        std::printf("this case as the input of tarbelo-cli:%s\n", lines.c_str());
+    }
     if (!tarbelo_.process.Handle()) return;
     std::vector<std::wstring> texts;
     EXPECT_TRUE(StopTarbelo(tarbelo_, &texts));
     for (const std::wstring& text : texts) ADD_FAILURE() << "message box while closing: " << Quoted(text);
 }
-
-bool PopupTest::PressHotKey() { return SendKeyStroke({VK_SPACE, true, true, false}); }
 
 testing::AssertionResult PopupTest::WaitPopupShownWithFocus(Millis timeout) {
     // The pop-up has to be done with the hot key too: a message sent to it is answered only
@@ -333,14 +339,21 @@ testing::AssertionResult PopupTest::WaitPopupHiddenNotepadInFront(Millis timeout
 
 testing::AssertionResult PopupTest::ShowPopup() {
     if (auto front = NotepadInFront(); !front) return front;
-    if (!PressHotKey()) return testing::AssertionFailure() << "SendInput refused the hot key";
+    if (!SendHotKey()) return testing::AssertionFailure() << "SendInput refused the hot key";
     return WaitPopupShownWithFocus();
 }
 
 testing::AssertionResult PopupTest::Type(std::string_view keys) {
+    replay_.emplace_back(keys);
     std::string error;
     if (SendKeys(keys, &error)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "keys " << keys << ": " << error;
+}
+
+testing::AssertionResult PopupTest::PutOnClipboard(std::string_view text) {
+    replay_.push_back(":clip " + std::string(text));
+    if (SetClipboardText(sys::Widen(text))) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the clipboard refused " << text;
 }
 
 }  // namespace tarbelo::e2e

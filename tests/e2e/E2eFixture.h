@@ -6,9 +6,21 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "Desktop.h"
+#include "Clipboard.h"
+#include "Describe.h"
+#include "DesktopWindows.h"
+#include "Dialogs.h"
+#include "Focus.h"
+#include "HotKeyHold.h"
+#include "Input.h"
+#include "Processes.h"
+#include "ProgramWindows.h"
+#include "UnixPrograms.h"
+#include "Utf16.h"
+#include "Waits.h"
 
 namespace tarbelo::e2e {
 
@@ -24,6 +36,7 @@ inline constexpr std::wstring_view kRegisterFailed = L"HotKeyの登録に失敗�
 inline constexpr std::wstring_view kMessageCaption = L"Tarbelo";
 inline constexpr int kProgramVersion = 1022400;
 
+bool FileExists(const std::wstring& path);
 std::wstring SettingsFile();
 int StoredVersion();
 
@@ -86,14 +99,17 @@ protected:
     HWND Popup() const { return tarbelo_.popup; }
     DWORD TarbeloPid() const { return tarbelo_.process.Pid(); }
 
-    static bool PressHotKey();
     testing::AssertionResult WaitPopupShownWithFocus(Millis timeout = 5s);
     testing::AssertionResult WaitPopupHiddenNotepadInFront(Millis timeout = 5s);
     // Notepad in front, the hot key, the pop-up in front with the focus.
     testing::AssertionResult ShowPopup();
+    // Types a key line of tarbelo-cli ("12*3{Enter}^c"), and puts text on the clipboard. A
+    // failed test lists both as the input of tarbelo-cli, to replay the case there.
     testing::AssertionResult Type(std::string_view keys);
+    testing::AssertionResult PutOnClipboard(std::string_view text);
 
     Tarbelo tarbelo_;
+    std::vector<std::string> replay_;
 };
 
 }  // namespace tarbelo::e2e

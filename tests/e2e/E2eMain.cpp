@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
         const auto value = [&](const std::string& name) {
             return arg.rfind(name, 0) == 0 ? arg.substr(name.size()) : std::string();
         };
-        if (auto v = value("--tarbelo="); !v.empty()) options.tarbeloExe = tarbelo::e2e::Widen(v);
-        else if (auto a = value("--artifacts="); !a.empty()) options.artifacts = tarbelo::e2e::Widen(a);
+        if (auto v = value("--tarbelo="); !v.empty()) options.tarbeloExe = tarbelo::sys::Widen(v);
+        else if (auto a = value("--artifacts="); !a.empty()) options.artifacts = tarbelo::sys::Widen(a);
         else if (auto u = value("--artifacts-unix="); !u.empty()) options.artifactsUnix = u;
         else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: tarbelo-e2e-tests --tarbelo=WINDOWS-PATH --artifacts=WINDOWS-PATH "
                      "--artifacts-unix=UNIX-PATH [gtest flags]\n"
-                     "Runs inside a Wine desktop; see tests/e2e/run.sh.\n");
+                     "Runs inside a Wine desktop; see tests/e2e/run-e2e.sh.\n");
         return 2;
     }
     struct NotepadOfTheRun : testing::Environment {

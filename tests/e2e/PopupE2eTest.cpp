@@ -15,13 +15,12 @@ using SingleInstance = PopupTest;
 using HotKeyPopup = PopupTest;
 using ResultDelivery = PopupTest;
 using ClipboardKeys = PopupTest;
-using Screenshot = PopupTest;
 
 std::string Texts(const std::vector<DialogInfo>& boxes) {
     std::string text;
     for (const DialogInfo& box : boxes) {
-        text += "\n  \"" + Narrow(box.caption) + "\":";
-        for (const std::wstring& t : box.texts) text += " \"" + Narrow(t) + "\"";
+        text += "\n  \"" + sys::Narrow(box.caption) + "\":";
+        for (const std::wstring& t : box.texts) text += " \"" + sys::Narrow(t) + "\"";
     }
     return text;
 }
@@ -32,7 +31,7 @@ TEST_F(TarbeloStartup, FirstStartWritesTheVersionIntoTheSettingsFileBesideTheExe
     Tarbelo tarbelo;
     ASSERT_TRUE(StartTarbelo(tarbelo));
     EXPECT_TRUE(tarbelo.dialogs.empty()) << "message boxes:" << Texts(tarbelo.dialogs);
-    EXPECT_EQ(StoredVersion(), kProgramVersion) << "in " << Narrow(SettingsFile());
+    EXPECT_EQ(StoredVersion(), kProgramVersion) << "in " << sys::Narrow(SettingsFile());
     EXPECT_FALSE(IsVisible(tarbelo.popup)) << "the pop-up must stay hidden at start-up";
     EXPECT_TRUE(StopTarbelo(tarbelo, nullptr));
 }
@@ -44,9 +43,9 @@ TEST_F(TarbeloStartup, HotKeyTakenByAnotherProgramIsReportedAndTheProgramGoesOn)
     ASSERT_TRUE(StartTarbelo(tarbelo));
     ASSERT_EQ(tarbelo.dialogs.size(), 1u) << "expected one message box, saw:" << Texts(tarbelo.dialogs);
     const DialogInfo& box = tarbelo.dialogs[0];
-    EXPECT_EQ(Narrow(box.caption), Narrow(kMessageCaption));
+    EXPECT_EQ(sys::Narrow(box.caption), sys::Narrow(kMessageCaption));
     EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), kRegisterFailed), box.texts.end())
-        << "expected the text \"" << Narrow(kRegisterFailed) << "\", saw:" << Texts(tarbelo.dialogs);
+        << "expected the text \"" << sys::Narrow(kRegisterFailed) << "\", saw:" << Texts(tarbelo.dialogs);
 
     EXPECT_TRUE(SaveScreenshot("hotkey-taken"));
 
@@ -102,7 +101,7 @@ TEST_F(HotKeyPopup, ShowsAboveTheCaretInFrontWithTheFocusAndStaysOnTheScreen) {
         const auto caret = CaretOf(Notepad());
         ASSERT_TRUE(caret);
 
-        ASSERT_TRUE(PressHotKey());
+        ASSERT_TRUE(SendHotKey());
         ASSERT_TRUE(WaitPopupShownWithFocus());
         const auto shown = WindowRect(Popup());
         ASSERT_TRUE(shown);
@@ -111,19 +110,19 @@ TEST_F(HotKeyPopup, ShowsAboveTheCaretInFrontWithTheFocusAndStaysOnTheScreen) {
         if (c.edge == Edge::Top) expected = {expected.left, 0, expected.right, height};
         EXPECT_EQ(Describe(*shown), Describe(expected)) << "caret at " << Describe(*caret);
 
-        ASSERT_TRUE(PressHotKey());
+        ASSERT_TRUE(SendHotKey());
         ASSERT_TRUE(WaitPopupHiddenNotepadInFront());
     }
 }
 
 TEST_F(HotKeyPopup, SecondPressGivesTheForegroundBackAndHidesAndAThirdShowsItAgain) {
     ASSERT_TRUE(ShowPopup());
-    ASSERT_TRUE(PressHotKey());
+    ASSERT_TRUE(SendHotKey());
     ASSERT_TRUE(WaitPopupHiddenNotepadInFront());
     std::optional<RECT> caret;
     ASSERT_TRUE(WaitEditCaret(&caret, 2s)) << "notepad's Edit must have the focus and its caret again";
 
-    ASSERT_TRUE(PressHotKey());
+    ASSERT_TRUE(SendHotKey());
     ASSERT_TRUE(WaitPopupShownWithFocus());
     const auto shown = WindowRect(Popup());
     ASSERT_TRUE(shown);
@@ -159,7 +158,7 @@ TEST_F(HotKeyPopup, WorksFromTheXKeyboardOfTheWineDesktop) {
 }
 
 TEST_F(ResultDelivery, EnterShowsTheResultThenTypesItAndSpaceTypesItWithAComma) {
-    ASSERT_TRUE(SetClipboardText(L"before"));
+    ASSERT_TRUE(PutOnClipboard("before"));
     ASSERT_TRUE(ShowPopup());
     const struct {
         const char* keys;
@@ -178,7 +177,7 @@ TEST_F(ResultDelivery, EnterShowsTheResultThenTypesItAndSpaceTypesItWithAComma) 
         EXPECT_TRUE(NotepadTextStays(step.notepad));
         if (step.notepad[0] == L'\0') {
             // The pop-up paints its display; the copy shows what it holds.
-            ASSERT_TRUE(Type("{Ctrl+C}"));
+            ASSERT_TRUE(Type("^c"));
             EXPECT_TRUE(WaitClipboard(L"36")) << "the pop-up must show 36";
         }
     }
@@ -186,30 +185,20 @@ TEST_F(ResultDelivery, EnterShowsTheResultThenTypesItAndSpaceTypesItWithAComma) 
 }
 
 TEST_F(ClipboardKeys, CtrlCCopiesCtrlVEntersAndCtrlXCopiesAndHides) {
-    ASSERT_TRUE(SetClipboardText(L"before"));
+    ASSERT_TRUE(PutOnClipboard("before"));
     ASSERT_TRUE(ShowPopup());
-    ASSERT_TRUE(Type("12*3{Enter}{Ctrl+C}"));
+    ASSERT_TRUE(Type("12*3{Enter}^c"));
     EXPECT_TRUE(WaitClipboard(L"36"));
 
-    ASSERT_TRUE(SetClipboardText(L"1.5"));
-    ASSERT_TRUE(Type("{Delete}{Ctrl+V}*4{Enter}{Enter}"));
+    ASSERT_TRUE(PutOnClipboard("1.5"));
+    ASSERT_TRUE(Type("{Del}^v*4{Enter}{Enter}"));
     EXPECT_TRUE(WaitNotepadText(L"6")) << "1.5 from the clipboard times 4";
 
-    ASSERT_TRUE(SetClipboardText(L"before"));
-    ASSERT_TRUE(Type("{Ctrl+X}"));
+    ASSERT_TRUE(PutOnClipboard("before"));
+    ASSERT_TRUE(Type("^x"));
     EXPECT_TRUE(WaitClipboard(L"6"));
     EXPECT_TRUE(WaitUntil([&] { return !IsVisible(Popup()); }, 3s)) << "Ctrl+X must hide the pop-up";
     EXPECT_TRUE(NotepadTextStays(L"6"));
-}
-
-TEST_F(Screenshot, PopupOverNotepadIsKeptWithTheTestOutput) {
-    SetNotepadText(L"Tarbelo e2e: 12*3 =");
-    ASSERT_TRUE(SetClipboardText(L"before"));
-    ASSERT_TRUE(ShowPopup());
-    ASSERT_TRUE(Type("12*3{Enter}{Ctrl+C}"));
-    ASSERT_TRUE(WaitClipboard(L"36"));
-    Pause(300ms);  // lets the display repaint
-    EXPECT_TRUE(SaveScreenshot("popup"));
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ USES = {
     "settings": ["system", "names"],
     "ui": ["engine", "settings"],
     "platform/win32": ["ui"],
-    "tools/cli": ["ui"],
-    "tools/e2e": ["names", "system"],
+    "tools/keyscript": ["ui"],
+    "tools/cli": ["ui", "tools/keyscript"],
+    "tools/e2e": ["names", "system", "tools/keyscript"],
 }
 # Headers the build generates, by the layer that owns them.
 GENERATED = {"Version.h": "names"}

@@ -6,19 +6,25 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <type_traits>
 
 #include "SystemFiles.h"
+#include "Utf16.h"
 
 namespace tarbelo::test {
 
+// Windows paths hold UTF-16: the conversion is the program's own, not the library's.
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>) return sys::Widen(utf8);
+    else return std::string(utf8);
 }
 
-std::string Utf8FromPath(const std::filesystem::path& path) {
-    const std::u8string u8 = path.u8string();
-    return std::string(u8.begin(), u8.end());
-}
+namespace {
+[[maybe_unused]] std::string Utf8Of(const std::wstring& native) { return sys::Narrow(native); }
+[[maybe_unused]] std::string Utf8Of(const std::string& native) { return native; }
+}  // namespace
+
+std::string Utf8FromPath(const std::filesystem::path& path) { return Utf8Of(path.native()); }
 
 TempFolder::TempFolder() {
     static std::atomic<unsigned> counter{0};

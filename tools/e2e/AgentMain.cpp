@@ -1,7 +1,6 @@
 // tarbelo-e2e-agent: one command per invocation, or a script of commands on stdin ("-"), run
 // inside the Wine desktop of a test. Exit code 0 when every command succeeded.
-#include "Desktop.h"
-
+#include <windows.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -10,6 +9,18 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "Clipboard.h"
+#include "Describe.h"
+#include "DesktopWindows.h"
+#include "Dialogs.h"
+#include "Focus.h"
+#include "HotKeyHold.h"
+#include "Input.h"
+#include "Processes.h"
+#include "ProgramWindows.h"
+#include "Utf16.h"
+#include "Waits.h"
 
 namespace tarbelo::e2e {
 namespace {
@@ -42,7 +53,7 @@ std::string Arg(const Args& args, size_t i) { return i < args.size() ? args[i] :
 DWORD PidOf(const std::string& nameOrPid) {
     if (!nameOrPid.empty() && std::isdigit(static_cast<unsigned char>(nameOrPid[0])))
         return static_cast<DWORD>(Number(nameOrPid, 0));
-    const auto pids = ProcessesNamed(Widen(nameOrPid));
+    const auto pids = ProcessesNamed(sys::Widen(nameOrPid));
     return pids.empty() ? 0 : pids.front();
 }
 
@@ -62,17 +73,14 @@ int CmdWindows(const Args& args) {
 int CmdNotepadText(const Args&) {
     HWND edit = NotepadEditOrNull();
     if (!edit) return Fail("notepad's Edit not found");
-    Out(Narrow(TextOf(edit)));
+    Out(sys::Narrow(TextOf(edit)));
     return 0;
 }
 
 int CmdSetNotepadText(const Args& args) {
     HWND edit = NotepadEditOrNull();
     if (!edit) return Fail("notepad's Edit not found");
-    if (!SetTextOf(edit, Widen(Arg(args, 0)))) return Fail("WM_SETTEXT refused");
-    const auto end = static_cast<LPARAM>(TextOf(edit).size());
-    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
-    return 0;
+    return SetEditText(edit, sys::Widen(Arg(args, 0))) ? 0 : Fail("notepad's Edit refused the text");
 }
 
 int CmdMoveNotepad(const Args& args) {
@@ -102,9 +110,13 @@ int CmdFront(const Args& args) {
 
 int CmdKeys(const Args& args) {
     std::string error;
-    for (const std::string& script : args)
-        if (!SendKeys(script, &error)) return Fail(error);
+    for (const std::string& line : args)
+        if (!SendKeys(line, &error)) return Fail("keys " + line + ": " + error);
     return 0;
+}
+
+int CmdHotKey(const Args&) {
+    return SendHotKey() ? 0 : Fail("SendInput refused the hot key");
 }
 
 int CmdClick(const Args& args) {
@@ -145,6 +157,13 @@ int CmdWaitPopup(const Args& args) {
     return ok ? 0 : Fail(std::string("pop-up not ") + (shown ? "shown with the focus" : "hidden"));
 }
 
+int CmdWaitNotepad(const Args& args) {
+    const Millis timeout{Number(Arg(args, 0), 30000)};
+    return WaitUntil([] { return NotepadEditOrNull() != nullptr; }, timeout)
+               ? 0
+               : Fail("notepad showed no window with an Edit within " + std::to_string(timeout.count()) + " ms");
+}
+
 int CmdClosePopup(const Args&) {
     HWND popup = FindPopup();
     if (!popup) return Fail("pop-up not found");
@@ -160,12 +179,12 @@ int CmdClosePopup(const Args&) {
 int CmdClipboard(const Args&) {
     const auto text = ClipboardText();
     if (!text) return Fail("no text on the clipboard");
-    Out(Narrow(*text));
+    Out(sys::Narrow(*text));
     return 0;
 }
 
 int CmdSetClipboard(const Args& args) {
-    return SetClipboardText(Widen(Arg(args, 0))) ? 0 : Fail("clipboard refused the text");
+    return SetClipboardText(sys::Widen(Arg(args, 0))) ? 0 : Fail("clipboard refused the text");
 }
 
 int CmdHoldHotKey(const Args& args) {
@@ -184,7 +203,7 @@ int CmdDialogs(const Args& args) {
     if (!pid) return Fail("usage: dialogs PID|EXE-NAME (process not found)");
     for (const DialogInfo& d : VisibleDialogs(pid)) {
         std::string line = DescribeWindow(d.hwnd);
-        for (const std::wstring& t : d.texts) line += " | " + Narrow(t);
+        for (const std::wstring& t : d.texts) line += " | " + sys::Narrow(t);
         Out(line);
     }
     return 0;
@@ -208,7 +227,6 @@ int CmdBenchHotKey(const Args& args) {
     HWND notepad = FindNotepad();
     HWND popup = FindPopup();
     if (!notepad || !popup) return Fail("notepad and the pop-up must be running");
-    const KeyStroke hotKey{VK_SPACE, true, true, false};
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     std::vector<double> samples;
@@ -217,7 +235,7 @@ int CmdBenchHotKey(const Args& args) {
             return Fail("notepad did not come to the front with its caret");
         LARGE_INTEGER start, now;
         QueryPerformanceCounter(&start);
-        if (!SendKeyStroke(hotKey)) return Fail("SendInput refused the hot key");
+        if (!SendHotKey()) return Fail("SendInput refused the hot key");
         bool shown = false;
         for (;;) {
             QueryPerformanceCounter(&now);
@@ -228,7 +246,7 @@ int CmdBenchHotKey(const Args& args) {
         if (!shown) return Fail("the pop-up did not get the focus within 5 s, press " + std::to_string(i + 1));
         samples.push_back(1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
                           static_cast<double>(frequency.QuadPart));
-        SendKeyStroke(hotKey);
+        SendHotKey();
         if (!WaitUntil([&] { return !IsVisible(popup) && Foreground() == notepad; }, 5s))
             return Fail("the second hot key did not hide the pop-up");
         Pause(100ms);
@@ -262,11 +280,13 @@ constexpr Command kCommands[] = {
     {"move-notepad", "X Y [W H]  move (and size) notepad's window", CmdMoveNotepad},
     {"caret", "  notepad's caret, screen coordinates", CmdCaret},
     {"front", "[popup]  bring notepad (or the pop-up) to the front", CmdFront},
-    {"keys", "SCRIPT...  send keys, e.g. 12*3{Enter} {Ctrl+Shift+Space}", CmdKeys},
+    {"keys", "LINE...  type key lines of tarbelo-cli, e.g. 12*3{Enter} ^c {Del}", CmdKeys},
+    {"hotkey", "  press Ctrl+Shift+Space", CmdHotKey},
     {"click", "X Y  left click at a screen point", CmdClick},
     {"foreground", "  the foreground window, its focus and caret", CmdForeground},
     {"popup", "  the pop-up window, its rectangle and focus", CmdPopup},
     {"wait-popup", "shown|hidden [MS]  wait for the pop-up", CmdWaitPopup},
+    {"wait-notepad", "[MS]  wait for notepad's window and its Edit", CmdWaitNotepad},
     {"close-popup", "  close the pop-up window, which ends its program; wait for that", CmdClosePopup},
     {"clipboard", "  print the clipboard text", CmdClipboard},
     {"set-clipboard", "TEXT  put text on the clipboard", CmdSetClipboard},
@@ -335,7 +355,7 @@ int main() {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     Args words;
-    for (int i = 1; i < argc; ++i) words.push_back(Narrow(argv[i]));
+    for (int i = 1; i < argc; ++i) words.push_back(tarbelo::sys::Narrow(argv[i]));
     LocalFree(argv);
     if (words.empty()) return Usage();
     if (words.size() == 1 && words[0] == "-") return RunScript();

@@ -1,4 +1,4 @@
-// The desktop services on real Win32: strings, clipboard, posting, caret, hot key, monitors,
+// The desktop services on real Win32: clipboard, posting, caret, hot key, monitors,
 // keyboard translation and the single-instance mutex.
 #include <windows.h>
 
@@ -14,37 +14,11 @@
 #include "Win32App.h"
 #include "Win32KeyTranslator.h"
 #include "Win32PopupWindow.h"
-#include "Win32Strings.h"
 #include "Win32WindowSystem.h"
 #include "Win32DesktopFixture.h"
 
 namespace tarbelo {
 namespace {
-
-TEST(Win32Strings, Utf8AndUtf16ConvertBothWays) {
-    struct Case {
-        const char* utf8;
-        const wchar_t* utf16;
-    };
-    const Case cases[] = {
-        {"", L""},
-        {"-12.5E+003", L"-12.5E+003"},
-        {"\xE3\x82\xBF\xE3\x83\xAB\xE3\x83\x99\xE3\x83\xAD", L"\u30BF\u30EB\u30D9\u30ED"},
-        {"M+\r\n\xEF\xBC\x8B", L"M+\r\n\uFF0B"},
-        {"\xF0\x9F\x98\x80", L"\xD83D\xDE00"},  // outside the BMP: a surrogate pair
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.utf8);
-        EXPECT_EQ(Widen(c.utf8), c.utf16);
-        EXPECT_EQ(Narrow(c.utf16), c.utf8);
-    }
-    EXPECT_EQ(Widen(std::string_view("a\0b", 3)), std::wstring(L"a\0b", 3));
-}
-
-TEST(Win32Strings, MalformedInputBecomesReplacementCharacters) {
-    EXPECT_EQ(Widen("1\xFF" "2"), L"1\uFFFD2");
-    EXPECT_EQ(Narrow(L"1\xD800" L"2"), "1\xEF\xBF\xBD" "2");
-}
 
 TEST(Win32KeyTranslator, KeyCharacterIgnoresModifiersAndTypedCharacterFollowsThem) {
     struct Case {

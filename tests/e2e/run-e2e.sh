@@ -1,17 +1,31 @@
 #!/usr/bin/env bash
 # Runs the end-to-end tests of tarbelo.exe: a Wine desktop of their own (a new Xvfb display and
 # a fresh Wine prefix), a copy of tarbelo.exe in a new folder so that its settings file starts
-# absent, and tarbelo-e2e-tests inside the desktop, which starts notepad and drives both.
+# absent, and tarbelo-e2e-tests inside the desktop, which starts notepad and drives both. Then
+# one more step, for a person to look at: the pop-up over notepad after 12*3 Enter, saved as
+# popup.png (popup-en.png with --lang en_US.UTF-8).
 #
-#   run.sh TARBELO_EXE AGENT_EXE TESTS_EXE [ARTIFACTS_DIR] [gtest flags...]
+#   run-e2e.sh [--lang LOCALE] TARBELO_EXE AGENT_EXE TESTS_EXE [ARTIFACTS_DIR] [gtest flags...]
 #
+# --lang runs Wine in that locale (it must be generated); the default is wine-desktop.sh's.
 # The log, the JUnit XML and the screenshots go to ARTIFACTS_DIR (default: e2e-artifacts beside
 # tarbelo.exe). Run it with bash on Linux, not under Wine.
 set -euo pipefail
 
-(($# >= 3)) || { sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() {
+    awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0" >&2
+    exit 2
+}
+
 here=$(cd "$(dirname "$0")" && pwd)
 desktop=$here/../../scripts/wine-desktop.sh
+lang=
+if (($#)) && [[ $1 == --lang ]]; then
+    (($# >= 2)) || usage
+    lang=$2
+    shift 2
+fi
+(($# >= 3)) || usage
 tarbelo=$(realpath "$1")
 agent=$(realpath "$2")
 tests=$(realpath "$3")
@@ -20,6 +34,15 @@ artifacts=$(dirname "$tarbelo")/e2e-artifacts
 if (($#)) && [[ $1 != -* ]]; then
     artifacts=$1
     shift
+fi
+shot=popup
+if [[ -n $lang ]]; then
+    shot=popup-${lang%%[_.@]*}
+    # Compared as locale -a spells them: "en_US.utf8" for "en_US.UTF-8".
+    spelled() { sed 's/\.utf-\{0,1\}8/.utf8/I'; }
+    locale -a 2>/dev/null | spelled | grep -qix "$(spelled <<<"$lang")" ||
+        { echo "e2e: the locale $lang is not generated (scripts/setup.sh generates en_US.UTF-8)" >&2; exit 1; }
+    export TARBELO_WINE_LANG=$lang
 fi
 
 for file in "$tarbelo" "$agent" "$tests"; do
@@ -63,6 +86,32 @@ if ((status != 0)); then
     import -window root "$artifacts/failure.png" 2>/dev/null || true
     timeout 20 wine "$agent" windows >"$artifacts/windows.txt" 2>&1 || true
 fi
+
+# The screenshot: notepad, then tarbelo.exe (settled: its pop-up exists, hidden), the hot key,
+# 12*3 Enter. The agent reads its commands from a file for the same reason as above.
+agent_script() {
+    printf '%s\n' "$@" >"$work/agent.txt"
+    timeout 60 wine "$agent" - <"$work/agent.txt" >>"$artifacts/screenshot.log" 2>&1
+}
+screenshot() {
+    wine notepad </dev/null >/dev/null 2>&1 &
+    agent_script "wait-notepad 40000" "move-notepad 40 60 700 420" \
+        'set-notepad-text "Tarbelo e2e: 12*3 ="' || return 1
+    wine "$app" </dev/null >/dev/null 2>&1 &
+    agent_script "wait-popup hidden 30000" "front" "hotkey" "wait-popup shown 5000" \
+        "keys 12*3{Enter}" "sleep 300" || return 1
+    import -window root "$artifacts/$shot.png" 2>>"$artifacts/screenshot.log" || return 1
+    agent_script "close-popup" || return 1
+}
+if screenshot; then
+    echo "e2e: screenshot $artifacts/$shot.png"
+else
+    echo "e2e: the screenshot step failed; its log:"
+    cat "$artifacts/screenshot.log"
+    import -window root "$artifacts/$shot-failure.png" 2>/dev/null || true
+    status=1
+fi
+
 cp "$work/app/"*.[Ii]ni "$artifacts/" 2>/dev/null || true
 echo "e2e: status $status after $((SECONDS - started)) s; artifacts in $artifacts"
 exit "$status"

@@ -3,7 +3,7 @@
 #include "KeyMap.h"
 #include "UsKeyboard.h"
 
-namespace tarbelo::cli {
+namespace tarbelo {
 namespace {
 
 struct NamedKey {
@@ -73,4 +73,4 @@ KeyScript ParseKeyLine(std::string_view line) {
     return script;
 }
 
-}  // namespace tarbelo::cli
+}  // namespace tarbelo

@@ -1,5 +1,6 @@
-// Key lines of the headless driver: "12*3{Enter}", "^c", "{{}". Parsed whole before any key
-// runs, so a malformed line changes nothing.
+// Key lines: "12*3{Enter}", "^c", "{{}". The one syntax of the headless driver and of the
+// end-to-end agent's typing, so that keys typed in a Wine desktop replay in the driver. Parsed
+// whole before any key runs, so a malformed line changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarbelo::cli {
+namespace tarbelo {
 
 struct KeyPress {
     std::uint16_t vk = 0;
@@ -27,4 +28,4 @@ struct KeyScript {
 // for the one key after it.
 KeyScript ParseKeyLine(std::string_view line);
 
-}  // namespace tarbelo::cli
+}  // namespace tarbelo
