@@ -94,7 +94,10 @@ void TrayIcon::SetVisible(bool visible) {
 }
 
 void TrayIcon::ShellRestarted() {
-    // The shell forgot every icon: what it had is gone without a delete.
+    // The shell forgot every icon; the delete only matters when the message came without a
+    // restart, where a second add of the same id would be refused.
+    if (!visible_) return;
+    shell_.DeleteIcon(id_);
     registered_ = false;
     UpdateShell(ShellCall::Add);
 }

@@ -201,7 +201,7 @@ TEST_F(TrayIconTest, IconsMeantVisibleComeBackWhenTheShellRestarts) {
     shown->SetVisible(true);
     shell.calls.clear();
     registry.ShellRestarted();
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"add 1 icon 5 tip 'TipHelp'"}));
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"delete 1", "add 1 icon 5 tip 'TipHelp'"}));
     EXPECT_TRUE(shown->Registered());
 }
 
