@@ -1,105 +1,198 @@
 #!/usr/bin/env bash
-# Benchmark of the Windows build under Wine (a measurement, not a test; it fails only when it
-# cannot measure). In a Wine desktop of its own, with notepad in front:
-#   - hot key to pop-up: from SendInput of Ctrl+Shift+Space to the pop-up being the foreground
-#     window with the keyboard focus, timed inside the desktop by the agent with
-#     QueryPerformanceCounter, over N presses: median and maximum;
-#   - memory of tarbelo.exe's own process when idle: GetProcessMemoryInfo (working set, peak)
-#     and /proc/<pid>/status of the Wine process that runs tarbelo.exe (VmRSS, RssAnon = its
-#     private resident memory, VmHWM); Wine's service processes are not counted;
-#   - CPU and wake-ups while hidden over S seconds: utime+stime from /proc/<pid>/stat and the
-#     voluntary+nonvoluntary context switches of all its threads (/proc/<pid>/task/*/status).
-#     The target is 0: it wakes for nothing.
+# Benchmark of the Windows build under Wine against a bare Win32 pop-up (a measurement, not a
+# test; it fails only when it cannot measure). Each program runs in a Wine desktop of its own (own
+# prefix, own Xvfb display) with notepad in front; trials alternate between the two. Keys go in
+# through XTEST and the clock is the X events of the program's own windows (tarbelo-xclock):
+#   - hot key -> shown with focus: to the pop-up's X window mapped and holding the X focus;
+#   - hot key -> first change: to the first event of any X window of the program;
+#   - key -> repainted: a digit in the shown pop-up to the first DAMAGE of its window;
+#   - warm start -> hot key answered: from fork of `wine prog.exe` (prefix booted, files cached) to
+#     the pop-up mapped by a hot key pressed every POLL ms (late by at most POLL ms);
+#   - private memory when idle and hidden: Private_Clean + Private_Dirty of /proc/PID/smaps_rollup
+#     (and RssAnon) of the program's own process, without Wine's service processes;
+#   - idle while hidden for S seconds: utime+stime and context switches of all its threads;
+#   - growth over CYCLES more show/hide cycles after the first CYCLES: private memory, threads,
+#     open file descriptors.
+# Medians with p10 and p90 over N trials; the ratio is tarbelo / bare.
 #
-#   scripts/bench-win32.sh [--presses N] [--idle S] [TARBELO_EXE [AGENT_EXE]]
+#   scripts/bench-win32.sh [--trials N] [--idle S] [--cycles C] [--poll MS]
+#                          [TARBELO_EXE [BARE_EXE [XCLOCK]]]
 #
-# Defaults: build/windows/tarbelo.exe and the agent beside it in tools/e2e/.
+# Defaults: N 40, S 60, C 100, MS 2; build/windows/tarbelo.exe,
+# build/windows/tools/bench/tarbelo-bench-popup.exe and build/linux/tools/bench/tarbelo-xclock
+# (the windows and linux presets build them).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-presses=20
-idle=10
+trials=40
+idle=60
+cycles=100
+poll=2
 args=()
 while (($#)); do
     case $1 in
-        --presses) presses=$2; shift 2 ;;
+        --trials) trials=$2; shift 2 ;;
         --idle) idle=$2; shift 2 ;;
-        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --cycles) cycles=$2; shift 2 ;;
+        --poll) poll=$2; shift 2 ;;
+        -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) args+=("$1"); shift ;;
     esac
 done
 tarbelo=$(realpath "${args[0]:-$root/build/windows/tarbelo.exe}")
-agent_exe=$(realpath "${args[1]:-$(dirname "$tarbelo")/tools/e2e/tarbelo-e2e-agent.exe}")
-for file in "$tarbelo" "$agent_exe"; do
-    [[ -f $file ]] || { echo "bench: $file is missing; build the windows preset first" >&2; exit 1; }
+bare=$(realpath "${args[1]:-$root/build/windows/tools/bench/tarbelo-bench-popup.exe}")
+xclock=$(realpath "${args[2]:-$root/build/linux/tools/bench/tarbelo-xclock}")
+for file in "$tarbelo" "$bare" "$xclock"; do
+    [[ -f $file ]] || { echo "bench: $file is missing; build the windows and linux presets first" >&2; exit 1; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-bench.XXXXXX")
+progs=(a b)
+declare -A exe=([a]=tarbelo.exe [b]=bare-popup.exe) pid=()
 # shellcheck disable=SC2317  # run by the trap
 cleanup() {
-    bash "$root/scripts/wine-desktop.sh" stop "$work/desktop" || true
+    for p in "${progs[@]}"; do bash "$root/scripts/wine-desktop.sh" stop "$work/$p" || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-bash "$root/scripts/wine-desktop.sh" start "$work/desktop"
-# shellcheck source=/dev/null
-. "$work/desktop/env"
+# Runs a command in the desktop of program $1.
+in_desktop() {
+    local p=$1; shift
+    # shellcheck source=/dev/null
+    (. "$work/$p/env" && "$@")
+}
+clock() { local p=$1; shift; in_desktop "$p" timeout 120 "$xclock" "$@"; }
 
-agent() { timeout 120 wine "$agent_exe" "$@" </dev/null; }
-
-mkdir "$work/app"
-cp "$tarbelo" "$work/app/tarbelo.exe"
+for p in "${progs[@]}"; do
+    bash "$root/scripts/wine-desktop.sh" start "$work/$p" 2>"$work/$p.log" &
+done
+wait
+mkdir "$work/a/app" "$work/b/app"
+cp "$tarbelo" "$work/a/app/tarbelo.exe"
+cp "$bare" "$work/b/app/bare-popup.exe"
 # The version as the program writes it after its first start: no first-run about box here.
-printf '[System]\r\nVersion=1022400\r\n' >"$work/app/tarbelo.Ini"
+printf '[System]\r\nVersion=1022400\r\n' >"$work/a/app/tarbelo.Ini"
 
-wine notepad </dev/null >"$work/notepad.log" 2>&1 &
-ready=0
-for _ in $(seq 100); do
-    if agent windows 2>/dev/null | grep -q 'class "Notepad"'; then ready=1; break; fi
-    sleep 0.3
+launch() {
+    local p=$1
+    in_desktop "$p" wine "$work/$p/app/${exe[$p]}" </dev/null >>"$work/$p/wine.log" 2>&1 &
+    pid[$p]=$(clock "$p" find "${exe[$p]}" 30000) || { echo "bench: ${exe[$p]} made no window" >&2; exit 1; }
+}
+for p in "${progs[@]}"; do
+    in_desktop "$p" wine notepad </dev/null >"$work/$p/notepad.log" 2>&1 &
+    clock "$p" find notepad.exe 30000 >/dev/null || { echo "bench: notepad did not start" >&2; exit 1; }
+    launch "$p"
 done
-((ready)) || { echo "bench: notepad did not start" >&2; exit 1; }
-wine "$work/app/tarbelo.exe" </dev/null >"$work/tarbelo.log" 2>&1 &
-agent wait-popup hidden 30000 || { echo "bench: tarbelo.exe made no pop-up window" >&2; exit 1; }
-agent move-notepad 40 60 700 420
+echo "bench: tarbelo.exe pid ${pid[a]} on $(in_desktop a printenv DISPLAY), bare pop-up pid ${pid[b]} on $(in_desktop b printenv DISPLAY)" >&2
 
-# The Wine process of our tarbelo.exe: its name, and our prefix in its environment.
-pid=
-for candidate in $(pgrep -x tarbelo.exe || true); do
-    if tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
-        pid=$candidate
-    fi
+# Warm-up, not counted.
+for p in "${progs[@]}"; do for _ in 1 2 3; do clock "$p" cycle "${pid[$p]}" >/dev/null; done; done
+
+echo "bench: $trials alternating trials of hot key, digit, hot key" >&2
+for ((i = 0; i < trials; i++)); do
+    for p in "${progs[@]}"; do clock "$p" cycle "${pid[$p]}" >>"$work/$p.cycle"; done
 done
-[[ -n $pid ]] || { echo "bench: no process of tarbelo.exe found" >&2; exit 1; }
 
-echo "== hot key to pop-up in front with the focus ($presses presses)"
-agent bench-hotkey "$presses"
+private_kb() { awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' "/proc/$1/smaps_rollup"; }
+status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
+cpu_ticks() { cut -d')' -f2 "/proc/$1/stat" | awk '{print $12 + $13}'; }
+switches() { cat "/proc/$1/task/"*/status | awk '/^(non)?voluntary_ctxt_switches:/ {s += $2} END {print s}'; }
+threads() { ls "/proc/$1/task" | wc -l; }
+fds() { ls "/proc/$1/fd" | wc -l; }
 
 sleep 1
-echo "== memory of tarbelo.exe when idle (pid $pid)"
-agent memory tarbelo.exe
-grep -E '^(VmRSS|RssAnon|RssFile|VmHWM|VmSize):' "/proc/$pid/status" | tr -s ' \t' ' ' | sed 's/^/\/proc: /'
+for p in "${progs[@]}"; do
+    echo "private_kb $(private_kb "${pid[$p]}") rss_anon_kb $(status_kb "${pid[$p]}" RssAnon)" >>"$work/$p.memory"
+done
 
-cpu_ticks() { cut -d')' -f2 "/proc/$pid/stat" | awk '{print $12 + $13}'; }
-switches() { cat "/proc/$pid/task/"*/status | awk '/^(non)?voluntary_ctxt_switches:/ {s += $2} END {print s}'; }
-per_thread() {
-    for task in "/proc/$pid/task/"*; do
-        printf '%s %s %s\n' "${task##*/}" "$(<"$task/comm")" \
-            "$(awk '/^(non)?voluntary_ctxt_switches:/ {s += $2} END {print s}' "$task/status")"
-    done
-}
-
-echo "== hidden and idle for $idle s"
-cpu0=$(cpu_ticks)
-sw0=$(switches)
-per_thread >"$work/threads0"
+echo "bench: both hidden and idle for $idle s" >&2
+declare -A cpu0 sw0
+for p in "${progs[@]}"; do cpu0[$p]=$(cpu_ticks "${pid[$p]}"); sw0[$p]=$(switches "${pid[$p]}"); done
 sleep "$idle"
-cpu1=$(cpu_ticks)
-sw1=$(switches)
-per_thread >"$work/threads1"
 hz=$(getconf CLK_TCK)
-echo "cpu_ms $(((cpu1 - cpu0) * 1000 / hz)) context_switches $((sw1 - sw0)) threads $(wc -l <"$work/threads1")"
-join "$work/threads0" "$work/threads1" 2>/dev/null |
-    awk '$5 - $3 > 0 {print "  thread " $1 " (" $2 "): " $5 - $3 " switches"}'
+for p in "${progs[@]}"; do
+    echo "cpu_ms $((($(cpu_ticks "${pid[$p]}") - cpu0[$p]) * 1000 / hz)) switches $(($(switches "${pid[$p]}") - sw0[$p]))" >>"$work/$p.idle"
+done
+
+echo "bench: 2 x $cycles show/hide cycles" >&2
+snapshot() { echo "$(private_kb "$1") $(threads "$1") $(fds "$1")"; }
+for p in "${progs[@]}"; do
+    clock "$p" cycles "${pid[$p]}" "$cycles"
+    sleep 0.5
+    before=$(snapshot "${pid[$p]}")
+    clock "$p" cycles "${pid[$p]}" "$cycles"
+    sleep 0.5
+    echo "$before $(snapshot "${pid[$p]}")" >>"$work/$p.growth"
+done
+
+# Warm starts need the running instances gone: the hot key would be taken.
+for p in "${progs[@]}"; do
+    kill "${pid[$p]}"
+    for _ in $(seq 100); do kill -0 "${pid[$p]}" 2>/dev/null || break; sleep 0.1; done
+done
+echo "bench: $trials alternating warm starts" >&2
+for p in "${progs[@]}"; do clock "$p" start "$poll" -- wine "$work/$p/app/${exe[$p]}" >/dev/null; done
+for ((i = 0; i < trials; i++)); do
+    for p in "${progs[@]}"; do
+        clock "$p" start "$poll" -- wine "$work/$p/app/${exe[$p]}" >>"$work/$p.start" 2>>"$work/$p/wine.log"
+    done
+done
+
+python3 - "$work" "$trials" "$idle" "$cycles" "$poll" <<'EOF'
+import statistics, sys
+work, trials, idle, cycles, poll = sys.argv[1], *sys.argv[2:]
+
+def fields(name):
+    rows = []
+    for line in open(f"{work}/{name}"):
+        words = line.split()
+        rows.append({words[i]: float(words[i + 1]) for i in range(0, len(words) - 1, 2)})
+    return rows
+
+def pct(values, q):
+    values = sorted(values)
+    k = (len(values) - 1) * q
+    lo = int(k)
+    hi = min(lo + 1, len(values) - 1)
+    return values[lo] + (values[hi] - values[lo]) * (k - lo)
+
+def timed(key, file):
+    v = [r[key] for r in fields(file)]
+    return statistics.median(v), pct(v, 0.1), pct(v, 0.9), len(v)
+
+rows = []
+for label, key, file in [
+    ("hot key -> shown with focus (ms)", "shown_focus", "cycle"),
+    ("hot key -> first change of its X window (ms)", "first_change", "cycle"),
+    ("key in the pop-up -> repainted (ms)", "repaint", "cycle"),
+    (f"warm start -> hot key answered (ms, poll {poll})", "answered", "start"),
+]:
+    a, b = timed(key, "a." + file), timed(key, "b." + file)
+    cell = lambda m: f"{m[0]:.1f} ({m[1]:.1f}-{m[2]:.1f})"
+    rows.append((f"{label}, N={a[3]}/{b[3]}", cell(a), cell(b), f"{a[0] / b[0]:.2f}" if b[0] else "-"))
+
+mem = {p: fields(f"{p}.memory")[0] for p in "ab"}
+for key, label in [("private_kb", "private memory, idle (MB)"), ("rss_anon_kb", "RssAnon, idle (MB)")]:
+    rows.append((label, f"{mem['a'][key] / 1024:.1f}", f"{mem['b'][key] / 1024:.1f}",
+                 f"{mem['a'][key] / mem['b'][key]:.2f}"))
+for p in "ab":
+    mem[p] = fields(f"{p}.idle")[0]
+rows.append((f"idle while hidden, {idle} s: CPU ms / context switches",
+             f"{mem['a']['cpu_ms']:.0f} / {mem['a']['switches']:.0f}",
+             f"{mem['b']['cpu_ms']:.0f} / {mem['b']['switches']:.0f}", "-"))
+growth = {}
+for p in "ab":
+    w = [float(x) for x in open(f"{work}/{p}.growth").read().split()]
+    growth[p] = f"{w[3] - w[0]:+.0f} kB, {w[4] - w[1]:+.0f} thr, {w[5] - w[2]:+.0f} fd"
+rows.append((f"{cycles} more show/hide cycles after the first {cycles}", growth["a"], growth["b"], "-"))
+
+head = ("measure (median, p10-p90)", "tarbelo", "bare pop-up", "ratio")
+widths = [max(len(r[i]) for r in rows + [head]) for i in range(4)]
+line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
+print(line(head))
+print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+for r in rows:
+    print(line(r))
+EOF

@@ -1,0 +1,78 @@
+// The floor for the pop-up benchmark: the least a hot-key pop-up can do under the same toolchain.
+// One window class, RegisterHotKey, ShowWindow + SetForegroundWindow on WM_HOTKEY, DrawText in
+// WM_PAINT. Digits typed into it are appended and Delete clears them, so a key repaints it just as
+// it repaints the calculator. Alt+F4 ends it. No manifest, no settings, no fonts of its own.
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"BenchBarePopup";
+constexpr int kHotKeyId = 1;
+
+std::wstring text = L"0";
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_HOTKEY:
+        if (IsWindowVisible(hwnd)) {
+            ShowWindow(hwnd, SW_HIDE);
+        } else {
+            ShowWindow(hwnd, SW_SHOW);
+            SetForegroundWindow(hwnd);
+        }
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam >= '0' && wParam <= '9') {
+            text += static_cast<wchar_t>(wParam);
+        } else if (wParam == VK_DELETE) {
+            text = L"0";
+        } else {
+            break;
+        }
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
+                  DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_DESTROY:
+        UnregisterHotKey(hwnd, kHotKeyId);
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_INFOBK + 1);
+    wc.lpszClassName = kClassName;
+    if (!RegisterClassExW(&wc)) return 1;
+    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"bare", WS_POPUP,
+                                200, 200, 240, 24, nullptr, nullptr, instance, nullptr);
+    if (!hwnd) return 1;
+    // The same key as the calculator's default.
+    if (!RegisterHotKey(hwnd, kHotKeyId, MOD_CONTROL | MOD_SHIFT, VK_SPACE)) return 1;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
