@@ -81,6 +81,15 @@ std::wstring WideFromBytes(std::string_view bytes) {
     return wide;
 }
 
+std::wstring TemporaryPathOf(const std::wstring& target) { return target + L".tmp"; }
+
+// A stale temporary file may carry the hidden or read-only mark copied from the settings file,
+// which would make both CREATE_ALWAYS and DeleteFileW refuse it.
+void RemoveFile(const std::wstring& path) {
+    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(path.c_str());
+}
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -93,7 +102,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
         return std::nullopt;
     }
     std::string bytes;
-    char buffer[8192];
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    char buffer[65536];
     for (;;) {
         DWORD n = 0;
         if (!::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
@@ -112,14 +123,11 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
         return false;
     }
 
-    // GetTempFileNameW makes the file, with a name no other save uses.
-    wchar_t tempName[MAX_PATH];
-    if (::GetTempFileNameW(FolderOf(target).c_str(), L"ini", 0, tempName) == 0) return false;
-    const std::wstring temp = tempName;
-
+    const std::wstring temp = TemporaryPathOf(target);
+    RemoveFile(temp);
     bool ok = false;
     {
-        FileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+        FileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.valid()) {
             ok = true;
@@ -140,9 +148,11 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
     ok = ok && (!beforeReplace || beforeReplace());
     ok = ok && ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) ::DeleteFileW(temp.c_str());
+    if (!ok) RemoveFile(temp);
     return ok;
 }
+
+void RemoveReplaceLeftover(const std::string& path) { RemoveFile(TemporaryPathOf(WidePath(path))); }
 
 std::string DecodeFileText(std::string_view bytes, FileEncoding encoding) {
     switch (encoding) {
