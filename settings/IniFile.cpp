@@ -185,9 +185,9 @@ bool IsAscii(std::string_view bytes) {
 }
 
 struct Line {
-    std::size_t textStart = 0;  // in Contents::text
+    std::size_t textStart = 0;  // in Contents::BufferOf(line)
     std::size_t textSize = 0;
-    std::size_t nameStart = 0;  // in Contents::text
+    std::size_t nameStart = 0;  // in Contents::BufferOf(line)
     std::size_t nameSize = 0;
     std::size_t rawStart = 0;  // in Contents::bytes, without the line end
     std::size_t rawSize = 0;
@@ -211,21 +211,26 @@ struct IniFile::Contents {
     std::string bytes;
     sys::FileEncoding encoding = sys::FileEncoding::Native;
     std::size_t markSize = 0;
-    std::string text;  // the decoded lines one after the other, then the texts written
+    // The texts written, and the decoded lines unless they are their bytes (ASCII above all):
+    // a large file is then held once.
+    std::string text;
+    bool textIsBytes = true;
     std::vector<Line> lines;
 
     static Contents Parse(std::string fileBytes);
 
+    const std::string& BufferOf(const Line& line) const { return line.written || !textIsBytes ? text : bytes; }
     std::string_view TextOf(const Line& line) const {
-        return std::string_view(text).substr(line.textStart, line.textSize);
+        return std::string_view(BufferOf(line)).substr(line.textStart, line.textSize);
     }
     std::string_view NameOf(const Line& line) const {
-        return std::string_view(text).substr(line.nameStart, line.nameSize);
+        return std::string_view(BufferOf(line)).substr(line.nameStart, line.nameSize);
     }
     void Classify(Line& line) const {
         const LineInfo info = tarbelo::Classify(TextOf(line));
         line.kind = info.kind;
-        line.nameStart = info.kind == LineKind::Blank ? 0 : static_cast<std::size_t>(info.name.data() - text.data());
+        line.nameStart =
+            info.kind == LineKind::Blank ? 0 : static_cast<std::size_t>(info.name.data() - BufferOf(line).data());
         line.nameSize = info.name.size();
     }
     Line NewLine(std::string_view lineText, LineEnd end) {
@@ -261,7 +266,14 @@ IniFile::Contents IniFile::Contents::Parse(std::string fileBytes) {
         const char high = c.encoding == sys::FileEncoding::Utf16LE ? all[i + 1] : all[i];
         return high == '\0' ? (c.encoding == sys::FileEncoding::Utf16LE ? all[i] : all[i + 1]) : 'x';
     };
-    c.text.reserve(all.size() - c.markSize);
+    c.lines.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+    const auto ownText = [&](std::size_t upTo) {
+        // The lines so far keep their places: they are their bytes.
+        c.text.reserve(all.size());
+        c.text.assign(all.substr(0, upTo));
+        c.textIsBytes = false;
+    };
+    if (wide) ownText(0);
 
     // A CR LF pair, a lone CR and a lone LF each end a line, as for the profile functions.
     std::size_t pos = c.markSize;
@@ -288,10 +300,20 @@ IniFile::Contents IniFile::Contents::Parse(std::string fileBytes) {
             next = stop + EndText(line.end).size() * unit;
         }
         const std::string_view raw = all.substr(line.rawStart, line.rawSize);
-        line.textStart = c.text.size();
-        if (!wide && IsAscii(raw)) c.text += raw;
-        else c.text += sys::DecodeFileText(raw, c.encoding);
-        line.textSize = c.text.size() - line.textStart;
+        std::optional<std::string> decoded;
+        if (wide || !IsAscii(raw)) {
+            decoded = sys::DecodeFileText(raw, c.encoding);
+            if (*decoded == raw) decoded.reset();
+        }
+        if (decoded && c.textIsBytes) ownText(pos);
+        if (c.textIsBytes) {
+            line.textStart = line.rawStart;
+            line.textSize = line.rawSize;
+        } else {
+            line.textStart = c.text.size();
+            c.text += decoded ? *decoded : raw;
+            line.textSize = c.text.size() - line.textStart;
+        }
         c.Classify(line);
         c.lines.push_back(line);
         pos = next;

@@ -47,9 +47,10 @@ std::string SavedText(const Settings& settings) {
     return folder.Get("Tarbelo.Ini");
 }
 
-[[noreturn]] void SaveForever(const std::string& path) {
+// Starting with either, so that a kill early in the loop also meets a save that changes the file.
+[[noreturn]] void SaveForever(const std::string& path, unsigned first) {
     const Settings configurations[2] = {Settings{}, Second()};
-    for (unsigned i = 0;; ++i) {
+    for (unsigned i = first;; ++i) {
         IniFile file(path);
         SaveConfiguration(file, configurations[i % 2]);
     }
@@ -76,16 +77,18 @@ int Run(int kills, unsigned seed) {
             std::perror("fork");
             return 2;
         }
-        if (child == 0) SaveForever(path);
+        if (child == 0) SaveForever(path, static_cast<unsigned>(k));
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
 
         const std::string text = folder.Get("Tarbelo.Ini");
-        const bool leftover = std::filesystem::exists(folder.Path() / "Tarbelo.Ini.tmp");
         ++seen[text == first ? "first" : text == second ? "second" : "neither"];
-        if (leftover) ++seen["temporary file left"];
+        for (const std::string& name : folder.Names()) {
+            if (name == "Tarbelo.Ini.tmp") ++seen["Tarbelo.Ini.tmp left"];
+            else if (name != "Tarbelo.Ini") ++seen["other files left"];
+        }
         if (text != first && text != second) {
             ++bad;
             std::fprintf(stderr, "kill %d: the file is neither save:\n%s\n", k, text.c_str());
