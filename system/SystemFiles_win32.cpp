@@ -57,12 +57,6 @@ std::optional<std::string> FromWide(std::wstring_view wide, UINT codePage) {
 
 std::wstring WidePath(const std::string& path) { return ToWide(path, CP_UTF8); }
 
-std::wstring FolderOf(const std::wstring& path) {
-    const auto slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) return L".";
-    return path.substr(0, slash + 1);
-}
-
 std::wstring SwapBytes(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(((c & 0xFF) << 8) | ((c >> 8) & 0xFF));
     return text;
@@ -72,11 +66,14 @@ std::string WideBytes(const std::wstring& wide) {
     return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
 }
 
-std::wstring WideFromBytes(std::string_view bytes) {
+// An odd last byte becomes U+FFFD.
+std::wstring WideFromBytes(std::string_view bytes, bool bigEndian) {
     std::wstring wide(bytes.size() / 2, L'\0');
-    for (std::size_t i = 0; i < wide.size(); ++i)
-        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        wide[i] = static_cast<wchar_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
+    }
     if (bytes.size() % 2 != 0) wide.push_back(L'\xFFFD');
     return wide;
 }
@@ -161,9 +158,9 @@ std::string DecodeFileText(std::string_view bytes, FileEncoding encoding) {
         case FileEncoding::Utf8:
             return std::string(bytes);
         case FileEncoding::Utf16LE:
-            return FromWide(WideFromBytes(bytes), CP_UTF8).value_or(std::string());
+            return FromWide(WideFromBytes(bytes, false), CP_UTF8).value_or(std::string());
         case FileEncoding::Utf16BE:
-            return FromWide(SwapBytes(WideFromBytes(bytes)), CP_UTF8).value_or(std::string());
+            return FromWide(WideFromBytes(bytes, true), CP_UTF8).value_or(std::string());
     }
     return std::string(bytes);
 }

@@ -282,12 +282,11 @@ TEST_F(IniFileTest, BatchReplacesTheFileOnceWithAllItsWrites) {
             inner.Commit();
         }
         // Nothing reaches the file before the outer Commit, but the object reads its writes.
-        EXPECT_EQ(folder.Get("t.Ini"), WithNativeLineEnds("[HotKey]\nVKCode=65\n"));
+        EXPECT_EQ(folder.Get("t.Ini"), "[HotKey]\nVKCode=65\n");
         EXPECT_EQ(file.ReadInteger("HotKey", "Modifier", 0), 3);
         batch.Commit();
     }
-    EXPECT_EQ(folder.Get("t.Ini"),
-              WithNativeLineEnds("[HotKey]\nVKCode=66\nModifier=3\n[Function]\nValueRecycle=0\n"));
+    EXPECT_EQ(folder.Get("t.Ini"), "[HotKey]\nVKCode=66\nModifier=3\n[Function]\nValueRecycle=0\n");
 }
 
 TEST_F(IniFileTest, BatchWithoutCommitDropsItsWrites) {
@@ -299,7 +298,7 @@ TEST_F(IniFileTest, BatchWithoutCommitDropsItsWrites) {
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(file.ReadInteger("HotKey", "VKCode", 0), 65);
-    EXPECT_EQ(folder.Get("t.Ini"), WithNativeLineEnds("[HotKey]\nVKCode=65\n"));
+    EXPECT_EQ(folder.Get("t.Ini"), "[HotKey]\nVKCode=65\n");
 }
 
 TEST_F(IniFileTest, ValueCannotAddLinesToTheFile) {
