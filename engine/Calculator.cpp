@@ -169,6 +169,11 @@ void Calculator::InputText(const std::string& text) {
     ResetEntry();
     bool taken = false;
     for (char c : text) {
+        // A full entry takes no further character, and whatever follows (a refused character
+        // included) can change nothing: stop rather than parse the same entry again per byte.
+        if (taken && digitCount_ >= maxDigits_) break;
+        // Nor do a second point and a further leading zero change the entry.
+        if (taken && ((c == '.' && pointEntered_) || (c == '0' && entryText_ == "0"))) continue;
         if (InputChar(c)) break;
         taken = true;
     }

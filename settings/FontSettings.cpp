@@ -20,6 +20,7 @@ FontSpec ReadFont(const IniFile& file, const std::string& section, const std::st
 }
 
 void WriteFont(IniFile& file, const std::string& section, const std::string& prefix, const FontSpec& font) {
+    IniFile::Batch write(file);
     file.WriteInteger(section, prefix + "Charset", font.charset);
     file.WriteString(section, prefix + "Name", font.name);
     file.WriteInteger(section, prefix + "Color", font.color);
@@ -28,6 +29,7 @@ void WriteFont(IniFile& file, const std::string& section, const std::string& pre
     file.WriteBool(section, prefix + "Italic", font.style.italic);
     file.WriteBool(section, prefix + "Underline", font.style.underline);
     file.WriteBool(section, prefix + "Strikeout", font.style.strikeout);
+    write.Commit();
 }
 
 }  // namespace tarbelo

@@ -12,7 +12,8 @@ class IniFile;
 // Each attribute falls back to the default's on its own.
 FontSpec ReadFont(const IniFile& file, const std::string& section, const std::string& prefix,
                   const FontSpec& defaultFont);
-// Throws IniWriteError when the file refuses the write.
+// All eight keys in one replace of the file (or in the caller's Batch); throws IniWriteError
+// when the file refuses it.
 void WriteFont(IniFile& file, const std::string& section, const std::string& prefix,
                const FontSpec& font);
 

@@ -3,12 +3,14 @@
 #include "FontSettings.h"
 #include "ExternalNames.h"
 #include "IniFile.h"
+#include "SystemFiles.h"
 
 namespace tarbelo {
 
 using namespace names::ini;
 
 Settings ReadSettings(const IniFile& file) {
+    sys::RemoveReplaceLeftover(file.FileName());
     const Settings defaults;
     Settings s;
     s.hotKeyVK = file.ReadInteger(kHotKey, kVKCode, defaults.hotKeyVK);
@@ -26,6 +28,7 @@ Settings ReadSettings(const IniFile& file) {
 }
 
 void SaveConfiguration(IniFile& file, const Settings& s) {
+    IniFile::Batch save(file);
     file.WriteInteger(kHotKey, kVKCode, s.hotKeyVK);
     file.WriteInteger(kHotKey, kModifier, s.hotKeyModifiers);
     file.WriteInteger(kDesign, kBackColor, s.backColor);
@@ -35,6 +38,7 @@ void SaveConfiguration(IniFile& file, const Settings& s) {
     WriteFont(file, kDesign, kDigitFont, s.digitFont);
     WriteFont(file, kDesign, kInfoFont, s.infoFont);
     WriteFont(file, kDesign, kBaseFont, s.baseFont);
+    save.Commit();
 }
 
 void WriteVersion(IniFile& file) { file.WriteInteger(kSystem, kVersion, names::kProgramVersion); }

@@ -27,11 +27,12 @@ struct Settings {
     FontSpec baseFont = DefaultBaseFont();    // Design/BaseFont*
 };
 
-// In start-up's order; a missing or unreadable key gives the default above.
+// In start-up's order; a missing or unreadable key gives the default above. Removes first what
+// a save killed before its end left beside the file.
 Settings ReadSettings(const IniFile& file);
 
-// The configuration dialog's OK: 30 keys, everything but Version and TrayIconVisible. The
-// first refused write throws IniWriteError and the later keys are not written.
+// The configuration dialog's OK: 30 keys, everything but Version and TrayIconVisible, in one
+// replace of the file. A refused save throws IniWriteError and leaves the file as it was.
 void SaveConfiguration(IniFile& file, const Settings& settings);
 
 // System/Version := names::kProgramVersion, after start-up noticed another version.

@@ -14,13 +14,18 @@ namespace tarbelo::sys {
 // read (a writer must then leave it alone rather than replace what it could not see).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// Writes bytes to a new file beside path, flushes it and moves it over path in one step, so
-// that a crash or a full disk leaves either the old file or the new one. Fails (false) on a
-// read-only file, an unwritable folder or any I/O error; the old file is then untouched and
-// the new one removed. beforeReplace runs once the new file is complete and flushed; a test
-// returns false from it to stand for a failure at the worst moment.
+// Writes bytes to "<path>.tmp" beside the file (beside the file a symbolic link names),
+// flushes it and moves it over the file in one step, so that a crash or a full disk leaves
+// either the old file or the new one. The name is fixed, as the program runs once per user: a
+// save never needs two, and kills cannot pile them up. A stale one from a killed save is
+// replaced. Fails (false) on a read-only file, an unwritable folder or any I/O error; the old
+// file is then untouched and the new one removed. beforeReplace runs once the new file is
+// complete and flushed; a test returns false from it to stand for a failure at the worst moment.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          const std::function<bool()>& beforeReplace = {});
+
+// Removes the "<path>.tmp" that a save killed before its move left; start-up calls it.
+void RemoveReplaceLeftover(const std::string& path);
 
 // How a file's bytes, after any byte-order mark, are text. Native is the system's ANSI code
 // page on Windows and UTF-8 elsewhere.

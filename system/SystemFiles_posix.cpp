@@ -1,11 +1,9 @@
 #include "SystemFiles.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -54,15 +52,13 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Makes the new name fresh with O_EXCL, so a file left by a crashed save is never reused.
-int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& tempPath) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
+std::string TemporaryPathOf(const std::string& target) { return target + ".tmp"; }
+
+// A stale file of the name goes first, so that O_EXCL makes sure the file written is a new
+// one of ours and not, say, a link someone put there.
+int CreateTemporary(const std::string& tempPath, mode_t mode) {
+    if (::unlink(tempPath.c_str()) != 0 && errno != ENOENT) return -1;
+    return ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 // Writes through a symbolic link rather than replacing the link with a file.
@@ -76,30 +72,92 @@ std::optional<std::string> ResolveTarget(const std::string& path) {
     return resolved;
 }
 
-// badStep bytes of a malformed or cut sequence become one replacement character.
-std::string Transcode(std::string_view in, const char* to, const char* from, std::string_view replacement,
-                      std::size_t badStep) {
-    const iconv_t cd = ::iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-    std::string out;
-    std::vector<char> buffer(4096);
-    char* src = const_cast<char*>(in.data());
-    std::size_t srcLeft = in.size();
-    while (srcLeft > 0) {
-        char* dst = buffer.data();
-        std::size_t dstLeft = buffer.size();
-        const std::size_t rc = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buffer.data(), buffer.size() - dstLeft);
-        if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-        out += replacement;
-        const std::size_t step = std::min(srcLeft, badStep);
-        src += step;
-        srcLeft -= step;
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    ::iconv_close(cd);
+}
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// A lone surrogate and an odd last byte each become U+FFFD.
+std::string Utf8FromUtf16(std::string_view bytes, bool bigEndian) {
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, u >= 0xD800 && u < 0xE000 ? kReplacement : u);
+    }
+    if (i < bytes.size()) AppendUtf8(out, kReplacement);
     return out;
 }
 
+// Each byte that does not start a well-formed UTF-8 sequence becomes U+FFFD.
+std::string Utf16FromUtf8(std::string_view text, bool bigEndian) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    const auto put = [&](char32_t u) {
+        const auto hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        char32_t c = 0, min = 0;
+        if (lead < 0x80) length = 1, c = lead;
+        else if (lead >= 0xC2 && lead < 0xE0) length = 2, c = lead & 0x1F, min = 0x80;
+        else if (lead >= 0xE0 && lead < 0xF0) length = 3, c = lead & 0x0F, min = 0x800;
+        else if (lead >= 0xF0 && lead < 0xF5) length = 4, c = lead & 0x07, min = 0x10000;
+        bool ok = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; ok && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            ok = (next & 0xC0) == 0x80;
+            c = c << 6 | (next & 0x3F);
+        }
+        ok = ok && c >= min && c <= 0x10FFFF && !(c >= 0xD800 && c < 0xE000);
+        if (!ok) {
+            put(kReplacement);
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+        i += length;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -110,7 +168,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
         return std::nullopt;
     }
     std::string bytes;
-    char buffer[8192];
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
@@ -142,8 +202,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
         return false;
     }
 
-    std::string tempPath;
-    Fd fd(CreateTemporaryBeside(target, mode, tempPath));
+    const std::string tempPath = TemporaryPathOf(target);
+    Fd fd(CreateTemporary(tempPath, mode));
     if (fd.get() < 0) return false;
 
     bool ok = (!keepMode || ::fchmod(fd.get(), mode) == 0) && WriteAll(fd.get(), bytes) &&
@@ -163,15 +223,17 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
     return true;
 }
 
+void RemoveReplaceLeftover(const std::string& path) {
+    if (const std::optional<std::string> target = ResolveTarget(path)) ::unlink(TemporaryPathOf(*target).c_str());
+}
+
 std::string DecodeFileText(std::string_view bytes, FileEncoding encoding) {
     switch (encoding) {
         case FileEncoding::Native:
         case FileEncoding::Utf8:
             return std::string(bytes);
-        case FileEncoding::Utf16LE:
-            return Transcode(bytes, "UTF-8", "UTF-16LE", "\xEF\xBF\xBD", 2);
-        case FileEncoding::Utf16BE:
-            return Transcode(bytes, "UTF-8", "UTF-16BE", "\xEF\xBF\xBD", 2);
+        case FileEncoding::Utf16LE: return Utf8FromUtf16(bytes, false);
+        case FileEncoding::Utf16BE: return Utf8FromUtf16(bytes, true);
     }
     return std::string(bytes);
 }
@@ -181,10 +243,8 @@ std::optional<std::string> EncodeFileText(std::string_view utf8, FileEncoding en
         case FileEncoding::Native:
         case FileEncoding::Utf8:
             return std::string(utf8);
-        case FileEncoding::Utf16LE:
-            return Transcode(utf8, "UTF-16LE", "UTF-8", std::string_view("\xFD\xFF", 2), 1);
-        case FileEncoding::Utf16BE:
-            return Transcode(utf8, "UTF-16BE", "UTF-8", std::string_view("\xFF\xFD", 2), 1);
+        case FileEncoding::Utf16LE: return Utf16FromUtf8(utf8, false);
+        case FileEncoding::Utf16BE: return Utf16FromUtf8(utf8, true);
     }
     return std::string(utf8);
 }

@@ -57,12 +57,6 @@ std::optional<std::string> FromWide(std::wstring_view wide, UINT codePage) {
 
 std::wstring WidePath(const std::string& path) { return ToWide(path, CP_UTF8); }
 
-std::wstring FolderOf(const std::wstring& path) {
-    const auto slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) return L".";
-    return path.substr(0, slash + 1);
-}
-
 std::wstring SwapBytes(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(((c & 0xFF) << 8) | ((c >> 8) & 0xFF));
     return text;
@@ -72,13 +66,25 @@ std::string WideBytes(const std::wstring& wide) {
     return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
 }
 
-std::wstring WideFromBytes(std::string_view bytes) {
+// An odd last byte becomes U+FFFD.
+std::wstring WideFromBytes(std::string_view bytes, bool bigEndian) {
     std::wstring wide(bytes.size() / 2, L'\0');
-    for (std::size_t i = 0; i < wide.size(); ++i)
-        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        wide[i] = static_cast<wchar_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
+    }
     if (bytes.size() % 2 != 0) wide.push_back(L'\xFFFD');
     return wide;
+}
+
+std::wstring TemporaryPathOf(const std::wstring& target) { return target + L".tmp"; }
+
+// A stale temporary file may carry the hidden or read-only mark copied from the settings file,
+// which would make both CREATE_ALWAYS and DeleteFileW refuse it.
+void RemoveFile(const std::wstring& path) {
+    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(path.c_str());
 }
 
 }  // namespace
@@ -93,7 +99,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
         return std::nullopt;
     }
     std::string bytes;
-    char buffer[8192];
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    char buffer[65536];
     for (;;) {
         DWORD n = 0;
         if (!::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
@@ -112,14 +120,11 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
         return false;
     }
 
-    // GetTempFileNameW makes the file, with a name no other save uses.
-    wchar_t tempName[MAX_PATH];
-    if (::GetTempFileNameW(FolderOf(target).c_str(), L"ini", 0, tempName) == 0) return false;
-    const std::wstring temp = tempName;
-
+    const std::wstring temp = TemporaryPathOf(target);
+    RemoveFile(temp);
     bool ok = false;
     {
-        FileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+        FileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.valid()) {
             ok = true;
@@ -140,9 +145,11 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
     ok = ok && (!beforeReplace || beforeReplace());
     ok = ok && ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) ::DeleteFileW(temp.c_str());
+    if (!ok) RemoveFile(temp);
     return ok;
 }
+
+void RemoveReplaceLeftover(const std::string& path) { RemoveFile(TemporaryPathOf(WidePath(path))); }
 
 std::string DecodeFileText(std::string_view bytes, FileEncoding encoding) {
     switch (encoding) {
@@ -151,9 +158,9 @@ std::string DecodeFileText(std::string_view bytes, FileEncoding encoding) {
         case FileEncoding::Utf8:
             return std::string(bytes);
         case FileEncoding::Utf16LE:
-            return FromWide(WideFromBytes(bytes), CP_UTF8).value_or(std::string());
+            return FromWide(WideFromBytes(bytes, false), CP_UTF8).value_or(std::string());
         case FileEncoding::Utf16BE:
-            return FromWide(SwapBytes(WideFromBytes(bytes)), CP_UTF8).value_or(std::string());
+            return FromWide(WideFromBytes(bytes, true), CP_UTF8).value_or(std::string());
     }
     return std::string(bytes);
 }

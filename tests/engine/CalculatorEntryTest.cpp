@@ -170,6 +170,16 @@ TEST(Calculator_Paste, TakesCharactersUpToTheFirstRefusedOneAsALoadedOperand) {
         {"7+3=", "4", "4.", 4, "+1=", "5."},
         {"h", "ff", "FF.", 255, "+1=", "100."},
         {"8*", "2", "2.", 2, "=", "16."},
+        // Past the point where nothing more is taken.
+        {"", "12345678901234x", "12345678901234.", 12345678901234.0L, "+1=", "12345678901235."},
+        {"", "1234567890123.45", "1234567890123.4", 1234567890123.4L, "", "1234567890123.4"},
+        {"", "0.1234567890123456", "0.1234567890123", 0.1234567890123L, "", "0.1234567890123"},
+        {"", "00000.5", "0.5", 0.5L, "", "0.5"},
+        {"", "000000x1", "0.", 0, "+1=", "1."},
+        {"", "1......5", "1.5", 1.5L, "", "1.5"},
+        {"", "...x", "0.", 0, "+2=", "2."},
+        {"h", "0000FFFFFFFFFF", "FFFFFFFF.", -1, "", "FFFFFFFF."},
+        {"i", "111111111111111111x", "1111111111111111.", 65535, "", "1111111111111111."},
     };
     for (const PasteCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " paste " << c.text);
@@ -187,6 +197,26 @@ TEST(Calculator_Paste, TakesCharactersUpToTheFirstRefusedOneAsALoadedOperand) {
         EXPECT_EQ(typedOver.DisplayText(), "1.");
         Keys(calc, c.after);
         EXPECT_EQ(calc.DisplayText(), c.finalDisplay);
+    }
+}
+
+// A paste of megabytes: the same entry as from its first characters.
+TEST(Calculator_Paste, LongTextsGiveTheEntryOfTheirFirstCharacters) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* display;
+    } cases[] = {
+        {"digits", std::string(1 << 20, '9'), "99999999999999."},
+        {"leading zeros", std::string(1 << 20, '0') + "7", "7."},
+        {"points", "3" + std::string(1 << 20, '.') + "25", "3.25"},
+        {"digits then a refused character", std::string(1 << 20, '8') + "x", "88888888888888."},
+    };
+    for (const auto& c : cases) {
+        Calculator calc;
+        calc.InputText(c.text);
+        EXPECT_EQ(calc.DisplayText(), c.display) << c.what;
+        EXPECT_FALSE(calc.HasError()) << c.what;
     }
 }
 

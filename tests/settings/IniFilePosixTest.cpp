@@ -54,17 +54,20 @@ TEST(SystemFiles_Posix, FullDiskDuringASaveLeavesTheOldFile) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"s.Ini"});
 }
 
-TEST(SystemFiles_Posix, SaveStopsAtTheFirstRefusedKeyAndKeepsTheOnesBefore) {
+TEST(SystemFiles_Posix, SaveThatDoesNotFitLeavesTheOldFileWhole) {
     TempFolder folder;
+    const std::string before = "[System]\nVersion=1022400\n";
+    folder.Put("s.Ini", before);
     IniFile file(folder.File("s.Ini"));
-    // Room for the hot key and the colour, not for the options that follow them.
-    const std::string roomFor = "[HotKey]\nVKCode=32\nModifier=6\n[Design]\nBackColor=-2147483624\n";
+    // Room for the hot key and the colour, not for the rest of the configuration.
+    const std::string roomFor = before + "[HotKey]\nVKCode=32\nModifier=6\n[Design]\nBackColor=-2147483624\n";
     {
         const FileSizeLimit limit(roomFor.size());
         EXPECT_THROW(SaveConfiguration(file, Settings{}), IniWriteError);
     }
-    EXPECT_EQ(folder.Get("s.Ini"), roomFor);
+    EXPECT_EQ(folder.Get("s.Ini"), before);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"s.Ini"});
+    EXPECT_EQ(ReadSettings(file).version, 1022400);
 }
 
 TEST(SystemFiles_Posix, ReplacedFileKeepsItsMode) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "SystemFiles.h"
@@ -142,7 +143,9 @@ const IntegerCase kIntegerCases[] = {
     {"$41G", kIntDefault},
     {"-$41", kIntDefault},
     {"2147483648", kIntDefault},
-    {"-2147483648", kIntDefault},
+    {"-2147483648", -2147483647 - 1},  // what older versions wrote for $80000000
+    {"-2147483649", kIntDefault},
+    {"-0", 0},
     {"99999999999", kIntDefault},
     {"+", kIntDefault},
     {"6 5", kIntDefault},
@@ -235,10 +238,67 @@ TEST_F(IniFileTest, WrittenValuesReadBack) {
     for (const auto& c : cases) file.WriteString("Design", c.key, c.value);
     for (const auto& c : cases) EXPECT_EQ(file.ReadString("Design", c.key, kDefault), c.value) << c.key;
 
-    file.WriteInteger("HotKey", "VKCode", -2147483624);
     file.WriteBool("Function", "ValueRecycle", false);
-    EXPECT_EQ(file.ReadInteger("HotKey", "VKCode", 0), -2147483624);
     EXPECT_FALSE(file.ReadBool("Function", "ValueRecycle", true));
+}
+
+TEST_F(IniFileTest, EveryIntegerWrittenReadsBackInAFormOlderVersionsRead) {
+    const struct {
+        std::int32_t value;
+        const char* stored;
+    } cases[] = {
+        {-2147483647 - 1, "$80000000"},  // older readers take decimal only down to -2147483647
+        {-2147483647, "-2147483647"},
+        {-2147483624, "-2147483624"},
+        {-1, "-1"},
+        {0, "0"},
+        {2147483647, "2147483647"},
+    };
+    for (const auto& c : cases) {
+        IniFile file(folder.File("int.Ini"));
+        file.WriteInteger("Design", "BackColor", c.value);
+        EXPECT_EQ(folder.Get("int.Ini"), WithNativeLineEnds(std::string("[Design]\nBackColor=") + c.stored + "\n"));
+        EXPECT_EQ(IniFile(folder.File("int.Ini")).ReadInteger("Design", "BackColor", 7), c.value) << c.stored;
+    }
+}
+
+TEST_F(IniFileTest, AnObjectReadsTheFileOnceAndSeesItsOwnWrites) {
+    IniFile file = FileWith("[HotKey]\nVKCode=65\n");
+    EXPECT_EQ(file.ReadInteger("HotKey", "VKCode", 0), 65);
+    folder.PutText("t.Ini", "[HotKey]\nVKCode=66\n");
+    EXPECT_EQ(file.ReadInteger("HotKey", "VKCode", 0), 65);
+    EXPECT_EQ(IniFile(folder.File("t.Ini")).ReadInteger("HotKey", "VKCode", 0), 66);
+}
+
+TEST_F(IniFileTest, BatchReplacesTheFileOnceWithAllItsWrites) {
+    IniFile file = FileWith("[HotKey]\nVKCode=65\n");
+    {
+        IniFile::Batch batch(file);
+        file.WriteInteger("HotKey", "VKCode", 66);
+        file.WriteInteger("HotKey", "Modifier", 3);
+        {
+            IniFile::Batch inner(file);
+            file.WriteBool("Function", "ValueRecycle", false);
+            inner.Commit();
+        }
+        // Nothing reaches the file before the outer Commit, but the object reads its writes.
+        EXPECT_EQ(folder.Get("t.Ini"), "[HotKey]\nVKCode=65\n");
+        EXPECT_EQ(file.ReadInteger("HotKey", "Modifier", 0), 3);
+        batch.Commit();
+    }
+    EXPECT_EQ(folder.Get("t.Ini"), "[HotKey]\nVKCode=66\nModifier=3\n[Function]\nValueRecycle=0\n");
+}
+
+TEST_F(IniFileTest, BatchWithoutCommitDropsItsWrites) {
+    IniFile file = FileWith("[HotKey]\nVKCode=65\n");
+    try {
+        IniFile::Batch batch(file);
+        file.WriteInteger("HotKey", "VKCode", 66);
+        throw std::runtime_error("dialog closed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(file.ReadInteger("HotKey", "VKCode", 0), 65);
+    EXPECT_EQ(folder.Get("t.Ini"), "[HotKey]\nVKCode=65\n");
 }
 
 TEST_F(IniFileTest, ValueCannotAddLinesToTheFile) {
@@ -264,6 +324,39 @@ TEST_F(IniFileTest, FileWithByteOrderMarkKeepsItsEncoding) {
     EXPECT_EQ(b.ReadString("S", "k", kDefault), "\xE3\x82\xB4");
     b.WriteString("S", "n", "1");
     EXPECT_EQ(folder.Get("t.Ini"), utf16 + std::string("n\0=\0" "1\0\r\0\n\0", 10));
+}
+
+// "[S]\r\nk=1\r\n[T]\r\nbad=<lone surrogate>\r\nend=1<odd byte>" in UTF-16: a write to S keeps
+// the bytes of T's lines, which have no text form of their own.
+TEST_F(IniFileTest, WriteKeepsTheBytesOfLinesItDoesNotChange) {
+    const auto utf16 = [](std::string_view ascii, bool bigEndian) {
+        std::string out;
+        for (const char c : ascii) {
+            if (c == '#') {
+                out += bigEndian ? std::string("\xD8\x3D", 2) : std::string("\x3D\xD8", 2);  // a lone high surrogate
+                continue;
+            }
+            out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+        }
+        return out;
+    };
+    for (const bool bigEndian : {false, true}) {
+        const std::string mark = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        const std::string before = mark + utf16("[S]\r\nk=1\r\n[T]\r\nbad=#x\r\nend=1", bigEndian) + "\x41";
+        folder.Put("t.Ini", before);
+        IniFile(folder.File("t.Ini")).WriteString("S", "k", "22");
+        EXPECT_EQ(folder.Get("t.Ini"),
+                  mark + utf16("[S]\r\nk=22\r\n[T]\r\nbad=#x\r\nend=1", bigEndian) + "\x41")
+            << (bigEndian ? "big endian" : "little endian");
+
+        // A key added after that odd byte cannot keep it without shifting every unit after it.
+        folder.Put("t.Ini", before);
+        IniFile(folder.File("t.Ini")).WriteString("T", "n", "2");
+        EXPECT_EQ(folder.Get("t.Ini"),
+                  mark + utf16("[S]\r\nk=1\r\n[T]\r\nbad=#x\r\nend=1", bigEndian) +
+                      (bigEndian ? std::string("\xFF\xFD", 2) : std::string("\xFD\xFF", 2)) +
+                      utf16("\r\nn=2\r\n", bigEndian));
+    }
 }
 
 TEST_F(IniFileTest, ReadOnlyFileRefusesWritesWithItsFullPath) {

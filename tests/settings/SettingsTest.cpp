@@ -137,6 +137,24 @@ TEST_F(SettingsTest, VersionWriteReplacesAnyStoredVersion) {
     }
 }
 
+// The system colour as the VCL writes it: read, saved and read again it must stay itself.
+TEST_F(SettingsTest, SystemColourSurvivesASave) {
+    folder.Put("Tarbelo.Ini", "[Design]\nBackColor=$80000000\n");
+    IniFile file = File();
+    const Settings read = ReadSettings(file);
+    EXPECT_EQ(read.backColor, -2147483647 - 1);
+    SaveConfiguration(file, read);
+    EXPECT_NE(Text().find("BackColor=$80000000"), std::string::npos) << Text();
+    EXPECT_EQ(ReadSettings(File()).backColor, -2147483647 - 1);
+}
+
+TEST_F(SettingsTest, StartUpRemovesTheTemporaryFileOfAKilledSave) {
+    folder.Put("Tarbelo.Ini", "[System]\nVersion=1022400\n");
+    folder.Put("Tarbelo.Ini.tmp", "[System]\nVers");
+    EXPECT_EQ(ReadSettings(File()).version, 1022400);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Tarbelo.Ini"});
+}
+
 TEST_F(SettingsTest, SaveIntoAReadOnlyFileFailsAtOnceAndChangesNothing) {
     const std::string before = "[System]\nVersion=1022400\n";
     folder.Put("Tarbelo.Ini", before);
@@ -148,6 +166,7 @@ TEST_F(SettingsTest, SaveIntoAReadOnlyFileFailsAtOnceAndChangesNothing) {
     EXPECT_THROW(SaveConfiguration(file, Settings{}), IniWriteError);
     EXPECT_THROW(WriteTrayIconVisible(file, false), IniWriteError);
     EXPECT_EQ(folder.Get("Tarbelo.Ini"), before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Tarbelo.Ini"});
 }
 
 }  // namespace

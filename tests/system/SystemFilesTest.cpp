@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "TempFolder.h"
 
@@ -22,13 +27,8 @@ TEST(SystemFiles_Replace, CrashOrFailureBeforeTheMoveLeavesTheOldFile) {
     const bool replaced = sys::ReplaceFileContents(folder.File("s.Ini"), newText, [&] {
         // The worst moment for a crash: the old file is whole and the new one complete beside it.
         EXPECT_EQ(folder.Get("s.Ini"), oldText);
-        const std::vector<std::string> names = folder.Names();
-        EXPECT_EQ(names.size(), 2u);
-        for (const std::string& name : names) {
-            if (name != "s.Ini") {
-                EXPECT_EQ(folder.Get(name), newText) << name;
-            }
-        }
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"s.Ini", "s.Ini.tmp"}));
+        EXPECT_EQ(folder.Get("s.Ini.tmp"), newText);
         checked = true;
         return false;
     });
@@ -47,6 +47,31 @@ TEST(SystemFiles_Replace, NewContentsReplaceTheOldAndNothingIsLeftBeside) {
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"new.Ini", "s.Ini"}));
 }
 
+// One fixed name, so that kills cannot pile up files; a stale one, even read-only and hidden
+// as the settings file it was meant for, is replaced by the next save or removed at start-up.
+TEST(SystemFiles_Replace, StaleTemporaryFileIsReplacedOrRemoved) {
+    TempFolder folder;
+    const auto stale = [&] {
+        folder.Put("s.Ini.tmp", "[System]\nVers");
+        std::filesystem::permissions(folder.Path() / "s.Ini.tmp", std::filesystem::perms::all,
+                                     std::filesystem::perm_options::remove);
+#ifdef _WIN32
+        SetFileAttributesW((folder.Path() / "s.Ini.tmp").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+#endif
+    };
+    folder.Put("s.Ini", "old");
+    stale();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(sys::ReplaceFileContents(folder.File("s.Ini"), "new" + std::to_string(i)));
+    EXPECT_EQ(folder.Get("s.Ini"), "new2");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"s.Ini"});
+
+    stale();
+    sys::RemoveReplaceLeftover(folder.File("s.Ini"));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"s.Ini"});
+    sys::RemoveReplaceLeftover(folder.File("s.Ini"));  // none there: nothing happens
+    EXPECT_EQ(folder.Get("s.Ini"), "new2");
+}
+
 TEST(SystemFiles_Read, MissingFileIsEmptyAndAFolderIsUnreadable) {
     TempFolder folder;
     EXPECT_EQ(sys::ReadWholeFile(folder.File("none.Ini")), std::string());
@@ -62,6 +87,21 @@ TEST(SystemFiles_Encoding, Utf16RoundTripsEveryPlane) {
     const std::string be("\0a\x30\xB4\xD8\x3D\xDE\x00", 8);
     ASSERT_EQ(sys::EncodeFileText(text, sys::FileEncoding::Utf16BE), be);
     EXPECT_EQ(sys::DecodeFileText(be, sys::FileEncoding::Utf16BE), text);
+}
+
+TEST(SystemFiles_Encoding, Utf16ThatIsNoTextDecodesToReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        std::string le;
+        std::string text;
+    } cases[] = {
+        {"lone high surrogate", std::string("\x3D\xD8" "a\0", 4), fffd + "a"},
+        {"lone low surrogate", std::string("\x00\xDE" "a\0", 4), fffd + "a"},
+        {"high surrogate at the end", std::string("a\0\x3D\xD8", 4), "a" + fffd},
+        {"odd last byte", std::string("a\0b", 3), "a" + fffd},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sys::DecodeFileText(c.le, sys::FileEncoding::Utf16LE), c.text) << c.what;
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 
 namespace tarbelo::cli {
 
-// The text as a JSON string literal. Bytes pass through as they are (UTF-8 stays UTF-8);
-// only the quote, the backslash and the control characters below 0x20 are escaped.
+// The text as a JSON string literal in UTF-8. Well-formed UTF-8 passes through as it is; the
+// quote, the backslash and the control characters below 0x20 are escaped, and so is each byte
+// that is no part of well-formed UTF-8, as \u00XX of its value.
 std::string JsonQuoted(std::string_view text);
 
 // Builds {"key": value, ...} with the separators ": " and ", ".

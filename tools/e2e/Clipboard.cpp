@@ -27,7 +27,11 @@ std::optional<std::wstring> ClipboardText() {
     std::optional<std::wstring> text;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = std::wstring(chars);
+            // Another program's data need not be terminated within its block.
+            const std::size_t capacity = GlobalSize(data) / sizeof(wchar_t);
+            std::size_t length = 0;
+            while (length < capacity && chars[length] != L'\0') ++length;
+            text = std::wstring(chars, length);
             GlobalUnlock(data);
         }
     }
