@@ -17,8 +17,15 @@ public:
         MessageBoxW(nullptr, text.c_str(), Widen(names::kApplicationTitle).c_str(), MB_OK | MB_SETFOREGROUND);
     }
     void BringModalToFront() override {
-        HWND modal = GetLastActivePopup(owner_);
-        if (modal) SetForegroundWindow(modal);
+        // The box is the thread's one visible window besides the hidden pop-up.
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM owner) -> BOOL {
+                if (window == reinterpret_cast<HWND>(owner) || !IsWindowVisible(window)) return TRUE;
+                SetForegroundWindow(window);
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(owner_));
     }
     bool OpenDocument(const std::string& target) override {
         const auto result = reinterpret_cast<INT_PTR>(

@@ -21,12 +21,6 @@ std::string DescribeFocus(HWND window) {
     return text;
 }
 
-std::string DescribeWindowsOf(DWORD pid) {
-    std::string text;
-    for (const WindowInfo& w : TopLevelWindows(pid)) text += "\n  " + DescribeWindow(w.hwnd);
-    return text.empty() ? " none" : text;
-}
-
 struct NotepadProcess {
     Process process;
     HWND window = nullptr;
@@ -59,6 +53,12 @@ testing::AssertionResult EnsureNotepad() {
 }
 
 }  // namespace
+
+std::string DescribeWindowsOf(DWORD pid) {
+    std::string text;
+    for (const WindowInfo& w : TopLevelWindows(pid)) text += "\n  " + DescribeWindow(w.hwnd);
+    return text.empty() ? " none" : text;
+}
 
 bool FileExists(const std::wstring& path) {
     std::error_code error;

@@ -37,6 +37,8 @@ inline constexpr std::wstring_view kMessageCaption = L"Tarbelo";
 inline constexpr int kProgramVersion = 1022400;
 
 bool FileExists(const std::wstring& path);
+// Every top-level window of the process, one a line, for failure messages.
+std::string DescribeWindowsOf(DWORD pid);
 std::wstring SettingsFile();
 int StoredVersion();
 

@@ -1,0 +1,179 @@
+// The tray icon and its menus for real: X mouse clicks on the shell's notification area, the
+// menus of tarbelo.exe, the settings file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "E2eFixture.h"
+
+namespace tarbelo::e2e {
+namespace {
+
+// The shell's notification area is the right end of its taskbar; with one icon it sits about
+// ten pixels from the right edge.
+std::optional<POINT> TrayIconPoint() {
+    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (!taskbar) return std::nullopt;
+    const auto rect = WindowRect(taskbar);
+    if (!rect) return std::nullopt;
+    return POINT{rect->right - 10, (rect->top + rect->bottom) / 2};
+}
+
+// Mouse input that reaches the taskbar: X events on the desktop's window (SendInput does not).
+testing::AssertionResult XClick(POINT at, int button) {
+    const auto status = RunUnixProgram({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y),
+                                        "click", std::to_string(button)});
+    if (!status || *status != 0)
+        return testing::AssertionFailure() << "xdotool could not click at " << at.x << "," << at.y;
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult ClickTray(int button) {
+    const auto at = TrayIconPoint();
+    if (!at) return testing::AssertionFailure() << "no taskbar (Shell_TrayWnd) on the desktop";
+    return XClick(*at, button);
+}
+
+// A pop-up menu (#32768) of the process on the screen.
+HWND ShownMenu(DWORD pid) {
+    for (const WindowInfo& w : TopLevelWindows(pid))
+        if (w.visible && w.className == L"#32768") return w.hwnd;
+    return nullptr;
+}
+
+std::wstring Stored(const wchar_t* key) {
+    wchar_t value[64] = {};
+    GetPrivateProfileStringW(L"Design", key, L"(none)", value, 64, SettingsFile().c_str());
+    return value;
+}
+
+class Tray : public PopupTest {
+protected:
+    testing::AssertionResult OpenTrayMenu() {
+        if (auto clicked = ClickTray(3); !clicked) return clicked;
+        if (WaitUntil([&] { return ShownMenu(TarbeloPid()) != nullptr; }, 3s)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "no menu of tarbelo.exe after a right click on the tray; its windows:"
+                                           << DescribeWindowsOf(TarbeloPid());
+    }
+    // Chooses a menu item by its access key.
+    testing::AssertionResult Choose(std::string_view accessKey) {
+        if (!SendKeys(accessKey)) return testing::AssertionFailure() << "could not press " << accessKey;
+        if (WaitUntil([&] { return ShownMenu(TarbeloPid()) == nullptr; }, 3s)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the menu stayed open after " << accessKey;
+    }
+    // The popup's own windows other than the pop-up: the about box, message boxes.
+    HWND OtherWindow() const {
+        for (const WindowInfo& w : TopLevelWindows(TarbeloPid()))
+            if (w.visible && w.hwnd != Popup() && w.className != L"#32768") return w.hwnd;
+        return nullptr;
+    }
+};
+
+TEST_F(Tray, IconIsInTheTrayAndItsRightClickOpensTheTrayMenu) {
+    ASSERT_TRUE(OpenTrayMenu());
+    EXPECT_TRUE(SaveScreenshot("tray-menu"));
+    EXPECT_TRUE(SendKeys("{Esc}"));
+    EXPECT_TRUE(WaitUntil([&] { return ShownMenu(TarbeloPid()) == nullptr; }, 3s));
+}
+
+TEST_F(Tray, LeftClickShowsThePopupAtTheCursorWithoutATargetAndASecondHidesIt) {
+    ASSERT_TRUE(ClickTray(1));
+    ASSERT_TRUE(WaitUntil([&] { return PopupHasFocus(Popup()); }, 5s)) << DescribeWindow(Popup());
+    const auto at = *TrayIconPoint();
+    const RECT popup = *WindowRect(Popup());
+    EXPECT_EQ(popup.bottom, at.y) << "bottom edge at the cursor";
+    EXPECT_EQ(popup.right, GetSystemMetrics(SM_CXSCREEN)) << "moved left to stay on the screen";
+    // No target: the result is computed but typed nowhere.
+    ASSERT_TRUE(Type("12*3{Enter}{Enter}"));
+    EXPECT_TRUE(NotepadTextStays(L""));
+
+    ASSERT_TRUE(ClickTray(1));
+    EXPECT_TRUE(WaitUntil([&] { return !IsVisible(Popup()); }, 3s)) << "a second left click must hide it";
+    ASSERT_TRUE(ClickTray(2));  // the middle button does nothing
+    Pause(300ms);
+    EXPECT_FALSE(IsVisible(Popup()));
+    EXPECT_EQ(ShownMenu(TarbeloPid()), nullptr);
+}
+
+TEST_F(Tray, HideIconWritesTheSettingAndTheWindowsMenuThenOffersShowIcon) {
+    ASSERT_TRUE(OpenTrayMenu());
+    ASSERT_TRUE(Choose("i"));
+    EXPECT_TRUE(WaitUntil([&] { return Stored(L"TrayIconVisible") == L"0"; }, 3s));
+    ASSERT_TRUE(ClickTray(3));
+    Pause(500ms);
+    EXPECT_EQ(ShownMenu(TarbeloPid()), nullptr) << "the icon must have left the tray";
+
+    ASSERT_TRUE(ShowPopup());
+    const RECT popup = *WindowRect(Popup());
+    ASSERT_TRUE(XClick(POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2}, 3));
+    ASSERT_TRUE(WaitUntil([&] { return ShownMenu(TarbeloPid()) != nullptr; }, 3s)) << "no context menu";
+    EXPECT_TRUE(SaveScreenshot("context-menu-without-icon"));
+    ASSERT_TRUE(Choose("s"));
+    EXPECT_TRUE(WaitUntil([&] { return Stored(L"TrayIconVisible") == L"1"; }, 3s));
+    EXPECT_TRUE(OpenTrayMenu()) << "the icon must be back";
+    EXPECT_TRUE(SendKeys("{Esc}"));
+}
+
+TEST_F(Tray, AboutBlocksTheHotKeyAndAClickOnTheIconBringsItToTheFront) {
+    ASSERT_TRUE(OpenTrayMenu());
+    ASSERT_TRUE(Choose("a"));
+    HWND about = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (about = OtherWindow()) != nullptr; }, 3s)) << "no about box";
+    EXPECT_TRUE(SaveScreenshot("about-menu-mode"));
+
+    ASSERT_TRUE(BringToFront(Notepad()));
+    ASSERT_TRUE(SendHotKey());
+    Pause(500ms);
+    EXPECT_FALSE(IsVisible(Popup())) << "the hot key must do nothing while the box is open";
+    ASSERT_TRUE(ClickTray(1));
+    EXPECT_TRUE(WaitUntil([&] { return GetAncestor(Foreground(), GA_ROOTOWNER) == GetAncestor(about, GA_ROOTOWNER) ||
+                                       Foreground() == about; }, 3s))
+        << "a click on the icon must bring the box to the front; foreground " << DescribeWindow(Foreground());
+    EXPECT_EQ(ShownMenu(TarbeloPid()), nullptr);
+
+    PostMessageW(about, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(about) || !IsVisible(about); }, 3s));
+    EXPECT_TRUE(ShowPopup()) << "the hot key must work again once the box is closed";
+}
+
+TEST_F(Tray, ExitEndsTheProgramTakesTheIconAwayAndANewStartRuns) {
+    ASSERT_TRUE(OpenTrayMenu());
+    ASSERT_TRUE(Choose("x"));
+    const auto code = tarbelo_.process.WaitExit(5s);
+    ASSERT_TRUE(code) << "Exit did not end tarbelo.exe within 5 s";
+    EXPECT_EQ(*code, 0u);
+    tarbelo_.process = Process();  // nothing left to stop
+    ASSERT_TRUE(ClickTray(3));
+    Pause(500ms);
+    EXPECT_TRUE(ProcessesNamed(L"tarbelo.exe").empty());
+
+    Tarbelo again;
+    ASSERT_TRUE(StartTarbelo(again));
+    EXPECT_TRUE(again.dialogs.empty());
+    EXPECT_TRUE(StopTarbelo(again, nullptr));
+}
+
+TEST_F(Tray, ShellRestartBroadcastKeepsTheIconWithoutAnError) {
+    PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    Pause(500ms);
+    EXPECT_TRUE(VisibleDialogs(TarbeloPid()).empty()) << "no error may follow the broadcast";
+    EXPECT_TRUE(OpenTrayMenu());
+    EXPECT_TRUE(SendKeys("{Esc}"));
+}
+
+using TrayAtStartUp = NotepadTest;
+
+TEST_F(TrayAtStartUp, NoIconWhenTheSettingsSayHidden) {
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Design", L"TrayIconVisible", L"0", SettingsFile().c_str()));
+    Tarbelo tarbelo;
+    ASSERT_TRUE(StartTarbelo(tarbelo));
+    ASSERT_TRUE(ClickTray(3));
+    Pause(500ms);
+    EXPECT_EQ(ShownMenu(tarbelo.process.Pid()), nullptr) << "the icon must not be in the tray";
+    EXPECT_TRUE(StopTarbelo(tarbelo, nullptr));
+    WritePrivateProfileStringW(L"Design", L"TrayIconVisible", nullptr, SettingsFile().c_str());
+}
+
+}  // namespace
+}  // namespace tarbelo::e2e
