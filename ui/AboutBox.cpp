@@ -41,7 +41,16 @@ std::string VersionText(std::int32_t versionNumber) {
 }
 
 AboutBox::AboutBox(AboutMode mode, std::int32_t versionNumber, int closeIntervalMs)
-    : mode_(mode), versionNumber_(versionNumber), closeIntervalMs_(closeIntervalMs) {}
+    : mode_(mode),
+      versionNumber_(versionNumber),
+      closeIntervalMs_(closeIntervalMs),
+      mail_(LinkField::Mail(names::kContactEmail)),
+      homePage_(LinkField::HomePage(names::kHomePageUrl)) {}
+
+void AboutBox::SetContacts(const std::string& email, const std::string& homePageUrl) {
+    mail_ = LinkField::Mail(email);
+    homePage_ = LinkField::HomePage(homePageUrl);
+}
 
 std::string AboutBox::Title() const { return names::text::about::kTitle + VersionText(versionNumber_); }
 

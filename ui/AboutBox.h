@@ -44,39 +44,6 @@ inline constexpr Point kUrlLabel{32, 72};
 inline constexpr Point kInsideLabel{295, 72};
 }  // namespace about_layout
 
-inline constexpr int kFirstRunCloseMs = 15000;
-
-// One showing of the box: what it shows and when it closes by itself.
-class AboutBox {
-public:
-    // closeIntervalMs applies to the first-run mode only (tests shorten it); menu mode never
-    // closes by itself.
-    explicit AboutBox(AboutMode mode, std::int32_t versionNumber = names::kProgramVersion,
-                      int closeIntervalMs = kFirstRunCloseMs);
-
-    AboutMode Mode() const { return mode_; }
-    // The title label: "タルベロ Version " and the version text.
-    std::string Title() const;
-    bool FullView() const { return mode_ == AboutMode::FirstRun; }
-    Size ClientSize() const;
-
-    // The close timer. Shown arms it (first-run mode, positive interval) and says how long to
-    // wait; nothing when it stays off. It goes off for good at its first tick, when the memo or
-    // a link field takes the focus, or when a help button is pressed.
-    std::optional<int> Shown();
-    void FieldFocused();
-    void HelpPressed();
-    // True: the box closes now (with OK). A late tick after the timer went off closes nothing.
-    bool Tick();
-    bool TimerArmed() const { return timerArmed_; }
-
-private:
-    AboutMode mode_;
-    std::int32_t versionNumber_;
-    int closeIntervalMs_;
-    bool timerArmed_ = false;
-};
-
 // A read-only field that opens its target when clicked. Its colour is the state of a click in
 // progress: Idle (navy) or Pressed (red, a left press that may still become a click).
 class LinkField {
@@ -109,6 +76,46 @@ private:
     std::string target_;
     Colour colour_ = Colour::Idle;
     Point pressedAt_;
+};
+
+inline constexpr int kFirstRunCloseMs = 15000;
+
+// One showing of the box: what it shows and when it closes by itself.
+class AboutBox {
+public:
+    // closeIntervalMs applies to the first-run mode only (tests shorten it); menu mode never
+    // closes by itself.
+    explicit AboutBox(AboutMode mode, std::int32_t versionNumber = names::kProgramVersion,
+                      int closeIntervalMs = kFirstRunCloseMs);
+
+    AboutMode Mode() const { return mode_; }
+    // The title label: "タルベロ Version " and the version text.
+    std::string Title() const;
+    bool FullView() const { return mode_ == AboutMode::FirstRun; }
+    Size ClientSize() const;
+
+    // The close timer. Shown arms it (first-run mode, positive interval) and says how long to
+    // wait; nothing when it stays off. It goes off for good at its first tick, when the memo or
+    // a link field takes the focus, or when a help button is pressed.
+    std::optional<int> Shown();
+    void FieldFocused();
+    void HelpPressed();
+    // True: the box closes now (with OK). A late tick after the timer went off closes nothing.
+    bool Tick();
+    bool TimerArmed() const { return timerArmed_; }
+
+    // The contact links, from the build's settings unless set otherwise.
+    void SetContacts(const std::string& email, const std::string& homePageUrl);
+    LinkField& Mail() { return mail_; }
+    LinkField& HomePage() { return homePage_; }
+
+private:
+    AboutMode mode_;
+    std::int32_t versionNumber_;
+    int closeIntervalMs_;
+    bool timerArmed_ = false;
+    LinkField mail_;
+    LinkField homePage_;
 };
 
 }  // namespace tarbelo
