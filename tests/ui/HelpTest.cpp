@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "SystemFiles.h"
 #include "TempFolder.h"
 
 namespace tarbelo {
@@ -41,6 +42,14 @@ class OpenHelpTest : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(folder_.Path() / "help"); }
     std::string Exe() const { return folder_.File("tarbelo.exe"); }
+    // Where the page lies, spelt with the executable's separator.
+    std::string Page(const char* name) const {
+#ifdef _WIN32
+        return folder_.File("help") + "\\" + name;
+#else
+        return folder_.File("help") + "/" + name;
+#endif
+    }
 
     test::TempFolder folder_;
     fake::FakePlatform system_;
@@ -50,7 +59,7 @@ protected:
 TEST_F(OpenHelpTest, APresentPageGoesToTheShell) {
     folder_.Put("help/caution.html", "<html></html>");
     EXPECT_TRUE(OpenHelp(HelpTopic::Caution, Exe(), dialogs_, system_));
-    EXPECT_EQ(dialogs_.opened, std::vector<std::string>{folder_.File("help/caution.html")});
+    EXPECT_EQ(dialogs_.opened, std::vector<std::string>{Page("caution.html")});
     EXPECT_TRUE(system_.calls.empty());
 
     dialogs_.accepts = false;  // no browser: the caller is told, the user is not
@@ -63,13 +72,28 @@ TEST_F(OpenHelpTest, AMissingOrEmptyPageIsNamedInAMessageAndNothingOpens) {
     for (HelpTopic topic : {HelpTopic::Contents, HelpTopic::History}) {
         system_.calls.clear();
         EXPECT_FALSE(OpenHelp(topic, Exe(), dialogs_, system_));
-        const std::string path = folder_.File(topic == HelpTopic::Contents ? "help/index.html"
-                                                                           : "help/history.html");
+        const std::string path = Page(topic == HelpTopic::Contents ? "index.html" : "history.html");
         EXPECT_EQ(system_.calls, std::vector<std::string>{
                                      "ShowMessage(ヘルプのページが見つかりません。\n" + path +
                                      "|タルベロ|error)"});
     }
     EXPECT_TRUE(dialogs_.opened.empty());
+}
+
+// The pages the build ships: one per topic, UTF-8, all reachable from the contents page.
+TEST(HelpPages, EveryTopicHasAPageAndTheContentsLinkThemAll) {
+    const std::string exe = std::string(TARBELO_RESOURCES_DIR) + "/tarbelo.exe";
+    const std::optional<std::string> contents = sys::ReadWholeFile(HelpPagePath(exe, HelpTopic::Contents));
+    ASSERT_TRUE(contents && !contents->empty()) << HelpPagePath(exe, HelpTopic::Contents);
+    for (const char* page : {"caution.html", "history.html", "hotkey.html", "design.html",
+                             "function.html", "keys.html"})
+        EXPECT_NE(contents->find(std::string("href=\"") + page + "\""), std::string::npos) << page;
+    for (HelpTopic topic : {HelpTopic::Contents, HelpTopic::Caution, HelpTopic::History,
+                            HelpTopic::HotKey, HelpTopic::Design, HelpTopic::Function}) {
+        const std::optional<std::string> page = sys::ReadWholeFile(HelpPagePath(exe, topic));
+        ASSERT_TRUE(page && !page->empty()) << HelpPagePath(exe, topic);
+        EXPECT_NE(page->find("<meta charset=\"utf-8\">"), std::string::npos) << HelpPagePath(exe, topic);
+    }
 }
 
 }  // namespace
