@@ -30,6 +30,11 @@ inline constexpr char kHotKey[] = "hotkey";
 inline constexpr char kDesign[] = "design";
 inline constexpr char kFunction[] = "function";
 }  // namespace help
+// The help pages: HTML files in this folder beside the executable, one per topic id above
+// (topic id + kHelpPageExtension), with a contents page.
+inline constexpr char kHelpFolder[] = "help";
+inline constexpr char kHelpContentsPage[] = "index.html";
+inline constexpr char kHelpPageExtension[] = ".html";
 
 // The settings file: beside the executable, named like it with this extension.
 inline constexpr char kIniExtension[] = ".Ini";
@@ -75,6 +80,37 @@ inline constexpr char kMenuPaste[] = "貼り付け(&P)";
 inline constexpr char kTrayIconRefused[] = "タスクトレイにアイコンを登録できません。";
 // Ends every error report that does not end in a full stop already.
 inline constexpr char kFullStop[] = "。";
+// A help page is not where it belongs; the path looked for follows on the next line.
+inline constexpr char kHelpPageMissing[] = "ヘルプのページが見つかりません。";
+
+// The about box.
+namespace about {
+inline constexpr char kCaption[] = "タルベロについて";
+// The version text follows, e.g. "1.02 ".
+inline constexpr char kTitle[] = "タルベロ Version ";
+inline constexpr char kCopyright[] = "キーボードで使うポップアップ電卓";
+inline constexpr char kMailLabel[] = "E-Mail:";
+inline constexpr char kUrlLabel[] = "URL:";
+// A contact address the build left empty.
+inline constexpr char kNotSet[] = "未設定";
+inline constexpr char kInside[] = "68v Oridoza Inside...";
+inline constexpr char kOk[] = "OK";
+inline constexpr char kCautionButton[] = "ヘルプ - 使用上の注意(&C)";
+inline constexpr char kHistoryButton[] = "ヘルプ - 変更点(&H)";
+// The memo, line by line; line 4 breaks inside a word, as it always has.
+inline constexpr const char* kMemoLines[] = {
+    "タルベロをご利用いただき、ありがとうございます。",
+    "まずはヘルプで、使用上の注意や変更点などをチェックしてください。",
+    "",
+    "このソフトは無保証です。このソフトによるあらゆる事象について、当方では一切関",
+    "知しません。各個人の責任で利用してください。",
+    "",
+    "不具合や意見、感想については上記の連絡先にお願いします。",
+    "（メールアドレスやURLをクリックするとメーラやブラウザが起動します。）",
+    "",
+    "タルベロの開発者より",
+};
+}  // namespace about
 }  // namespace text
 
 }  // namespace tarbelo::names

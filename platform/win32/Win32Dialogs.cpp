@@ -1,0 +1,42 @@
+#include "Win32Dialogs.h"
+
+#include <shellapi.h>
+
+#include "Win32AboutBox.h"
+#include "Win32Strings.h"
+
+namespace tarbelo {
+
+Win32Dialogs::Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath)
+    : instance_(instance), system_(system), executablePath_(std::move(executablePath)) {}
+
+void Win32Dialogs::ShowAboutBox(AboutMode mode) { ShowAboutBox(AboutBox(mode)); }
+
+void Win32Dialogs::ShowAboutBox(AboutBox box) {
+    if (modal_) {
+        BringModalToFront();
+        return;
+    }
+    AboutBoxActions actions;
+    actions.openTarget = [this](const std::string& target) { OpenDocument(target); };
+    actions.openHelp = [this](HelpTopic topic) { OpenHelp(topic, executablePath_, *this, system_); };
+    actions.windowChanged = [this](HWND box) { modal_ = box; };
+    ShowWin32AboutBox(instance_, owner_, std::move(box), actions);
+    modal_ = nullptr;
+}
+
+void Win32Dialogs::BringModalToFront() {
+    if (!modal_ || !IsWindow(modal_)) return;
+    SetForegroundWindow(modal_);
+    ShowWindow(modal_, SW_SHOW);
+}
+
+bool Win32Dialogs::OpenDocument(const std::string& target) {
+    if (target.empty()) return false;
+    const HINSTANCE result = ShellExecuteW(modal_ ? modal_ : owner_, L"open", Widen(target).c_str(),
+                                           nullptr, nullptr, SW_SHOW);
+    // Above 32 is success; the value is no real handle.
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+}  // namespace tarbelo

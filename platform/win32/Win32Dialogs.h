@@ -1,0 +1,44 @@
+// The program's modal dialogs and the shell's "open" on Win32.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "AboutBox.h"
+#include "Dialogs.h"
+#include "Help.h"
+#include "WindowSystem.h"
+
+namespace tarbelo {
+
+class Win32Dialogs final : public Dialogs {
+public:
+    // system shows the help's messages; executablePath locates the help pages.
+    Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath);
+
+    // The window the dialogs are owned by (and disable while shown): the pop-up window.
+    void SetOwner(HWND owner) { owner_ = owner; }
+
+    // Dialogs. A second ShowAboutBox while one is open brings that one to the front instead.
+    void ShowAboutBox(AboutMode mode) override;
+    void BringModalToFront() override;
+    // ShellExecuteW "open", SW_SHOW, owned by the open dialog (else by the owner).
+    bool OpenDocument(const std::string& target) override;
+
+    // The same box with its settings given (tests: a short close interval, contact addresses).
+    void ShowAboutBox(AboutBox box);
+    // The modal dialog that is open, for BringModalToFront; nullptr when none is. A dialog
+    // shown by other code (the configuration dialog) reports itself here while open.
+    HWND ModalWindow() const { return modal_; }
+    void SetModalWindow(HWND window) { modal_ = window; }
+
+private:
+    HINSTANCE instance_;
+    WindowSystem& system_;
+    std::string executablePath_;
+    HWND owner_ = nullptr;
+    HWND modal_ = nullptr;
+};
+
+}  // namespace tarbelo
