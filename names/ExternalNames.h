@@ -22,7 +22,6 @@ inline constexpr char kTrayTip[] = "タルベロ";
 inline constexpr std::int32_t kProgramVersion = kVersionNumber;
 
 // Help.
-inline constexpr char kHelpFileName[] = "Tarbelo.hlp";
 namespace help {
 inline constexpr char kCaution[] = "caution";
 inline constexpr char kHistory[] = "history";

@@ -12,7 +12,6 @@ public:
     virtual bool AcquireSingleInstance(const std::string& name) = 0;
     virtual void ReleaseSingleInstance() = 0;
     virtual void SetTitle(const std::string& title) = 0;
-    virtual void SetHelpFile(const std::string& path) = 0;
     // Creates the hidden pop-up window and its controller, and starts the controller.
     virtual void CreateMainWindow() = 0;
     virtual int RunMessageLoop() = 0;

@@ -2,7 +2,6 @@
 
 #include "Application.h"
 #include "ExternalNames.h"
-#include "SystemFiles.h"
 
 namespace tarbelo {
 
@@ -22,17 +21,12 @@ private:
 
 }  // namespace
 
-std::string HelpFilePath(const std::string& executablePath) {
-    return sys::FolderOf(executablePath) + names::kHelpFileName;
-}
-
-int RunApplication(AppPlatform& app, const std::string& executablePath) {
+int RunApplication(AppPlatform& app) {
     // Created in one step: a check followed by a creation would let two instances slip through.
     if (!app.AcquireSingleInstance(names::kMutexName)) return 0;
     const SingleInstanceHold hold(app);
 
     app.SetTitle(names::kApplicationTitle);
-    app.SetHelpFile(HelpFilePath(executablePath));
     app.CreateMainWindow();
     return app.RunMessageLoop();
 }

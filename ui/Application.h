@@ -7,10 +7,7 @@
 
 namespace tarbelo {
 
-// The help file beside the executable; both separators count, whatever the build.
-std::string HelpFilePath(const std::string& executablePath);
-
 // Returns the process exit code (0 for a second instance, which does nothing).
-int RunApplication(AppPlatform& app, const std::string& executablePath);
+int RunApplication(AppPlatform& app);
 
 }  // namespace tarbelo

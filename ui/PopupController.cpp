@@ -6,7 +6,7 @@
 #include "ExternalNames.h"
 #include "IniFile.h"
 #include "Settings.h"
-#include "SystemFiles.h"
+#include "Help.h"
 
 namespace tarbelo {
 
@@ -24,7 +24,8 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 }  // namespace
 
-PopupController::PopupController(const PopupPlatform& platform, std::string iniFileName)
+PopupController::PopupController(const PopupPlatform& platform, std::string iniFileName,
+                                 std::string executablePath)
     : system_(platform.system),
       view_(platform.view),
       keys_(platform.keys),
@@ -32,7 +33,8 @@ PopupController::PopupController(const PopupPlatform& platform, std::string iniF
       dialogs_(platform.dialogs),
       trayShell_(platform.tray),
       trayIcon_(platform.trayIcons, platform.tray, *this),
-      iniFileName_(std::move(iniFileName)) {
+      iniFileName_(std::move(iniFileName)),
+      executablePath_(std::move(executablePath)) {
     trayIcon_.SetRightMenu(menus_.Menu(MenuId::Tray));
     trayIcon_.SetTip(names::kTrayTip);
     trayIcon_.SetIcon(trayShell_.ProgramIcon());
@@ -123,9 +125,7 @@ void PopupController::OnMenuCommand(MenuCommand command) {
     }
 }
 
-void PopupController::OpenHelp() {
-    dialogs_.OpenDocument(sys::FolderOf(iniFileName_) + "help\\index.html");
-}
+void PopupController::OpenHelp() { tarbelo::OpenHelp(HelpTopic::Contents, executablePath_, dialogs_, system_); }
 
 void PopupController::OnTrayMouseDown(MouseButton button, Point at) {
     // A modal box is open: every button brings it to the front, nothing else happens.

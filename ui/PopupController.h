@@ -35,7 +35,8 @@ class PopupController : public PopupEvents, private KeyMapHost, private TrayIcon
 public:
     // An empty iniFileName stands for no settings file at all (the headless driver): the
     // defaults, and nothing is written. Throws TrayIconError when no tray icon id is left.
-    PopupController(const PopupPlatform& platform, std::string iniFileName);
+    // executablePath locates the help pages beside the program.
+    PopupController(const PopupPlatform& platform, std::string iniFileName, std::string executablePath = {});
 
     // Start-up: engine, settings, layout, display, hot key. The window stays hidden.
     void Start();
@@ -103,6 +104,7 @@ private:
     TrayShell& trayShell_;
     TrayIcon trayIcon_;
     std::string iniFileName_;
+    std::string executablePath_;
     std::unique_ptr<Calculator> calculator_;
     Settings settings_;
     WindowRef previousForeground_ = 0;

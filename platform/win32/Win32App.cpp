@@ -1,48 +1,13 @@
 #include "Win32App.h"
 
-#include <shellapi.h>
-
+#include "IniFile.h"
 #include "Win32Strings.h"
 
 namespace tarbelo {
 
-namespace {
 
-// Until the about box of its own exists: the version in a message box.
-class InterimDialogs final : public Dialogs {
-public:
-    explicit InterimDialogs(HWND owner) : owner_(owner) {}
-    void ShowAboutBox(AboutMode) override {
-        const std::wstring text = Widen(std::string(names::kApplicationTitle) + " Version " + names::kVersionText);
-        MessageBoxW(nullptr, text.c_str(), Widen(names::kApplicationTitle).c_str(), MB_OK | MB_SETFOREGROUND);
-    }
-    void BringModalToFront() override {
-        // The box is the thread's one visible window besides the hidden pop-up.
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM owner) -> BOOL {
-                if (window == reinterpret_cast<HWND>(owner) || !IsWindowVisible(window)) return TRUE;
-                SetForegroundWindow(window);
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(owner_));
-    }
-    bool OpenDocument(const std::string& target) override {
-        const auto result = reinterpret_cast<INT_PTR>(
-            ShellExecuteW(owner_, L"open", Widen(target).c_str(), nullptr, nullptr, SW_SHOW));
-        return result > 32;
-    }
-
-private:
-    HWND owner_;
-};
-
-std::unique_ptr<Dialogs> MakeDialogs(HWND owner) { return std::make_unique<InterimDialogs>(owner); }
-
-}  // namespace
-
-Win32App::Win32App(HINSTANCE instance, std::string iniFileName)
-    : instance_(instance), iniFileName_(std::move(iniFileName)) {}
+Win32App::Win32App(HINSTANCE instance, std::string executablePath)
+    : instance_(instance), executablePath_(std::move(executablePath)), iniFileName_(IniFileName(executablePath_)) {}
 
 Win32App::~Win32App() {
     // The window is told nothing more once the logic is gone.
@@ -77,17 +42,17 @@ void Win32App::ReleaseSingleInstance() {
 
 void Win32App::SetTitle(const std::string& title) { title_ = title; }
 
-void Win32App::SetHelpFile(const std::string& path) { helpFile_ = path; }
-
 void Win32App::CreateMainWindow() {
     menus_ = std::make_unique<Win32Menus>();
     popup_ = std::make_unique<Win32PopupWindow>(instance_, title_);
     popup_->SetMenus(menus_.get());
     system_.SetOwner(popup_->hwnd());
     trayShell_ = std::make_unique<Win32TrayShell>(instance_, trayIcons_, popup_->hwnd());
-    dialogs_ = MakeDialogs(popup_->hwnd());
+    dialogs_ = std::make_unique<Win32Dialogs>(instance_, system_, executablePath_);
+    dialogs_->SetOwner(popup_->hwnd());
     controller_ = std::make_unique<PopupController>(
-        PopupPlatform{system_, *popup_, keys_, *trayShell_, trayIcons_, *menus_, *dialogs_}, iniFileName_);
+        PopupPlatform{system_, *popup_, keys_, *trayShell_, trayIcons_, *menus_, *dialogs_}, iniFileName_,
+        executablePath_);
     popup_->SetEvents(controller_.get());
     trayShell_->SetFailureReport([this](const char* text) { controller_->ReportError(text); });
     controller_->Start();

@@ -11,6 +11,7 @@
 #include "ExternalNames.h"
 #include "PopupController.h"
 #include "ScopedWin.h"
+#include "Win32Dialogs.h"
 #include "Win32KeyTranslator.h"
 #include "Win32Menus.h"
 #include "Win32TrayShell.h"
@@ -21,30 +22,27 @@ namespace tarbelo {
 
 class Win32App final : public AppPlatform {
 public:
-    Win32App(HINSTANCE instance, std::string iniFileName);
+    Win32App(HINSTANCE instance, std::string executablePath);
     ~Win32App() override;
 
     // AppPlatform
     bool AcquireSingleInstance(const std::string& name) override;
     void ReleaseSingleInstance() override;
     void SetTitle(const std::string& title) override;
-    void SetHelpFile(const std::string& path) override;
     void CreateMainWindow() override;
     int RunMessageLoop() override;
 
-    const std::string& HelpFile() const { return helpFile_; }
-
 private:
     HINSTANCE instance_;
+    std::string executablePath_;
     std::string iniFileName_;
     std::string title_ = names::kApplicationTitle;
-    std::string helpFile_;
     ScopedKernelHandle mutex_;
     Win32WindowSystem system_;
     Win32KeyTranslator keys_;
     TrayIconRegistry trayIcons_;
     // The controller refers to all of these: it goes first.
-    std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<Win32Dialogs> dialogs_;
     std::unique_ptr<Win32Menus> menus_;
     std::unique_ptr<Win32PopupWindow> popup_;
     std::unique_ptr<Win32TrayShell> trayShell_;

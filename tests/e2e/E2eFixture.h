@@ -27,6 +27,7 @@ namespace tarbelo::e2e {
 // Set from the command line by the runner.
 struct E2eOptions {
     std::wstring tarbeloExe;      // a copy in a folder of its own, so its settings file is fresh
+    std::wstring agentExe;        // the agent, for stand-ins of shell handlers
     std::wstring artifacts;       // Windows path of the artifacts folder
     std::string artifactsUnix;    // the same folder for Unix tools (screenshots)
 };

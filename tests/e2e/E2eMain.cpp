@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         };
         if (auto v = value("--tarbelo="); !v.empty()) options.tarbeloExe = tarbelo::sys::Widen(v);
         else if (auto a = value("--artifacts="); !a.empty()) options.artifacts = tarbelo::sys::Widen(a);
+        else if (auto g = value("--agent="); !g.empty()) options.agentExe = tarbelo::sys::Widen(g);
         else if (auto u = value("--artifacts-unix="); !u.empty()) options.artifactsUnix = u;
         else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);

@@ -25,9 +25,9 @@ std::string Texts(const std::vector<DialogInfo>& boxes) {
     return text;
 }
 
-// Runs first: the copy of tarbelo.exe has no settings file yet.
+// A first start: no settings file beside the program.
 TEST_F(TarbeloStartup, FirstStartWritesTheVersionIntoTheSettingsFileBesideTheExe) {
-    if (FileExists(SettingsFile())) GTEST_SKIP() << "an earlier start already wrote the settings file";
+    DeleteFileW(SettingsFile().c_str());
     Tarbelo tarbelo;
     ASSERT_TRUE(StartTarbelo(tarbelo));
     EXPECT_TRUE(tarbelo.dialogs.empty()) << "message boxes:" << Texts(tarbelo.dialogs);

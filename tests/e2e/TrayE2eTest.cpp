@@ -2,6 +2,8 @@
 // menus of tarbelo.exe, the settings file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,76 @@ TEST_F(Tray, ShellRestartBroadcastKeepsTheIconWithoutAnError) {
     EXPECT_TRUE(VisibleDialogs(TarbeloPid()).empty()) << "no error may follow the broadcast";
     EXPECT_TRUE(OpenTrayMenu());
     EXPECT_TRUE(SendKeys("{Esc}"));
+}
+
+// The shell's handler of .html files, replaced for the test by the agent, which records what it
+// was asked to open.
+class HelpPages : public Tray {
+protected:
+    void SetUp() override {
+        Tray::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(Options().agentExe.empty()) << "the runner gives no --agent";
+        record_ = Options().artifacts + L"\\opened.txt";
+        DeleteFileW(record_.c_str());
+        const std::wstring command = L"\"" + Options().agentExe + L"\" record-open \"" + record_ + L"\" \"%1\"";
+        // Wine's classes root is the machine's: a user's own classes are not looked at.
+        previous_ = KeyValue(L"Software\\Classes\\.html");
+        ASSERT_TRUE(SetKey(L"Software\\Classes\\.html", L"TarbeloTestHtml"));
+        ASSERT_TRUE(SetKey(L"Software\\Classes\\TarbeloTestHtml\\shell\\open\\command", command));
+    }
+    void TearDown() override {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\TarbeloTestHtml");
+        if (previous_) SetKey(L"Software\\Classes\\.html", *previous_);
+        Tray::TearDown();
+    }
+    static std::optional<std::wstring> KeyValue(const wchar_t* path) {
+        wchar_t value[256] = {};
+        DWORD size = sizeof value;
+        if (RegGetValueW(HKEY_LOCAL_MACHINE, path, nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        return std::wstring(value);
+    }
+    static bool SetKey(const wchar_t* path, const std::wstring& value) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return false;
+        const LONG set = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+        return set == ERROR_SUCCESS;
+    }
+    std::string Opened() const {
+        std::ifstream in(std::filesystem::path(record_), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::wstring record_;
+    std::optional<std::wstring> previous_;
+};
+
+TEST_F(HelpPages, HelpFromTheTrayMenuOpensTheContentsPage) {
+    ASSERT_TRUE(OpenTrayMenu());
+    ASSERT_TRUE(Choose("h"));
+    ASSERT_TRUE(WaitUntil([&] { return Opened().find("index.html") != std::string::npos; }, 5s))
+        << "recorded: \"" << Opened() << "\"";
+    EXPECT_NE(Opened().find("\\help\\index.html"), std::string::npos) << Opened();
+}
+
+TEST_F(HelpPages, MissingHelpIsToldWithThePathLookedFor) {
+    const std::wstring exe = Options().tarbeloExe;
+    const std::wstring folder = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"help";
+    ASSERT_TRUE(MoveFileW(folder.c_str(), (folder + L"-away").c_str()));
+    ASSERT_TRUE(OpenTrayMenu());
+    ASSERT_TRUE(Choose("h"));
+    std::vector<DialogInfo> boxes;
+    const bool told = WaitUntil([&] { return !(boxes = VisibleDialogs(TarbeloPid())).empty(); }, 5s);
+    MoveFileW((folder + L"-away").c_str(), folder.c_str());
+    ASSERT_TRUE(told) << "no message about the missing help";
+    std::wstring all;
+    for (const std::wstring& t : boxes[0].texts) all += t;
+    EXPECT_NE(all.find(folder + L"\\index.html"), std::wstring::npos) << sys::Narrow(all);
+    EXPECT_TRUE(Opened().empty());
+    EXPECT_TRUE(PressDialogButton(boxes[0].hwnd, IDOK));
 }
 
 using TrayAtStartUp = NotepadTest;

@@ -71,12 +71,15 @@ cat "$artifacts/desktop.log"
 
 mkdir "$work/app"
 cp "$tarbelo" "$work/app/tarbelo.exe"
+# The help pages lie beside the program.
+if [[ -d $(dirname "$tarbelo")/help ]]; then cp -r "$(dirname "$tarbelo")/help" "$work/app/"; fi
 app=$(winepath -w "$work/app/tarbelo.exe")
+agent_win=$(winepath -w "$agent")
 artifacts_win=$(winepath -w "$artifacts")
 
 status=0
 # Output to a file, not a pipe: no program left behind in the desktop can hold it open.
-timeout 170 wine "$tests" --gtest_color=no "--tarbelo=$app" "--artifacts=$artifacts_win" \
+timeout 170 wine "$tests" --gtest_color=no "--tarbelo=$app" "--agent=$agent_win" "--artifacts=$artifacts_win" \
     "--artifacts-unix=$artifacts" "--gtest_output=xml:$artifacts_win\\e2e.xml" "$@" \
     </dev/null >"$artifacts/e2e.log" 2>&1 || status=$?
 cat "$artifacts/e2e.log"

@@ -23,7 +23,6 @@ public:
     }
     void ReleaseSingleInstance() override { calls.push_back("ReleaseSingleInstance"); }
     void SetTitle(const std::string& title) override { calls.push_back("SetTitle(" + title + ")"); }
-    void SetHelpFile(const std::string& path) override { calls.push_back("SetHelpFile(" + path + ")"); }
     void CreateMainWindow() override {
         calls.push_back("CreateMainWindow");
         if (failCreating) throw std::runtime_error("no window");
@@ -37,11 +36,10 @@ public:
 TEST(Application_Run, FirstInstanceRunsTheWindowAndReleasesTheMutexAtTheEnd) {
     FakeApp app;
     app.exitCode = 3;
-    EXPECT_EQ(RunApplication(app, "C:\\Apps\\Tarbelo\\tarbelo.exe"), 3);
+    EXPECT_EQ(RunApplication(app), 3);
     const std::vector<std::string> expected{
         "AcquireSingleInstance(TarbeloMutexChecker)",
         "SetTitle(\xE3\x82\xBF\xE3\x83\xAB\xE3\x83\x99\xE3\x83\xAD)",  // タルベロ
-        "SetHelpFile(C:\\Apps\\Tarbelo\\Tarbelo.hlp)",
         "CreateMainWindow",
         "RunMessageLoop",
         "ReleaseSingleInstance",
@@ -52,29 +50,15 @@ TEST(Application_Run, FirstInstanceRunsTheWindowAndReleasesTheMutexAtTheEnd) {
 TEST(Application_Run, SecondInstanceEndsSilentlyWithoutAWindow) {
     FakeApp app;
     app.anotherInstance = true;
-    EXPECT_EQ(RunApplication(app, "C:\\Apps\\tarbelo.exe"), 0);
+    EXPECT_EQ(RunApplication(app), 0);
     EXPECT_EQ(app.calls, std::vector<std::string>{"AcquireSingleInstance(TarbeloMutexChecker)"});
 }
 
 TEST(Application_Run, MutexIsReleasedWhenTheWindowCannotBeCreated) {
     FakeApp app;
     app.failCreating = true;
-    EXPECT_THROW(RunApplication(app, "/opt/tarbelo/tarbelo"), std::runtime_error);
+    EXPECT_THROW(RunApplication(app), std::runtime_error);
     EXPECT_EQ(app.calls.back(), "ReleaseSingleInstance");
-}
-
-TEST(Application_Run, HelpFileLiesBesideTheExecutable) {
-    struct Case {
-        const char* executable;
-        const char* help;
-    } cases[] = {
-        {"C:\\Apps\\tarbelo.exe", "C:\\Apps\\Tarbelo.hlp"},
-        {"\\\\server\\share\\calc.exe", "\\\\server\\share\\Tarbelo.hlp"},
-        {"/opt/tarbelo/tarbelo", "/opt/tarbelo/Tarbelo.hlp"},
-        {"C:/mixed\\dir.d/tarbelo", "C:/mixed\\dir.d/Tarbelo.hlp"},
-        {"tarbelo.exe", "Tarbelo.hlp"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(HelpFilePath(c.executable), c.help) << c.executable;
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ TEST(HelpPagePath, OnePagePerTopicInTheHelpFolderBesideTheExecutable) {
     EXPECT_EQ(HelpPagePath(exe, HelpTopic::Function), "C:\\Apps\\タルベロ\\help\\function.html");
     EXPECT_EQ(HelpPagePath("/opt/tarbelo/tarbelo", HelpTopic::Caution), "/opt/tarbelo/help/caution.html");
     EXPECT_EQ(HelpPagePath("tarbelo.exe", HelpTopic::Contents), "help/index.html");
+    EXPECT_EQ(HelpPagePath("\\\\server\\share\\calc.exe", HelpTopic::Design), "\\\\server\\share\\help\\design.html");
+    EXPECT_EQ(HelpPagePath("C:/mixed\\dir.d/tarbelo", HelpTopic::Contents), "C:/mixed\\dir.d/help/index.html");
 }
 
 class OpenHelpTest : public ::testing::Test {

@@ -262,6 +262,20 @@ int CmdBenchHotKey(const Args& args) {
     return 0;
 }
 
+// A stand-in for the shell's handler of a file type: records what it was asked to open.
+int CmdRecordOpen(const Args& args) {
+    if (args.size() < 2) return 2;
+    const std::wstring file = tarbelo::sys::Widen(args[0]);
+    HANDLE out = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return 1;
+    const std::string line = args[1] + "\n";
+    DWORD written = 0;
+    const bool ok = WriteFile(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) != FALSE;
+    CloseHandle(out);
+    return ok ? 0 : 1;
+}
+
 int CmdSleep(const Args& args) {
     Pause(Millis{Number(Arg(args, 0), 100)});
     return 0;
@@ -294,6 +308,7 @@ constexpr Command kCommands[] = {
     {"dialogs", "PID|EXE  visible dialog boxes of a process and their texts", CmdDialogs},
     {"memory", "[PID|EXE]  working set and private bytes (default tarbelo.exe)", CmdMemory},
     {"bench-hotkey", "[N]  hot key to pop-up focus, N presses: median and max", CmdBenchHotKey},
+    {"record-open", "FILE TARGET  append TARGET to FILE (a file type's open handler in tests)", CmdRecordOpen},
     {"sleep", "MS  wait", CmdSleep},
 };
 
