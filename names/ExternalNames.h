@@ -15,6 +15,8 @@ inline constexpr char kApplicationTitle[] = "タルベロ";
 inline constexpr int kHotKeyId = 100;
 // The pop-up's window class, for tools that look for the pop-up.
 inline constexpr char kPopupClassName[] = "TarbeloPopup";
+// Its hidden owner, which keeps it off the taskbar.
+inline constexpr char kOwnerClassName[] = "TarbeloOwner";
 inline constexpr std::uint32_t kTrayCallbackMessage = 0x04C8;
 inline constexpr char kTrayTip[] = "タルベロ";
 

@@ -139,11 +139,10 @@ void PopupController::OnTrayMouseDown(MouseButton button, Point at) {
         return;
     }
     PlaceAbove(at);
-    view_.Show();
+    view_.ShowInFront();
     // Shown from the tray: nothing to type into and nothing to give the foreground back to.
     previousForeground_ = 0;
     targetWindow_ = 0;
-    system_.SetForegroundWindow(view_.Handle());
 }
 
 void PopupController::PlaceAbove(Point point) {
@@ -217,9 +216,10 @@ void PopupController::OnHotKey() {
     }
 
     PlaceAbove(caret);
-    system_.SetForegroundWindow(view_.Handle());
     previousForeground_ = foreground;
-    view_.Show();
+    // Taking the foreground before the window is shown only costs time: it is taken with the
+    // showing.
+    view_.ShowInFront();
 }
 
 void PopupController::OnKeyDown(std::uint16_t vk, bool ctrl) {
@@ -243,8 +243,7 @@ void PopupController::MoveWithinScreen(std::int32_t x, std::int32_t y, Point anc
     if (left < screen.left) left = screen.left;
     if (top + window.cy > screen.bottom) top = std::int64_t{screen.bottom} - window.cy;
     if (top < screen.top) top = screen.top;
-    view_.SetTop(static_cast<std::int32_t>(top));
-    view_.SetLeft(static_cast<std::int32_t>(left));
+    view_.MoveTo(Point{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top)});
 }
 
 bool PopupController::RegisterHotKey() {

@@ -35,12 +35,13 @@ public:
     virtual void ApplyLayout(const PopupLayout& layout) = 0;
     virtual void SetLabelText(LabelId label, const std::string& text) = 0;
     virtual Size WindowSize() = 0;
-    virtual void SetTop(std::int32_t y) = 0;
-    virtual void SetLeft(std::int32_t x) = 0;
+    // The window's top left corner, in screen pixels.
+    virtual void MoveTo(Point topLeft) = 0;
     // Takes the DPI of the monitor that holds p before the window is placed there, with its
     // fonts re-created for it; true when the DPI changed and the layout must follow.
     virtual bool UseDpiOfMonitorAt(Point p) = 0;
-    virtual void Show() = 0;
+    // Shown, in front, with the keyboard focus.
+    virtual void ShowInFront() = 0;
     virtual void Hide() = 0;
     virtual bool Visible() = 0;
     // The menu a right click in the window opens.

@@ -17,6 +17,23 @@ namespace tarbelo {
 namespace {
 
 const std::wstring kPopupClassName = Widen(names::kPopupClassName);
+const std::wstring kOwnerClassName = Widen(names::kOwnerClassName);
+
+// A class of its own for the hidden owner: a system control class would load the common
+// controls for a window that never shows (tens of milliseconds at every start under Wine).
+void RegisterOwnerClass(HINSTANCE instance) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(instance, kOwnerClassName.c_str(), &existing)) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance;
+    wc.lpszClassName = kOwnerClassName.c_str();
+    if (!RegisterClassExW(&wc)) {
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");
+    }
+}
 
 constexpr DWORD kStyle = WS_POPUP;
 constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
@@ -63,7 +80,8 @@ COLORREF ResolveColor(Color color) {
 
 Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& caption) {
     RegisterPopupClass(instance, &WindowProc);
-    owner_.reset(CreateWindowExW(0, L"STATIC", nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+    RegisterOwnerClass(instance);
+    owner_.reset(CreateWindowExW(0, kOwnerClassName.c_str(), nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                  instance, nullptr));
     // Hidden at first; the hot key or the tray icon shows it.
     CreateWindowExW(kExStyle, kPopupClassName.c_str(), Widen(caption).c_str(), kStyle, 0, 0, 0, 0,
@@ -298,17 +316,13 @@ Size Win32PopupWindow::WindowSize() {
     return Size{r.right - r.left, r.bottom - r.top};
 }
 
-void Win32PopupWindow::SetTop(std::int32_t y) {
-    SetWindowPos(hwnd_, nullptr, WindowRect(hwnd_).left, y, 0, 0, kMoveOnly);
+void Win32PopupWindow::MoveTo(Point topLeft) {
+    SetWindowPos(hwnd_, nullptr, topLeft.x, topLeft.y, 0, 0, kMoveOnly);
 }
 
-void Win32PopupWindow::SetLeft(std::int32_t x) {
-    SetWindowPos(hwnd_, nullptr, x, WindowRect(hwnd_).top, 0, 0, kMoveOnly);
-}
-
-void Win32PopupWindow::Show() {
+void Win32PopupWindow::ShowInFront() {
     ShowWindow(hwnd_, SW_SHOW);
-    // The logic has asked for the foreground before showing; make sure the keys come here.
+    // Asked for once the window is shown: asking before costs time and, under Wine, the focus.
     if (GetForegroundWindow() != hwnd_) ::SetForegroundWindow(hwnd_);
     // Focus set while the window was hidden does not move Wine's X keyboard focus: set it anew
     // now that the window is mapped, so keys from a real keyboard arrive too.

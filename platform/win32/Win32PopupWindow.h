@@ -39,10 +39,9 @@ public:
     void ApplyLayout(const PopupLayout& layout) override;
     void SetLabelText(LabelId label, const std::string& text) override;
     Size WindowSize() override;
-    void SetTop(std::int32_t y) override;
-    void SetLeft(std::int32_t x) override;
+    void MoveTo(Point topLeft) override;
     bool UseDpiOfMonitorAt(Point p) override;
-    void Show() override;
+    void ShowInFront() override;
     void Hide() override;
     bool Visible() override;
     void SetContextMenu(MenuId menu) override { contextMenu_ = menu; }

@@ -138,10 +138,10 @@ public:
         labelText[label] = text;
     }
     Size WindowSize() override { return windowSize; }
-    void SetTop(std::int32_t y) override { Log("SetTop(" + std::to_string(y) + ")"); }
-    void SetLeft(std::int32_t x) override { Log("SetLeft(" + std::to_string(x) + ")"); }
-    void Show() override {
-        Log("Show");
+    void MoveTo(Point topLeft) override { Log("MoveTo(" + PointText(topLeft) + ")"); }
+    void ShowInFront() override {
+        Log("ShowInFront");
+        foreground = popup;
         visible = true;
     }
     void Hide() override {

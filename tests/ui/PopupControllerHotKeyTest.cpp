@@ -43,10 +43,8 @@ TEST_F(PopupController_HotKey, ShowsThePopupAboveTheCaretOfTheApplicationInFront
         "FindFocusAndCaret(20)",
         "UseDpiOfMonitorAt(300,400)",
         "MonitorRectAt(300,400)",
-        "SetTop(350)",
-        "SetLeft(300)",
-        "SetForegroundWindow(1)",
-        "Show",
+        "MoveTo(300,350)",
+        "ShowInFront",
     };
     EXPECT_EQ(platform.calls, expected);
     EXPECT_EQ(controller.TargetWindow(), kEditorFocus);
@@ -61,8 +59,8 @@ TEST_F(PopupController_HotKey, PressedWhileThePopupIsInFrontGivesTheForegroundBa
 
     EditorInFront();
     PressHotKey();
-    EXPECT_EQ(platform.calls.back(), "Show");
-    EXPECT_TRUE(platform.Called("SetTop(350)"));
+    EXPECT_EQ(platform.calls.back(), "ShowInFront");
+    EXPECT_TRUE(platform.Called("MoveTo(300,350)"));
 }
 
 TEST_F(PopupController_HotKey, PopupInFrontWithoutAPreviousWindowOnlyHides) {
@@ -101,10 +99,9 @@ TEST_F(PopupController_HotKey, TargetAndPlaceFollowWhatTheApplicationInFrontGive
 
         EXPECT_EQ(controller.TargetWindow(), c.target);
         EXPECT_EQ(controller.PreviousForeground(), 30u);
-        std::vector<std::string> tail{"SetTop(" + std::to_string(c.topLeft.y) + ")",
-                                      "SetLeft(" + std::to_string(c.topLeft.x) + ")", "SetForegroundWindow(1)", "Show"};
+        std::vector<std::string> tail{"MoveTo(" + PointText(c.topLeft) + ")", "ShowInFront"};
         ASSERT_GE(platform.calls.size(), tail.size());
-        EXPECT_EQ(std::vector<std::string>(platform.calls.end() - 4, platform.calls.end()), tail);
+        EXPECT_EQ(std::vector<std::string>(platform.calls.end() - 2, platform.calls.end()), tail);
         const auto messages = platform.CallsStartingWith("ShowMessage");
         EXPECT_EQ(messages, c.told ? std::vector<std::string>{detachMessage} : std::vector<std::string>{});
     }
@@ -114,8 +111,7 @@ TEST_F(PopupController_HotKey, TargetAndPlaceFollowWhatTheApplicationInFrontGive
 TEST_F(PopupController_HotKey, CaretAtTheEdgeOfTheCoordinateRangeStaysOnAMonitor) {
     platform.focusAndCaret.caret = Point{INT32_MIN, INT32_MIN + 10};
     PressHotKey();
-    EXPECT_TRUE(platform.Called("SetTop(0)"));
-    EXPECT_TRUE(platform.Called("SetLeft(0)"));
+    EXPECT_TRUE(platform.Called("MoveTo(0,0)"));
 }
 
 // The window takes the DPI of the caret's monitor before it is placed, so the edges are tested
@@ -128,8 +124,7 @@ TEST_F(PopupController_HotKey, WindowIsResizedForTheMonitorsDpiBeforeItIsKeptOnI
     PressHotKey();
     // 16 * 20 + 3 * 10 + 5 * 16 + 2 = 432 wide, 40 + 2 = 42 high at the new DPI.
     EXPECT_TRUE(platform.Called("ApplyLayout(432x42)"));
-    EXPECT_TRUE(platform.Called("SetLeft(2768)"));
-    EXPECT_TRUE(platform.Called("SetTop(458)"));
+    EXPECT_TRUE(platform.Called("MoveTo(2768,458)"));
 }
 
 // Window 200 x 50. Primary 1920 x 1080 at the origin, a second monitor to the right, a third to the
@@ -158,8 +153,7 @@ TEST_F(PopupController_HotKey, PopupStaysOnTheMonitorThatHoldsTheCaret) {
         platform.windowSize = c.window;
         PressHotKey();
         EXPECT_TRUE(platform.Called("MonitorRectAt(" + PointText(c.caret) + ")"));
-        EXPECT_TRUE(platform.Called("SetTop(" + std::to_string(c.topLeft.y) + ")"));
-        EXPECT_TRUE(platform.Called("SetLeft(" + std::to_string(c.topLeft.x) + ")"));
+        EXPECT_TRUE(platform.Called("MoveTo(" + PointText(c.topLeft) + ")"));
     }
 }
 
@@ -167,7 +161,7 @@ TEST_F(PopupController_HotKey, MoveWithinScreenOfAPointUsesTheMonitorOfThatPoint
     platform.monitors = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
     platform.calls.clear();
     controller.MoveWithinScreen(3150, 30);
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"MonitorRectAt(3150,30)", "SetTop(30)", "SetLeft(3000)"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"MonitorRectAt(3150,30)", "MoveTo(3000,30)"}));
 }
 
 }  // namespace

@@ -83,9 +83,9 @@ TEST_F(PopupController_Tray, LeftClickTogglesThePopupAtTheCursorWithoutATarget) 
     Click(tray_message::kLeftDown);
     const Size window = platform.windowSize;
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"UseDpiOfMonitorAt(1900,1075)", "MonitorRectAt(1900,1075)",
-                                                        "SetTop(" + std::to_string(1075 - window.cy) + ")",
-                                                        "SetLeft(" + std::to_string(1920 - window.cx) + ")", "Show",
-                                                        "SetForegroundWindow(1)"}));
+                                                        "MoveTo(" + std::to_string(1920 - window.cx) + "," +
+                                                            std::to_string(1075 - window.cy) + ")",
+                                                        "ShowInFront"}));
     EXPECT_EQ(controller.TargetWindow(), 0u);
     EXPECT_EQ(controller.PreviousForeground(), 0u);
     Type("7\r");

@@ -66,10 +66,12 @@ public:
     void ApplyLayout(const PopupLayout& layout) override { size_ = layout.client; }
     void SetLabelText(LabelId id, const std::string& text) override { labels_[static_cast<int>(id)] = text; }
     Size WindowSize() override { return size_; }
-    void SetTop(std::int32_t) override {}
-    void SetLeft(std::int32_t) override {}
+    void MoveTo(Point) override {}
     bool UseDpiOfMonitorAt(Point) override { return false; }
-    void Show() override { visible_ = true; }
+    void ShowInFront() override {
+        visible_ = true;
+        foreground_ = kPopup;
+    }
     void Hide() override { visible_ = false; }
     bool Visible() override { return visible_; }
     void SetContextMenu(MenuId) override {}

@@ -140,8 +140,7 @@ TEST_F(Win32Popup, LayoutSizesTheWindowAndMovingNeitherShowsNorActivatesIt) {
     EXPECT_EQ(client.right, 210);
     EXPECT_EQ(client.bottom, 34);
 
-    popup_->SetTop(300);
-    popup_->SetLeft(120);
+    popup_->MoveTo(Point{120, 300});
     RECT r{};
     GetWindowRect(hwnd(), &r);
     EXPECT_EQ(r.left, 120);
@@ -274,7 +273,7 @@ TEST_F(Win32Popup, PaintsAFrameTheBackgroundAndEachLabelAtTheBottomOfItsPanel) {
 
 TEST_F(Win32Popup, ShowingPutsItInFrontWithTheKeyboardFocus) {
     popup_->ApplyLayout(PopupLayout{{100, 20}, 10, 10, 78, 10, 10, 10});
-    popup_->Show();
+    popup_->ShowInFront();
     EXPECT_TRUE(popup_->Visible());
     EXPECT_EQ(GetForegroundWindow(), hwnd());
     EXPECT_EQ(GetFocus(), hwnd());
