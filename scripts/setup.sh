@@ -9,6 +9,7 @@ packages=(
   wine wine64
   xvfb xauth x11-utils imagemagick xdotool
   fonts-ipafont-gothic locales
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()
