@@ -25,10 +25,15 @@ max_len() { case $1 in ini_file|settings_startup) echo 8192 ;; *) echo 4096 ;; e
 
 if [[ ${1:-} == --replay ]]; then
   build_fuzz
+  status=0
   for t in "${targets_all[@]}"; do
-    "$bin/fuzz_$t" -runs=0 "$corpus_root/$t" 2>&1 | grep -E '^#[0-9]+ +(INITED|DONE)' | tail -1 | sed "s/^/$t: /"
+    if ! log=$("$bin/fuzz_$t" -runs=0 "$corpus_root/$t" 2>&1); then
+      tail -40 <<<"$log"
+      status=1
+    fi
+    echo "fuzz replay $t: $(grep -E '^#[0-9]+ +(INITED|DONE)' <<<"$log" | tail -1)"
   done
-  exit 0
+  exit $status
 fi
 
 if [[ ${1:-} == --coverage ]]; then

@@ -272,6 +272,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         key = std::string(kKeys[keyChoice % std::size(kKeys)]);
     }
+    // Names cross the interface as UTF-8; the file's own may be anything.
+    section = ValidUtf8(section);
+    key = ValidUtf8(key);
     if (!IsWritableName(section, false) || !IsWritableName(key, true)) return 0;
 
     std::vector<std::pair<std::string, std::string>> others = names.keys;
