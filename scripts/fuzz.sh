@@ -31,7 +31,7 @@ if [[ ${1:-} == --replay ]]; then
       tail -40 <<<"$log"
       status=1
     fi
-    echo "fuzz replay $t: $(grep -E '^#[0-9]+ +(INITED|DONE)' <<<"$log" | tail -1)"
+    echo "fuzz replay $t: $(grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' <<<"$log" | tail -1)"
   done
   exit $status
 fi

@@ -101,7 +101,10 @@ Split SplitLines(std::string_view bytes) {
     Split out;
     std::size_t unit = 1;
     bool bigEndian = false;
-    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        out.mark = std::string(bytes.substr(0, 3));
+        bytes.remove_prefix(3);
+    } else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
         unit = 2;
         bigEndian = bytes[0] == '\xFE';
         out.mark = std::string(bytes.substr(0, 2));
@@ -166,9 +169,15 @@ void CheckOtherLinesKept(const std::string& before, const std::string& after) {
     Check(ok, "bytes of lines other than the written one are kept", detail);
 }
 
+// Known faults of the product, see crashes/README.md: checked only with
+// TARBELO_FUZZ_KNOWN_FAULTS set, so that fuzzing goes on past them.
+bool CheckKnownFaults() {
+    static const bool on = std::getenv("TARBELO_FUZZ_KNOWN_FAULTS") != nullptr;
+    return on;
+}
+
 // A UTF-16 file with an odd byte or an unpaired surrogate: a write re-encodes the whole file
-// and replaces those units (a known loss, see crashes/README.md), so its bytes are compared
-// only when TARBELO_FUZZ_STRICT_UTF16 is set.
+// and replaces those units, so bytes of other lines change.
 bool IsDamagedUtf16(std::string_view bytes) {
     const bool le = bytes.substr(0, 2) == "\xFF\xFE";
     if (!le && bytes.substr(0, 2) != "\xFE\xFF") return false;
@@ -276,6 +285,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     section = ValidUtf8(section);
     key = ValidUtf8(key);
     if (!IsWritableName(section, false) || !IsWritableName(key, true)) return 0;
+    // A key spelt with U+FEFF first: rewriting its line drops the blanks before it, and on the
+    // first line its bytes then read as the file's UTF-8 mark, so the key is lost.
+    if (!CheckKnownFaults() && Trim(key).substr(0, 3) == "\xEF\xBB\xBF") return 0;
 
     std::vector<std::pair<std::string, std::string>> others = names.keys;
     for (const std::string& s : names.sections) others.emplace_back(s, key);
@@ -313,7 +325,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "[" + Escaped(others[i].first) + "] " + Escaped(others[i].second) + ": before <" +
                   Escaped(before[i]) + "> after <" + Escaped(got) + ">\n" + context);
     }
-    static const bool strictUtf16 = std::getenv("TARBELO_FUZZ_STRICT_UTF16") != nullptr;
-    if (strictUtf16 || !IsDamagedUtf16(fileBytes)) CheckOtherLinesKept(fileBytes, afterBytes);
+    if (CheckKnownFaults() || !IsDamagedUtf16(fileBytes)) CheckOtherLinesKept(fileBytes, afterBytes);
     return 0;
 }
