@@ -11,6 +11,7 @@ packages=(
   libx11-dev libxtst-dev libxdamage-dev
   fonts-ipafont-gothic locales
   fonts-dejavu-core fonts-droid-fallback
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -22,6 +22,8 @@ done
 status=0
 ctest --preset linux || status=1
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset linux-asan || status=1
+# The fuzz targets built for libFuzzer (clang, ASan, UBSan), each run over its checked-in corpus.
+bash scripts/fuzz.sh --replay || status=1
 wait "$wine_boot"
 ctest --preset windows || status=1
 wineserver -k 2>/dev/null || true

@@ -433,9 +433,15 @@ void IniFile::WriteString(std::string_view section, std::string_view ident, std:
 
     const Location at = file.Find(section, ident);
     if (at.keyLine) {
-        // The key keeps its spelling in the file; the blanks around it go.
+        // The key keeps its spelling in the file; the blanks around it go, except before a name
+        // that starts with the UTF-8 mark's bytes on the first line of a file without a mark:
+        // there they keep the next read from taking the name for the mark.
         Line& line = file.lines[*at.keyLine];
-        file.SetText(line, std::string(file.NameOf(line)) + "=" + std::string(value));
+        const std::string_view name = file.NameOf(line);
+        const bool looksLikeMark = *at.keyLine == 0 && file.markSize == 0 && name.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+        const std::string_view text = file.TextOf(line);
+        const std::string before(looksLikeMark ? text.substr(0, static_cast<std::size_t>(name.data() - text.data())) : "");
+        file.SetText(line, before + std::string(name) + "=" + std::string(value));
     } else {
         std::vector<Line> added;
         if (!at.sectionFound) added.push_back(file.NewLine("[" + std::string(Trim(section)) + "]", lineEnd));
