@@ -289,6 +289,8 @@ testing::AssertionResult NotepadTest::WaitClipboard(std::wstring_view expected, 
 void PopupTest::SetUp() {
     NotepadTest::SetUp();
     if (HasFatalFailure()) return;
+    // Every case starts with the icon in the tray, whatever an earlier one left.
+    WritePrivateProfileStringW(L"Design", L"TrayIconVisible", nullptr, SettingsFile().c_str());
     ASSERT_TRUE(StartTarbelo(tarbelo_));
     for (const DialogInfo& box : tarbelo_.dialogs)
         ADD_FAILURE() << "unexpected message box at start-up: " << Quoted(box.texts.empty() ? L"" : box.texts[0]);

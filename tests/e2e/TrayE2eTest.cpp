@@ -58,8 +58,9 @@ protected:
         return testing::AssertionFailure() << "no menu of tarbelo.exe after a right click on the tray; its windows:"
                                            << DescribeWindowsOf(TarbeloPid());
     }
-    // Chooses a menu item by its access key.
+    // Chooses an item of the open menu by its access key.
     testing::AssertionResult Choose(std::string_view accessKey) {
+        if (!ShownMenu(TarbeloPid())) return testing::AssertionFailure() << "the menu closed before " << accessKey;
         if (!SendKeys(accessKey)) return testing::AssertionFailure() << "could not press " << accessKey;
         if (WaitUntil([&] { return ShownMenu(TarbeloPid()) == nullptr; }, 3s)) return testing::AssertionSuccess();
         return testing::AssertionFailure() << "the menu stayed open after " << accessKey;
@@ -108,9 +109,17 @@ TEST_F(Tray, HideIconWritesTheSettingAndTheWindowsMenuThenOffersShowIcon) {
 
     ASSERT_TRUE(ShowPopup());
     const RECT popup = *WindowRect(Popup());
-    ASSERT_TRUE(XClick(POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2}, 3));
-    ASSERT_TRUE(WaitUntil([&] { return ShownMenu(TarbeloPid()) != nullptr; }, 3s)) << "no context menu";
+    const auto openContextMenu = [&] {
+        return XClick(POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2}, 3) &&
+               WaitUntil([&] { return ShownMenu(TarbeloPid()) != nullptr; }, 3s);
+    };
+    ASSERT_TRUE(openContextMenu()) << "no context menu";
+    // The screenshot is taken on a menu of its own: taking it may close a menu under load.
     EXPECT_TRUE(SaveScreenshot("context-menu-without-icon"));
+    SendKeys("{Esc}");
+    ASSERT_TRUE(WaitUntil([&] { return ShownMenu(TarbeloPid()) == nullptr; }, 3s));
+    ASSERT_TRUE(ShowPopup());
+    ASSERT_TRUE(openContextMenu()) << "no context menu";
     ASSERT_TRUE(Choose("s"));
     EXPECT_TRUE(WaitUntil([&] { return Stored(L"TrayIconVisible") == L"1"; }, 3s));
     EXPECT_TRUE(OpenTrayMenu()) << "the icon must be back";
