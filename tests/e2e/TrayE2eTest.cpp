@@ -132,6 +132,15 @@ TEST_F(Tray, AboutBlocksTheHotKeyAndAClickOnTheIconBringsItToTheFront) {
     HWND about = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (about = OtherWindow()) != nullptr; }, 3s)) << "no about box";
     EXPECT_TRUE(SaveScreenshot("about-menu-mode"));
+    // Menu mode: the version text, and the top panel only.
+    constexpr int kTitleId = 101;
+    EXPECT_EQ(TextOf(GetDlgItem(about, kTitleId)), L"タルベロ Version 1.02 ");
+    RECT client{};
+    GetClientRect(about, &client);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(client.bottom, MulDiv(96, dpi, 96));
 
     ASSERT_TRUE(BringToFront(Notepad()));
     ASSERT_TRUE(SendHotKey());
