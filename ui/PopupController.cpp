@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "ExternalNames.h"
+#include "Help.h"
 #include "IniFile.h"
 #include "Settings.h"
-#include "Help.h"
 
 namespace tarbelo {
 
