@@ -92,6 +92,7 @@ public:
     void ShowAboutBox(AboutMode) override {}
     void BringModalToFront() override {}
     bool OpenDocument(const std::string&) override { return false; }
+    bool ShowConfigDialog(ConfigValues&) override { return false; }
 
     PopupPlatform Platform(KeyTranslator& keys) { return {*this, *this, keys, *this, trayIcons_, *this, *this}; }
 
