@@ -25,6 +25,7 @@ public:
             ShellExecuteW(owner_, L"open", Widen(target).c_str(), nullptr, nullptr, SW_SHOW));
         return result > 32;
     }
+    bool ShowConfigDialog(ConfigValues&) override { return false; }  // not wired yet
 
 private:
     HWND owner_;
