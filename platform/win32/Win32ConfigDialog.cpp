@@ -259,8 +259,8 @@ HWND Win32ConfigDialog::Add(int page, const wchar_t* windowClass, const char* ca
                                    GetModuleHandleW(nullptr), nullptr);
     if (!control) return nullptr;
     DisableAutomaticControlDpiScaling(control);
-    // In the order of creation, which is the tab order.
-    HWND previous = nullptr;
+    // In the order of creation, which is the tab order; on the dialog, after the pages.
+    HWND previous = page == kOnDialog ? pages_.back() : nullptr;
     for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
         if (GetParent(it->hwnd) == parent) {
             previous = it->hwnd;

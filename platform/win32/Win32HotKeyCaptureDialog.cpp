@@ -2,6 +2,7 @@
 
 #include <imm.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ExternalNames.h"
@@ -81,13 +82,25 @@ private:
                                               names::config::kCapturePrompt + names::config::kCaptureCancelHint);
         font_ = CreateDialogFont(dpi_, characters);
         const POINT at[] = {kPromptAt, kHintAt};
+        SIZE client{Scale(kClient.cx, dpi_), Scale(kClient.cy, dpi_)};
+        WindowDC dc(hwnd_);
         for (std::size_t i = 0; i < labels_.size(); ++i) {
             SendMessageW(labels_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-            // As wide as the rest of the client area, as high as a line.
-            SetWindowPos(labels_[i], nullptr, Scale(at[i].x, dpi_), Scale(at[i].y, dpi_),
-                         Scale(kClient.cx - at[i].x, dpi_), Scale(14, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+            // Each label as large as its text; a fallback face wider than the one meant widens
+            // the dialog rather than cutting the text off.
+            wchar_t caption[128] = {};
+            const int length = GetWindowTextW(labels_[i], caption, 128);
+            SIZE extent{Scale(kClient.cx - at[i].x, dpi_), Scale(12, dpi_)};
+            if (dc) {
+                SelectedObject font(dc.get(), font_.get());
+                GetTextExtentPoint32W(dc.get(), caption, length, &extent);
+            }
+            const int left = Scale(at[i].x, dpi_);
+            SetWindowPos(labels_[i], nullptr, left, Scale(at[i].y, dpi_), extent.cx, extent.cy,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            client.cx = std::max<LONG>(client.cx, left + extent.cx + left);
         }
-        CentreWithClientSize(hwnd_, area, SIZE{Scale(kClient.cx, dpi_), Scale(kClient.cy, dpi_)}, dpi_);
+        CentreWithClientSize(hwnd_, area, client, dpi_);
         InvalidateRect(hwnd_, nullptr, TRUE);
     }
 

@@ -182,6 +182,20 @@ TEST_F(Win32Config, OpensOnTheHotKeyPageWithTheValuesAndOkGivesThemBackUnchanged
         EXPECT_EQ(hotKey.left, 58);
         EXPECT_EQ(hotKey.top, 23);
 
+        // Tab order: the page's controls, OK, Cancel, Help, then the tabs; the page lies over
+        // the tabs, so that its controls take the clicks.
+        std::vector<int> order;
+        HWND at = Control(id::kHotKey);
+        for (int i = 0; i < 7; ++i) {
+            at = GetNextDlgTabItem(dialog_.hwnd(), at, FALSE);
+            order.push_back(GetDlgCtrlID(at));
+        }
+        EXPECT_EQ(order, (std::vector<int>{id::kDefaultHotKey, id::kAdvancedHotKey, IDOK, IDCANCEL, id::kHelp,
+                                           id::kTabs, id::kHotKey}));
+        const RECT button = ClientRectOf(Control(id::kDefaultHotKey), dialog_.hwnd());
+        EXPECT_EQ(ChildWindowFromPointEx(dialog_.hwnd(), POINT{button.left + 2, button.top + 2}, CWP_SKIPINVISIBLE),
+                  dialog_.Page(0));
+
         // The preview is centred in its 396 x 105 frame.
         const PreviewLayout& preview = dialog_.Preview();
         EXPECT_GT(preview.layout.client.cx, 100);
@@ -402,7 +416,8 @@ TEST_F(Win32Config, CaptureDialogAloneTakesCtrlShiftSpaceAfterTheModifiers) {
         if (!capture) return false;
         RECT client{};
         GetClientRect(capture, &client);
-        EXPECT_EQ(client.right, 242);
+        // 242 with the face meant; wider where a fallback face needs it.
+        EXPECT_GE(client.right, 242);
         EXPECT_EQ(client.bottom, 51);
         EXPECT_EQ(GetNextDlgTabItem(capture, nullptr, FALSE), nullptr);  // nothing takes the focus
         wintest::HoldKeys({VK_CONTROL});
