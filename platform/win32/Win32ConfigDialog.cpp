@@ -77,7 +77,9 @@ bool ChooseFontDialog(HWND owner, FontSpec& font) {
     choose.lpLogFont = &logFont;
     choose.Flags = CF_EFFECTS | CF_FORCEFONTEXIST | CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS;
     choose.rgbColors = ResolveColor(font.color);
-    if (!ChooseFontW(&choose)) return false;
+    using ChooseFontFn = BOOL(WINAPI*)(CHOOSEFONTW*);
+    static const auto chooseFont = FindIn<ChooseFontFn>(L"comdlg32.dll", "ChooseFontW");
+    if (!chooseFont || !chooseFont(&choose)) return false;
     font.name = Narrow(logFont.lfFaceName);
     font.charset = logFont.lfCharSet;
     font.color = static_cast<Color>(choose.rgbColors & 0x00FFFFFFu);
@@ -97,7 +99,9 @@ bool ChooseColorDialog(HWND owner, Color& color) {
     choose.rgbResult = ResolveColor(color);
     choose.lpCustColors = custom;
     choose.Flags = CC_RGBINIT;
-    if (!ChooseColorW(&choose)) return false;
+    using ChooseColorFn = BOOL(WINAPI*)(CHOOSECOLORW*);
+    static const auto chooseColor = FindIn<ChooseColorFn>(L"comdlg32.dll", "ChooseColorW");
+    if (!chooseColor || !chooseColor(&choose)) return false;
     // Always an RGB colour, also where a system colour was chosen before.
     color = static_cast<Color>(choose.rgbResult & 0x00FFFFFFu);
     return true;
@@ -160,8 +164,13 @@ Win32ConfigDialog::~Win32ConfigDialog() {
 }
 
 bool Win32ConfigDialog::Run(HWND owner, ConfigValues& values) {
+    // The common controls are loaded with the first dialog, not with the program: Wine's
+    // comctl32 registers its classes when it loads, which ties the thread to the default
+    // desktop before the program has its windows.
+    using InitControlsFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    static const auto initControls = FindIn<InitControlsFn>(L"comctl32.dll", "InitCommonControlsEx");
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
+    if (initControls) initControls(&controls);
     RegisterPreviewClass(&PreviewProc);
 
     values_ = values;
