@@ -114,4 +114,41 @@ inline constexpr const char* kMemoLines[] = {
 }  // namespace about
 }  // namespace text
 
+// The configuration dialog and its hot-key capture dialog; "&" marks the access key.
+namespace config {
+inline constexpr char kCaption[] = "環境設定";
+inline constexpr char kHotKeyPage[] = "HotKey";
+inline constexpr char kDesignPage[] = "デザイン";
+inline constexpr char kFunctionPage[] = "機能";
+inline constexpr char kHotKeyLabel[] = "&HotKey:";
+inline constexpr char kDefault[] = "初期値(&D)";
+inline constexpr char kAdvancedHotKey[] = "特殊なキー設定(&A)";
+inline constexpr char kInfoFont[] = "情報フォント(&I)";
+inline constexpr char kDigitFont[] = "数字フォント(&G)";
+inline constexpr char kBaseFont[] = "基数フォント(&B)";
+inline constexpr char kBackColor[] = "背景色(&C)";
+inline constexpr char kValueRecycle[] = "乗除算の時に値を再利用する(&R)";
+inline constexpr char kNoDirectEnter[] = "1回目のEnterでは入力しない(&D)";
+inline constexpr char kShowMemorySign[] = "メモリの符号を表示する(&S)";
+inline constexpr char kValueRecycleTip[] =
+    "乗除算キーを押した直後に=を押した場合、\r\n前に入力されている値をそのまま次の値として\r\n利用します。";
+inline constexpr char kNoDirectEnterTip[] = "1回目のEnterキーでは=と同じで、\r\n2回目のEnterキーでキー入力されるようにします。";
+inline constexpr char kShowMemorySignTip[] = "メモリに記憶されている値の符号を\r\n表示されるようにします。";
+inline constexpr char kOk[] = "OK";
+inline constexpr char kCancel[] = "ｷｬﾝｾﾙ";
+inline constexpr char kHelp[] = "ﾍﾙﾌﾟ(&H)";
+// The preview's parts and their tooltips.
+inline constexpr char kPreviewInfo[] = "M+\r\n＋";
+inline constexpr char kPreviewDigit[] = "-123.4567890";
+inline constexpr char kPreviewBase[] = "DEC";
+inline constexpr char kBackColorTip[] = "Back Color";
+inline constexpr char kInfoFontTip[] = "Info Font";
+inline constexpr char kDigitFontTip[] = "Digit Font";
+inline constexpr char kBaseFontTip[] = "Base Font";
+// The capture dialog.
+inline constexpr char kCaptureCaption[] = "特殊なキー設定";
+inline constexpr char kCapturePrompt[] = "ホットキーに設定するキーを押してください";
+inline constexpr char kCaptureCancelHint[] = "ウインドウを閉じるとキャンセルになります";
+}  // namespace config
+
 }  // namespace tarbelo::names

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ConfigDialog.h"
+
 namespace tarbelo {
 
 enum class AboutMode {
@@ -19,6 +21,9 @@ public:
     virtual void BringModalToFront() = 0;
     // The shell's "open" on a file, a web address or a "mailto:" address; false when refused.
     virtual bool OpenDocument(const std::string& target) = 0;
+    // The configuration dialog, loaded with values: true on OK with values changed in place;
+    // on Cancel false, and values stay as they were.
+    virtual bool ShowConfigDialog(ConfigValues& values) = 0;
 };
 
 }  // namespace tarbelo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ConfigDialog.h"
 #include "ExternalNames.h"
 #include "Help.h"
 #include "IniFile.h"
@@ -38,8 +39,6 @@ PopupController::PopupController(const PopupPlatform& platform, std::string iniF
     trayIcon_.SetRightMenu(menus_.Menu(MenuId::Tray));
     trayIcon_.SetTip(names::kTrayTip);
     trayIcon_.SetIcon(trayShell_.ProgramIcon());
-    // The configuration dialog is not part of this version yet.
-    menus_.EnableCommand(MenuCommand::Config, false);
 }
 
 void PopupController::Start() {
@@ -106,7 +105,7 @@ void PopupController::OnMenuCommand(MenuCommand command) {
             RunModal([this] { dialogs_.ShowAboutBox(AboutMode::Menu); });
             break;
         case MenuCommand::Help: OpenHelp(); break;
-        case MenuCommand::Config: break;  // not part of this version yet; the item is disabled
+        case MenuCommand::Config: RunModal([this] { Configure(); }); break;
         case MenuCommand::HideIcon:
             trayIcon_.SetVisible(false);
             WriteTrayIconVisible();
@@ -123,6 +122,29 @@ void PopupController::OnMenuCommand(MenuCommand command) {
         case MenuCommand::Paste: PasteFromClipboard(); break;
         case MenuCommand::None: break;
     }
+}
+
+void PopupController::Configure() {
+    ConfigValues values = FromSettings(settings_);
+    if (!dialogs_.ShowConfigDialog(values)) return;  // nothing of the dialog applies
+    ApplyTo(values, settings_);
+    // Fonts and colour, and the window laid out for them before the display is refreshed.
+    view_.SetBackground(settings_.backColor);
+    SetLabelFonts();
+    AdjustLayout();
+    calculator_->SetValueRecycle(settings_.valueRecycle);
+    calculator_->SetShowMemorySign(settings_.showMemorySign);
+    // A refused save is reported once; the new settings stay in force for the run.
+    if (!iniFileName_.empty()) {
+        try {
+            IniFile file(iniFileName_);
+            SaveConfiguration(file, settings_);
+        } catch (const IniWriteError& e) {
+            ReportError(e.what());
+        }
+    }
+    menus_.EnableCommand(MenuCommand::HideIcon, settings_.hotKeyVK != 0);
+    UpdateDisplay();
 }
 
 void PopupController::OpenHelp() { tarbelo::OpenHelp(HelpTopic::Contents, executablePath_, dialogs_, system_); }

@@ -92,6 +92,8 @@ private:
     // A modal box of the program: no menus from the tray icon and no hot key while it is open.
     template <typename Show>
     void RunModal(Show show);
+    // The configuration dialog's OK: applied to the window and the engine, then saved.
+    void Configure();
     void OpenHelp();
     // The window above the point, kept on its monitor, at that monitor's DPI.
     void PlaceAbove(Point point);

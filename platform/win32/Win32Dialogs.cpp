@@ -2,7 +2,9 @@
 
 #include <shellapi.h>
 
+#include "ExternalNames.h"
 #include "Win32AboutBox.h"
+#include "Win32ConfigDialog.h"
 #include "Win32Strings.h"
 
 namespace tarbelo {
@@ -25,10 +27,23 @@ void Win32Dialogs::ShowAboutBox(AboutBox box) {
     modal_ = nullptr;
 }
 
+bool Win32Dialogs::ShowConfigDialog(ConfigValues& values) {
+    return RunConfigDialog(owner_, values, [this](const char* topic) {
+        const std::string_view id(topic);
+        const HelpTopic page = id == names::help::kDesign   ? HelpTopic::Design
+                               : id == names::help::kFunction ? HelpTopic::Function
+                                                              : HelpTopic::HotKey;
+        OpenHelp(page, executablePath_, *this, system_);
+    });
+}
+
 void Win32Dialogs::BringModalToFront() {
-    if (!modal_ || !IsWindow(modal_)) return;
-    SetForegroundWindow(modal_);
-    ShowWindow(modal_, SW_SHOW);
+    // The box reported itself, or the owner's last active window: the configuration dialog, or
+    // a font, colour or capture dialog over it.
+    HWND front = modal_ && IsWindow(modal_) ? modal_ : GetLastActivePopup(owner_);
+    if (!front || front == owner_) return;
+    SetForegroundWindow(front);
+    ShowWindow(front, SW_SHOW);
 }
 
 bool Win32Dialogs::OpenDocument(const std::string& target) {

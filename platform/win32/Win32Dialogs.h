@@ -25,6 +25,8 @@ public:
     void BringModalToFront() override;
     // ShellExecuteW "open", SW_SHOW, owned by the open dialog (else by the owner).
     bool OpenDocument(const std::string& target) override;
+    // The page's help button opens that page's topic.
+    bool ShowConfigDialog(ConfigValues& values) override;
 
     // The same box with its settings given (tests: a short close interval, contact addresses).
     void ShowAboutBox(AboutBox box);

@@ -8,6 +8,7 @@
 #include "ExternalNames.h"
 #include "Win32Dpi.h"
 #include "Win32Fonts.h"
+#include "Win32PopupPainter.h"
 #include "Win32Resources.h"
 #include "Win32Strings.h"
 #include "Win32WindowSystem.h"
@@ -71,12 +72,6 @@ RECT WindowRect(HWND hwnd) {
 }
 
 }  // namespace
-
-COLORREF ResolveColor(Color color) {
-    const auto bits = static_cast<std::uint32_t>(color);
-    if (bits & 0x80000000u) return GetSysColor(static_cast<int>(bits & 0xFFu));
-    return static_cast<COLORREF>(bits & 0x00FFFFFFu);
-}
 
 Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& caption) {
     RegisterPopupClass(instance, &WindowProc);
@@ -214,42 +209,11 @@ void Win32PopupWindow::OnPaint() {
 void Win32PopupWindow::Paint(HDC dc) const {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    ScopedBrush background(CreateSolidBrush(ResolveColor(background_)));
-    FillRect(dc, &client, background ? background.get() : GetSysColorBrush(COLOR_INFOBK));
-    // The panel's single border: a flat one-pixel frame.
-    FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
-
-    const RECT inner{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
-    const LONG infoRight = std::min<LONG>(inner.left + layout_.infoPanelWidth, inner.right);
-    const LONG baseLeft = std::max<LONG>(inner.right - layout_.basePanelWidth, infoRight);
-    struct Panel {
-        const Label& label;
-        RECT rect;
-        std::int32_t labelHeight;
-        UINT format;
-    };
-    const Panel panels[] = {
-        // Two lines: the memory marker over the operator.
-        {LabelOf(LabelId::Info), {inner.left, inner.top, infoRight, inner.bottom},
-         layout_.infoLabelHeight, DT_LEFT | DT_NOPREFIX},
-        {LabelOf(LabelId::Digit), {infoRight, inner.top, baseLeft, inner.bottom},
-         layout_.digitLabelHeight, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX},
-        {LabelOf(LabelId::Base), {baseLeft, inner.top, inner.right, inner.bottom},
-         layout_.baseLabelHeight, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX},
-    };
-    SetBkMode(dc, TRANSPARENT);
-    for (const Panel& panel : panels) {
-        // Each label sits on the bottom of its panel.
-        RECT text = panel.rect;
-        text.top = std::max<LONG>(panel.rect.bottom - panel.labelHeight, panel.rect.top);
-        if (text.top >= text.bottom || text.left >= text.right || panel.label.text.empty()) {
-            continue;
-        }
-        SelectedObject font(dc, panel.label.handle.get());
-        SetTextColor(dc, ResolveColor(panel.label.font.color));
-        DrawTextW(dc, panel.label.text.c_str(), static_cast<int>(panel.label.text.size()), &text,
-                  panel.format);
+    PaintedLabels painted;
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        painted[i] = PaintedLabel{labels_[i].handle.get(), labels_[i].font.color, labels_[i].text};
     }
+    PaintPopup(dc, client, layout_, background_, painted);
 }
 
 bool Win32PopupWindow::AdoptDpi(UINT dpi) {

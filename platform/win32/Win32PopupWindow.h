@@ -10,6 +10,7 @@
 #include "ScopedWin.h"
 #include "PopupView.h"
 #include "Win32Menus.h"
+#include "Win32PopupPainter.h"
 
 namespace tarbelo {
 
@@ -74,8 +75,5 @@ private:
     PopupLayout layout_;
     std::array<Label, 3> labels_;
 };
-
-// A colour of the settings as GDI takes it: system colours are looked up now.
-COLORREF ResolveColor(Color color);
 
 }  // namespace tarbelo

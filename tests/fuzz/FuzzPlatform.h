@@ -9,16 +9,14 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "Dialogs.h"
-#include "Menus.h"
+#include "NullShell.h"
 #include "PopupController.h"
 #include "PopupView.h"
-#include "TrayIcon.h"
 #include "WindowSystem.h"
 
 namespace tarbelo::fuzz {
 
-class FuzzPlatform final : public WindowSystem, public PopupView, public TrayShell, public MenuSystem, public Dialogs {
+class FuzzPlatform final : public WindowSystem, public PopupView, public NullShell {
 public:
     static constexpr WindowRef kPopup = 1;
 
@@ -143,32 +141,12 @@ public:
     void SetContextMenu(MenuId) override {}
     void EndProgram() override {}
 
-    // TrayShell: the shell takes the icon; no clicks are fuzzed.
-    bool AddIcon(const TrayIconData&) override { return true; }
-    bool ModifyIcon(const TrayIconData&) override { return true; }
-    void DeleteIcon(int) override {}
-    IconRef ProgramIcon() override { return 1; }
-    Point CursorPos() override { return {}; }
-    void BringProgramToFront() override {}
-    void ProcessPendingMessages() override {}
-    void OpenMenu(MenuRef, Point) override {}
-
-    // MenuSystem
-    MenuRef Menu(MenuId menu) override { return 1 + static_cast<MenuRef>(menu); }
-    void EnableCommand(MenuCommand, bool) override {}
-
-    // Dialogs
-    void ShowAboutBox(AboutMode) override {}
-    void BringModalToFront() override {}
-    bool OpenDocument(const std::string&) override { return false; }
-
-    PopupPlatform Platform(KeyTranslator& keys) { return {*this, *this, keys, *this, trayIcons_, *this, *this}; }
+    PopupPlatform Platform(KeyTranslator& keys) { return {*this, *this, keys, *this, TrayIcons(), *this, *this}; }
     void Hide() override { visible = false; }
     bool Visible() override { return visible; }
 
 private:
     FuzzInput* answers_;
-    TrayIconRegistry trayIcons_;
     std::optional<std::string> clipboard_;
     Size size_;
     bool glyphsSound_ = true;

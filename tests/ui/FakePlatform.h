@@ -186,6 +186,18 @@ public:
         Log("OpenDocument(" + target + ")");
         return true;
     }
+    // The configuration dialog: the values it was opened with, and its scripted answer (OK
+    // with these values, or Cancel when there are none).
+    bool ShowConfigDialog(ConfigValues& values) override {
+        Log("ShowConfigDialog");
+        configShown = values;
+        if (duringModal) duringModal();
+        if (!configAnswer) return false;
+        values = *configAnswer;
+        return true;
+    }
+    std::optional<ConfigValues> configShown;
+    std::optional<ConfigValues> configAnswer;
     // Runs while a modal box is open, as a nested message loop would.
     std::function<void()> duringModal;
     TrayIconRegistry trayIcons;

@@ -18,6 +18,7 @@ class RecordingDialogs final : public Dialogs {
 public:
     void ShowAboutBox(AboutMode) override { opened.push_back("about"); }
     void BringModalToFront() override {}
+    bool ShowConfigDialog(ConfigValues&) override { return false; }
     bool OpenDocument(const std::string& target) override {
         opened.push_back(target);
         return accepts;

@@ -47,7 +47,6 @@ TEST_F(PopupController_Tray, StartUpShowsTheIconAsStoredAndPicksTheContextMenu) 
         EXPECT_EQ(fresh.Called("AddIcon(1,タルベロ)"), c.icon);
         EXPECT_EQ(fresh.contextMenu, c.context);
         EXPECT_EQ(fresh.enabled[MenuCommand::HideIcon], c.hideIconEnabled);
-        EXPECT_FALSE(fresh.enabled[MenuCommand::Config]);
     }
 }
 

@@ -6,16 +6,14 @@
 #include <string>
 #include <utility>
 
-#include "Dialogs.h"
-#include "Menus.h"
+#include "NullShell.h"
 #include "PopupController.h"
 #include "PopupView.h"
-#include "TrayIcon.h"
 #include "WindowSystem.h"
 
 namespace tarbelo::cli {
 
-class HeadlessPlatform final : public WindowSystem, public PopupView, public TrayShell, public MenuSystem, public Dialogs {
+class HeadlessPlatform final : public WindowSystem, public PopupView, public NullShell {
 public:
     static constexpr WindowRef kPopup = 1;
     static constexpr WindowRef kEditor = 2;
@@ -76,29 +74,9 @@ public:
     bool Visible() override { return visible_; }
     void SetContextMenu(MenuId) override {}
 
-    // TrayShell: the tray takes the icon; its clicks are not driven.
-    bool AddIcon(const TrayIconData&) override { return true; }
-    bool ModifyIcon(const TrayIconData&) override { return true; }
-    void DeleteIcon(int) override {}
-    IconRef ProgramIcon() override { return 1; }
-    Point CursorPos() override { return {}; }
-    void BringProgramToFront() override {}
-    void ProcessPendingMessages() override {}
-    void OpenMenu(MenuRef, Point) override {}
-
-    // MenuSystem
-    MenuRef Menu(MenuId menu) override { return 1 + static_cast<MenuRef>(menu); }
-    void EnableCommand(MenuCommand, bool) override {}
-
-    // Dialogs: none open in the driver.
-    void ShowAboutBox(AboutMode) override {}
-    void BringModalToFront() override {}
-    bool OpenDocument(const std::string&) override { return false; }
-
-    PopupPlatform Platform(KeyTranslator& keys) { return {*this, *this, keys, *this, trayIcons_, *this, *this}; }
+    PopupPlatform Platform(KeyTranslator& keys) { return {*this, *this, keys, *this, TrayIcons(), *this, *this}; }
 
 private:
-    TrayIconRegistry trayIcons_;
     WindowRef foreground_ = kEditor;
     bool editorHasFocus_ = true;
     std::optional<std::string> clipboard_;

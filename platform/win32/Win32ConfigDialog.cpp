@@ -1,0 +1,656 @@
+#include "Win32ConfigDialog.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ExternalNames.h"
+#include "Win32DialogLayout.h"
+#include "Win32Fonts.h"
+#include "Win32HotKeyCaptureDialog.h"
+#include "Win32PopupPainter.h"
+#include "Win32Strings.h"
+
+namespace tarbelo {
+
+namespace {
+
+namespace id = config_control;
+namespace text = names::config;
+
+constexpr wchar_t kPreviewClass[] = L"TarbeloConfigPreview";
+// Client area, tab control and preview frame at 96 DPI.
+constexpr SIZE kClient{425, 296};
+constexpr RECT kTabsAt{5, 5, 415, 253};
+constexpr int kPageCount = 3;
+constexpr const char* kPageTopics[kPageCount] = {names::help::kHotKey, names::help::kDesign, names::help::kFunction};
+constexpr const char* kPageNames[kPageCount] = {text::kHotKeyPage, text::kDesignPage, text::kFunctionPage};
+constexpr int kDesignPage = 1;
+constexpr int kOnDialog = -1;
+// Room for the longest line of the check boxes' tooltips, at 96 DPI.
+constexpr int kTipWidth = 320;
+
+constexpr std::size_t Index(LabelId label) { return static_cast<std::size_t>(label); }
+
+// Extended keys: without HOTKEYF_EXT the control names them after the keypad's keys.
+bool IsExtendedKey(std::uint16_t vk) {
+    switch (vk) {
+    case VK_CANCEL: case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP:
+    case VK_RIGHT: case VK_DOWN: case VK_SNAPSHOT: case VK_INSERT: case VK_DELETE: case VK_LWIN:
+    case VK_RWIN: case VK_APPS: case VK_DIVIDE: case VK_NUMLOCK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <typename Function>
+Function FindIn(const wchar_t* module, const char* name) {
+    HMODULE handle = GetModuleHandleW(module);
+    if (!handle) handle = LoadLibraryW(module);
+    if (!handle) return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(handle, name)));
+}
+
+// Pages take the tab control's themed background; nothing to do without themes.
+void UseTabBackground(HWND page) {
+    using EnableTextureFn = HRESULT(WINAPI*)(HWND, DWORD);
+    static const auto enableTexture = FindIn<EnableTextureFn>(L"uxtheme.dll", "EnableThemeDialogTexture");
+    constexpr DWORD kEnableTab = 6;  // ETDT_ENABLETAB
+    if (enableTexture) enableTexture(page, kEnableTab);
+}
+
+UINT ScreenDpi() {
+    WindowDC dc(nullptr);
+    const int dpi = dc ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 0;
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+bool ChooseFontDialog(HWND owner, FontSpec& font) {
+    // The font dialog converts sizes with the screen's DPI.
+    LOGFONTW logFont = DisplayLogFont(font, ScreenDpi());
+    CHOOSEFONTW choose{};
+    choose.lStructSize = sizeof choose;
+    choose.hwndOwner = owner;
+    choose.lpLogFont = &logFont;
+    choose.Flags = CF_EFFECTS | CF_FORCEFONTEXIST | CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS;
+    choose.rgbColors = ResolveColor(font.color);
+    using ChooseFontFn = BOOL(WINAPI*)(CHOOSEFONTW*);
+    static const auto chooseFont = FindIn<ChooseFontFn>(L"comdlg32.dll", "ChooseFontW");
+    if (!chooseFont || !chooseFont(&choose)) return false;
+    font.name = Narrow(logFont.lfFaceName);
+    font.charset = logFont.lfCharSet;
+    font.color = static_cast<Color>(choose.rgbColors & 0x00FFFFFFu);
+    font.size = choose.iPointSize > 0 ? (choose.iPointSize + 5) / 10
+                                      : MulDiv(std::abs(static_cast<int>(logFont.lfHeight)), 72, static_cast<int>(ScreenDpi()));
+    font.style = FontStyle{logFont.lfWeight >= FW_BOLD, logFont.lfItalic != 0, logFont.lfUnderline != 0,
+                           logFont.lfStrikeOut != 0};
+    return true;
+}
+
+bool ChooseColorDialog(HWND owner, Color& color) {
+    // The user's custom colours stay for the run.
+    static COLORREF custom[16] = {};
+    CHOOSECOLORW choose{};
+    choose.lStructSize = sizeof choose;
+    choose.hwndOwner = owner;
+    choose.rgbResult = ResolveColor(color);
+    choose.lpCustColors = custom;
+    choose.Flags = CC_RGBINIT;
+    using ChooseColorFn = BOOL(WINAPI*)(CHOOSECOLORW*);
+    static const auto chooseColor = FindIn<ChooseColorFn>(L"comdlg32.dll", "ChooseColorW");
+    if (!chooseColor || !chooseColor(&choose)) return false;
+    // Always an RGB colour, also where a system colour was chosen before.
+    color = static_cast<Color>(choose.rgbResult & 0x00FFFFFFu);
+    return true;
+}
+
+void RegisterPreviewClass(WNDPROC procedure) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(instance, kPreviewClass, &existing)) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kPreviewClass;
+    RegisterClassExW(&wc);
+}
+
+std::wstring AllTexts() {
+    std::string all;
+    for (const char* t : {text::kCaption, text::kHotKeyPage, text::kDesignPage, text::kFunctionPage,
+                          text::kHotKeyLabel, text::kDefault, text::kAdvancedHotKey, text::kInfoFont,
+                          text::kDigitFont, text::kBaseFont, text::kBackColor, text::kValueRecycle,
+                          text::kNoDirectEnter, text::kShowMemorySign, text::kValueRecycleTip,
+                          text::kNoDirectEnterTip, text::kShowMemorySignTip, text::kOk, text::kCancel,
+                          text::kHelp}) {
+        all += t;
+    }
+    std::wstring wide = Widen(all);
+    std::sort(wide.begin(), wide.end());
+    wide.erase(std::unique(wide.begin(), wide.end()), wide.end());
+    wide.erase(std::remove_if(wide.begin(), wide.end(), [](wchar_t c) { return c < L' '; }), wide.end());
+    return wide;
+}
+
+}  // namespace
+
+WORD ToHotKeyControl(HotKey key) {
+    const BYTE flags = static_cast<BYTE>((key.shift.shift ? HOTKEYF_SHIFT : 0) |
+                                         (key.shift.ctrl ? HOTKEYF_CONTROL : 0) |
+                                         (key.shift.alt ? HOTKEYF_ALT : 0) |
+                                         (IsExtendedKey(key.key) ? HOTKEYF_EXT : 0));
+    return MAKEWORD(static_cast<BYTE>(key.key & 0xFFu), flags);
+}
+
+HotKey FromHotKeyControl(WORD value) {
+    const BYTE flags = HIBYTE(value);
+    return HotKey{LOBYTE(value), ShiftSet{(flags & HOTKEYF_SHIFT) != 0, (flags & HOTKEYF_CONTROL) != 0,
+                                          (flags & HOTKEYF_ALT) != 0}};
+}
+
+Win32ConfigDialog::Choosers Win32ConfigDialog::CommonDialogs() { return Choosers{&ChooseFontDialog, &ChooseColorDialog}; }
+
+Win32ConfigDialog::Win32ConfigDialog(HelpOpener openHelp, Choosers choosers)
+    : openHelp_(std::move(openHelp)), choosers_(std::move(choosers)) {}
+
+Win32ConfigDialog::~Win32ConfigDialog() {
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool Win32ConfigDialog::Run(HWND owner, ConfigValues& values) {
+    // The common controls are loaded with the first dialog, not with the program: Wine's
+    // comctl32 registers its classes when it loads, which ties the thread to the default
+    // desktop before the program has its windows.
+    using InitControlsFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    static const auto initControls = FindIn<InitControlsFn>(L"comctl32.dll", "InitCommonControlsEx");
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES};
+    if (initControls) initControls(&controls);
+    RegisterPreviewClass(&PreviewProc);
+
+    values_ = values;
+    owner_ = owner;
+    done_ = false;
+    ok_ = false;
+    placed_.clear();
+    const std::vector<WORD> dialogTemplate = EmptyDialogTemplate(
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT);
+    CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
+                               owner, &DialogProc, reinterpret_cast<LPARAM>(this));
+    if (!hwnd_) return false;
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+    RunModalLoop(hwnd_, owner, [this] { return done_; }, [this](MSG& msg) { return FilterMessage(msg); });
+    DestroyWindow(hwnd_);
+    if (ok_) values = values_;
+    return ok_;
+}
+
+INT_PTR CALLBACK Win32ConfigDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
+        reinterpret_cast<Win32ConfigDialog*>(lParam)->Init(hwnd);
+        return FALSE;  // the focus is set
+    }
+    auto* self = reinterpret_cast<Win32ConfigDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return FALSE;
+    // No exception may unwind through the system's frames; a failed request changes nothing.
+    try {
+        switch (message) {
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED) self->OnCommand(LOWORD(wParam));
+            return TRUE;
+        case WM_NOTIFY:
+            if (reinterpret_cast<const NMHDR*>(lParam)->idFrom == static_cast<UINT_PTR>(id::kTabs) &&
+                reinterpret_cast<const NMHDR*>(lParam)->code == TCN_SELCHANGE) {
+                self->ShowPage(TabCtrl_GetCurSel(self->tabs_));
+            }
+            return FALSE;
+        case WM_CLOSE:
+            self->Finish(false);
+            return TRUE;
+        case WM_DPICHANGED:
+            self->Layout(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return TRUE;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            self->hwnd_ = nullptr;
+            self->pages_ = {};
+            self->tabs_ = self->tooltip_ = self->previewWindow_ = nullptr;
+            return FALSE;
+        default:
+            return FALSE;
+        }
+    } catch (...) {
+        return TRUE;
+    }
+}
+
+INT_PTR CALLBACK Win32ConfigDialog::PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
+        return FALSE;
+    }
+    auto* self = reinterpret_cast<Win32ConfigDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self || message != WM_COMMAND) return FALSE;
+    try {
+        if (HIWORD(wParam) == BN_CLICKED) self->OnCommand(LOWORD(wParam));
+    } catch (...) {
+    }
+    return TRUE;
+}
+
+void Win32ConfigDialog::Init(HWND hwnd) {
+    hwnd_ = hwnd;
+    DisableAutomaticDpiScaling(hwnd_);
+    SetWindowTextW(hwnd_, Widen(text::kCaption).c_str());
+    CreateControls();
+    AddTooltips();
+    Load();
+    const DialogMonitor monitor = MonitorForDialog(owner_);
+    Layout(monitor.dpi, monitor.workArea);
+    ShowPage(0);
+    SendMessageW(hwnd_, DM_SETDEFID, IDOK, 0);
+    SetFocus(Control(id::kHotKey));
+}
+
+HWND Win32ConfigDialog::Add(int page, const wchar_t* windowClass, const char* caption, DWORD style, int controlId,
+                            RECT at) {
+    HWND parent = page == kOnDialog ? hwnd_ : pages_[static_cast<std::size_t>(page)];
+    const DWORD exStyle = windowClass == std::wstring_view(HOTKEY_CLASSW) ? WS_EX_CLIENTEDGE : 0;
+    HWND control = CreateWindowExW(exStyle, windowClass, Widen(caption).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
+                                   0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
+                                   GetModuleHandleW(nullptr), nullptr);
+    if (!control) return nullptr;
+    DisableAutomaticControlDpiScaling(control);
+    // In the order of creation, which is the tab order; on the dialog, after the pages.
+    HWND previous = page == kOnDialog ? pages_.back() : nullptr;
+    for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
+        if (GetParent(it->hwnd) == parent) {
+            previous = it->hwnd;
+            break;
+        }
+    }
+    SetWindowPos(control, previous ? previous : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    placed_.push_back(Placed{control, page, at});
+    return control;
+}
+
+void Win32ConfigDialog::CreateControls() {
+    const std::vector<WORD> pageTemplate =
+        EmptyDialogTemplate(WS_CHILD | DS_CONTROL | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT);
+    HWND previous = HWND_TOP;
+    for (int page = 0; page < kPageCount; ++page) {
+        HWND created = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                                  reinterpret_cast<const DLGTEMPLATE*>(pageTemplate.data()), hwnd_,
+                                                  &PageProc, reinterpret_cast<LPARAM>(this));
+        pages_[static_cast<std::size_t>(page)] = created;
+        if (!created) continue;
+        DisableAutomaticDpiScaling(created);
+        UseTabBackground(created);
+        SetWindowPos(created, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = created;
+    }
+
+    constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
+    constexpr DWORD kCheckBox = BS_AUTOCHECKBOX | WS_TABSTOP;
+    Add(0, L"STATIC", text::kHotKeyLabel, SS_LEFT, id::kHotKeyLabel, {12, 28, 39, 12});
+    Add(0, HOTKEY_CLASSW, "", WS_TABSTOP, id::kHotKey, {58, 23, 271, 18});
+    Add(0, L"BUTTON", text::kDefault, kButton, id::kDefaultHotKey, {61, 52, 75, 25});
+    Add(0, L"BUTTON", text::kAdvancedHotKey, kButton, id::kAdvancedHotKey, {150, 52, 123, 25});
+
+    Add(1, L"BUTTON", text::kDigitFont, kButton, id::kDigitFont, {5, 146, 104, 25});
+    Add(1, L"BUTTON", text::kInfoFont, kButton, id::kInfoFont, {5, 114, 104, 25});
+    Add(1, L"BUTTON", text::kBaseFont, kButton, id::kBaseFont, {5, 178, 104, 25});
+    previewWindow_ = Add(1, kPreviewClass, "", 0, id::kPreview, {4, 4, 396, 105});
+    if (previewWindow_) SetWindowLongPtrW(previewWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    Add(1, L"BUTTON", text::kBackColor, kButton, id::kBackColor, {117, 114, 104, 25});
+    Add(1, L"BUTTON", text::kDefault, kButton, id::kDefaultDesign, {296, 178, 101, 25});
+
+    Add(2, L"BUTTON", text::kValueRecycle, kCheckBox, id::kValueRecycle, {16, 24, 201, 17});
+    Add(2, L"BUTTON", text::kNoDirectEnter, kCheckBox, id::kNoDirectEnter, {16, 48, 201, 17});
+    Add(2, L"BUTTON", text::kShowMemorySign, kCheckBox, id::kShowMemorySign, {16, 72, 193, 17});
+
+    // After the pages: OK, Cancel and Help, then the tabs, which lie under the pages.
+    Add(kOnDialog, L"BUTTON", text::kOk, BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, {184, 265, 74, 24});
+    Add(kOnDialog, L"BUTTON", text::kCancel, kButton, IDCANCEL, {263, 265, 74, 24});
+    Add(kOnDialog, L"BUTTON", text::kHelp, kButton, id::kHelp, {342, 265, 73, 24});
+    tabs_ = Add(kOnDialog, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, id::kTabs, kTabsAt);
+    for (int page = 0; page < kPageCount; ++page) {
+        std::wstring name = Widen(kPageNames[page]);
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = name.data();
+        SendMessageW(tabs_, TCM_INSERTITEMW, static_cast<WPARAM>(page), reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+void Win32ConfigDialog::AddTooltips() {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (!tooltip_) return;
+    const auto addTool = [this](HWND window, UINT_PTR toolId, UINT flags, const char* tip) {
+        std::wstring wide = Widen(tip);
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.uFlags = flags | TTF_SUBCLASS;
+        tool.hwnd = window;
+        tool.uId = toolId;
+        tool.lpszText = wide.data();
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    };
+    const std::pair<int, const char*> checkBoxes[] = {{id::kValueRecycle, text::kValueRecycleTip},
+                                                      {id::kNoDirectEnter, text::kNoDirectEnterTip},
+                                                      {id::kShowMemorySign, text::kShowMemorySignTip}};
+    for (const auto& [controlId, tip] : checkBoxes) {
+        HWND box = Control(controlId);
+        addTool(GetParent(box), reinterpret_cast<UINT_PTR>(box), TTF_IDISHWND, tip);
+    }
+    // The preview: each label, and above each label its panel, the background. Rectangles
+    // follow the preview's layout.
+    if (previewWindow_) {
+        const char* tips[] = {text::kInfoFontTip, text::kDigitFontTip, text::kBaseFontTip};
+        for (std::size_t i = 0; i < 3; ++i) {
+            addTool(previewWindow_, 1 + i, 0, tips[i]);
+            addTool(previewWindow_, 4 + i, 0, text::kBackColorTip);
+        }
+    }
+    // Long texts stay up long enough to be read.
+    SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(15000, 0));
+}
+
+void Win32ConfigDialog::Layout(UINT dpi, const RECT& area) {
+    dpi_ = dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
+    font_ = CreateDialogFont(dpi_, AllTexts());
+    const auto setFont = [this](HWND window) {
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    };
+    const auto place = [this](HWND window, const RECT& at) {
+        SetWindowPos(window, nullptr, Scale(at.left, dpi_), Scale(at.top, dpi_), Scale(at.right, dpi_),
+                     Scale(at.bottom, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    // The tabs first: the pages fill what they leave for a page, which depends on the font.
+    setFont(tabs_);
+    place(tabs_, kTabsAt);
+    RECT sheet{};
+    GetClientRect(tabs_, &sheet);
+    SendMessageW(tabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&sheet));
+    OffsetRect(&sheet, Scale(kTabsAt.left, dpi_), Scale(kTabsAt.top, dpi_));
+    for (HWND page : pages_) {
+        SetWindowPos(page, nullptr, sheet.left, sheet.top, sheet.right - sheet.left, sheet.bottom - sheet.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (const Placed& control : placed_) {
+        if (control.hwnd == tabs_) continue;
+        setFont(control.hwnd);
+        place(control.hwnd, control.at);
+    }
+    if (tooltip_) {
+        setFont(tooltip_);
+        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(kTipWidth, dpi_));
+    }
+    MakePreviewFonts();
+    AdjustPreviewPanel();
+    CentreWithClientSize(hwnd_, area, SIZE{Scale(kClient.cx, dpi_), Scale(kClient.cy, dpi_)}, dpi_);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Win32ConfigDialog::Load() {
+    HWND hotKey = Control(id::kHotKey);
+    // Any key with any modifiers or none: no combination refused, none forced.
+    SendMessageW(hotKey, HKM_SETRULES, 0, MAKELPARAM(0, 0));
+    SendMessageW(hotKey, HKM_SETHOTKEY, ToHotKeyControl(values_.hotKey), 0);
+    const auto check = [this](int controlId, bool on) {
+        SendMessageW(Control(controlId), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    };
+    check(id::kValueRecycle, values_.valueRecycle);
+    check(id::kNoDirectEnter, values_.noDirectEnter);
+    check(id::kShowMemorySign, values_.showMemorySign);
+}
+
+HWND Win32ConfigDialog::Control(int controlId) const {
+    if (!hwnd_) return nullptr;
+    if (HWND own = GetDlgItem(hwnd_, controlId)) return own;
+    for (HWND page : pages_) {
+        if (HWND found = page ? GetDlgItem(page, controlId) : nullptr) return found;
+    }
+    return nullptr;
+}
+
+void Win32ConfigDialog::OnCommand(int controlId) {
+    switch (controlId) {
+    case IDOK: Finish(true); break;
+    case IDCANCEL: Finish(false); break;
+    case id::kHelp: {
+        const int page = TabCtrl_GetCurSel(tabs_);
+        if (openHelp_ && page >= 0 && page < kPageCount) openHelp_(kPageTopics[page]);
+        break;
+    }
+    case id::kDefaultHotKey: {
+        ConfigValues defaults;
+        ResetHotKey(defaults);
+        SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, ToHotKeyControl(defaults.hotKey), 0);
+        break;
+    }
+    case id::kAdvancedHotKey:
+        if (const auto captured = RunHotKeyCaptureDialog(hwnd_)) {
+            SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, ToHotKeyControl(*captured), 0);
+        }
+        break;
+    case id::kDigitFont: ChooseLabelFont(LabelId::Digit); break;
+    case id::kInfoFont: ChooseLabelFont(LabelId::Info); break;
+    case id::kBaseFont: ChooseLabelFont(LabelId::Base); break;
+    case id::kBackColor: ChooseBackColor(); break;
+    case id::kDefaultDesign:
+        ResetDesign(values_);
+        MakePreviewFonts();
+        AdjustPreviewPanel();
+        break;
+    default: break;
+    }
+}
+
+void Win32ConfigDialog::Finish(bool ok) {
+    if (ok) {
+        values_.hotKey = FromHotKeyControl(LOWORD(SendMessageW(Control(id::kHotKey), HKM_GETHOTKEY, 0, 0)));
+        const auto checked = [this](int controlId) {
+            return SendMessageW(Control(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        };
+        values_.valueRecycle = checked(id::kValueRecycle);
+        values_.noDirectEnter = checked(id::kNoDirectEnter);
+        values_.showMemorySign = checked(id::kShowMemorySign);
+    }
+    ok_ = ok;
+    done_ = true;
+}
+
+void Win32ConfigDialog::ShowPage(int index) {
+    if (index < 0 || index >= kPageCount) return;
+    if (TabCtrl_GetCurSel(tabs_) != index) TabCtrl_SetCurSel(tabs_, index);
+    HWND focus = GetFocus();
+    bool focusHidden = false;
+    for (int page = 0; page < kPageCount; ++page) {
+        HWND window = pages_[static_cast<std::size_t>(page)];
+        if (page != index && (focus == window || IsChild(window, focus))) focusHidden = true;
+        ShowWindow(window, page == index ? SW_SHOW : SW_HIDE);
+    }
+    if (focusHidden) {
+        if (HWND first = GetNextDlgTabItem(pages_[static_cast<std::size_t>(index)], nullptr, FALSE)) SetFocus(first);
+    }
+}
+
+bool Win32ConfigDialog::FilterMessage(MSG& msg) {
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages, wherever the focus is.
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB || GetKeyState(VK_CONTROL) >= 0) return false;
+    if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
+    const int step = GetKeyState(VK_SHIFT) < 0 ? kPageCount - 1 : 1;
+    ShowPage((TabCtrl_GetCurSel(tabs_) + step) % kPageCount);
+    return true;
+}
+
+FontSpec& Win32ConfigDialog::FontOf(LabelId label) {
+    switch (label) {
+    case LabelId::Info: return values_.infoFont;
+    case LabelId::Base: return values_.baseFont;
+    case LabelId::Digit: break;
+    }
+    return values_.digitFont;
+}
+
+void Win32ConfigDialog::ChooseLabelFont(LabelId label) {
+    FontSpec font = FontOf(label);
+    if (!choosers_.font || !choosers_.font(hwnd_, font)) return;
+    FontOf(label) = font;
+    MakePreviewFonts();
+    AdjustPreviewPanel();
+}
+
+void Win32ConfigDialog::ChooseBackColor() {
+    Color color = values_.backColor;
+    if (!choosers_.color || !choosers_.color(hwnd_, color)) return;
+    values_.backColor = color;
+    InvalidateRect(previewWindow_, nullptr, FALSE);
+}
+
+void Win32ConfigDialog::MakePreviewFonts() {
+    for (LabelId label : {LabelId::Info, LabelId::Digit, LabelId::Base}) {
+        DisplayFont font = CreateDisplayFont(DisplayLogFont(FontOf(label), dpi_), LabelCharacters(label));
+        if (font.handle) previewFonts_[Index(label)] = std::move(font.handle);
+    }
+}
+
+void Win32ConfigDialog::AdjustPreviewPanel() {
+    if (!previewWindow_) return;
+    const auto measure = [this](LabelId label) {
+        WindowDC dc(previewWindow_);
+        if (!dc) return Size{};
+        SelectedObject font(dc.get(), previewFonts_[Index(label)].get());
+        SIZE size{};
+        if (!GetTextExtentPoint32W(dc.get(), L"M", 1, &size)) return Size{};
+        return Size{size.cx, size.cy};
+    };
+    RECT frame{};
+    GetClientRect(previewWindow_, &frame);
+    preview_ = AdjustPreview(measure(LabelId::Digit), measure(LabelId::Info), measure(LabelId::Base),
+                             Size{frame.right, frame.bottom});
+
+    if (tooltip_) {
+        const RECT panel{preview_.panel.left, preview_.panel.top, preview_.panel.right, preview_.panel.bottom};
+        const PopupPanels parts = PopupPanelRects(panel, preview_.layout);
+        for (std::size_t i = 0; i < 3; ++i) {
+            TTTOOLINFOW tool{};
+            tool.cbSize = TTTOOLINFOW_V2_SIZE;
+            tool.hwnd = previewWindow_;
+            tool.uId = 1 + i;
+            tool.rect = parts.label[i];
+            SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+            tool.uId = 4 + i;
+            tool.rect = parts.panel[i];
+            tool.rect.bottom = parts.label[i].top;
+            SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+    InvalidateRect(previewWindow_, nullptr, FALSE);
+}
+
+void Win32ConfigDialog::PaintPreview(HDC dc) const {
+    RECT frame{};
+    GetClientRect(previewWindow_, &frame);
+    FillRect(dc, &frame, GetSysColorBrush(COLOR_BTNFACE));
+    // The preview may be larger than its frame: both ends are cut off at the bevel.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1);
+    static const std::wstring kTexts[] = {Widen(text::kPreviewInfo), Widen(text::kPreviewDigit),
+                                          Widen(text::kPreviewBase)};
+    PaintedLabels labels;
+    for (LabelId label : {LabelId::Info, LabelId::Digit, LabelId::Base}) {
+        const auto& font = label == LabelId::Info ? values_.infoFont
+                           : label == LabelId::Base ? values_.baseFont
+                                                    : values_.digitFont;
+        labels[Index(label)] = PaintedLabel{previewFonts_[Index(label)].get(), font.color, kTexts[Index(label)]};
+    }
+    const RECT panel{preview_.panel.left, preview_.panel.top, preview_.panel.right, preview_.panel.bottom};
+    PaintPopup(dc, panel, preview_.layout, values_.backColor, labels);
+    RestoreDC(dc, saved);
+    DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT);
+}
+
+Win32ConfigDialog::PreviewPart Win32ConfigDialog::HitPreview(POINT p) const {
+    const RECT panel{preview_.panel.left, preview_.panel.top, preview_.panel.right, preview_.panel.bottom};
+    if (!PtInRect(&panel, p)) return PreviewPart::None;
+    const PopupPanels parts = PopupPanelRects(panel, preview_.layout);
+    if (PtInRect(&parts.label[Index(LabelId::Info)], p)) return PreviewPart::Info;
+    if (PtInRect(&parts.label[Index(LabelId::Digit)], p)) return PreviewPart::Digit;
+    if (PtInRect(&parts.label[Index(LabelId::Base)], p)) return PreviewPart::Base;
+    return PreviewPart::Back;
+}
+
+void Win32ConfigDialog::OnPreviewClick(PreviewPart part) {
+    switch (part) {
+    case PreviewPart::Info: ChooseLabelFont(LabelId::Info); break;
+    case PreviewPart::Digit: ChooseLabelFont(LabelId::Digit); break;
+    case PreviewPart::Base: ChooseLabelFont(LabelId::Base); break;
+    case PreviewPart::Back: ChooseBackColor(); break;
+    case PreviewPart::None: break;
+    }
+}
+
+LRESULT CALLBACK Win32ConfigDialog::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32ConfigDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    try {
+        switch (message) {
+        case WM_ERASEBKGND:
+            return 1;  // painting covers it all
+        case WM_PAINT: {
+            PaintSession paint(hwnd);
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            ScopedMemoryDC memory(CreateCompatibleDC(paint.dc()));
+            ScopedBitmap bitmap(CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
+            if (!memory || !bitmap) {
+                self->PaintPreview(paint.dc());
+                return 0;
+            }
+            SelectedObject selected(memory.get(), bitmap.get());
+            self->PaintPreview(memory.get());
+            BitBlt(paint.dc(), 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            self->PaintPreview(reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+            self->pressed_ = self->HitPreview(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            SetCapture(hwnd);
+            return 0;
+        case WM_LBUTTONUP: {
+            // A click: pressed and released on the same part.
+            const PreviewPart pressed = std::exchange(self->pressed_, PreviewPart::None);
+            if (GetCapture() == hwnd) ReleaseCapture();
+            const PreviewPart released =
+                self->HitPreview(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            if (pressed == released) self->OnPreviewClick(released);
+            return 0;
+        }
+        default:
+            break;
+        }
+    } catch (...) {
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+bool RunConfigDialog(HWND owner, ConfigValues& values, std::function<void(const char* topic)> openHelp) {
+    Win32ConfigDialog dialog(std::move(openHelp));
+    return dialog.Run(owner, values);
+}
+
+}  // namespace tarbelo

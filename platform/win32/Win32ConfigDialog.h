@@ -1,0 +1,122 @@
+// The configuration dialog on Win32: three pages (hot key, design with a live preview of the
+// pop-up, functions), OK, Cancel and Help, with the platform's own controls and common dialogs.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "ConfigDialog.h"
+#include "ScopedWin.h"
+
+namespace tarbelo {
+
+// Control ids; OK and Cancel are IDOK and IDCANCEL.
+namespace config_control {
+inline constexpr int kTabs = 100;
+inline constexpr int kHotKeyLabel = 101;
+inline constexpr int kHotKey = 102;
+inline constexpr int kDefaultHotKey = 103;
+inline constexpr int kAdvancedHotKey = 104;
+inline constexpr int kDigitFont = 110;
+inline constexpr int kInfoFont = 111;
+inline constexpr int kBaseFont = 112;
+inline constexpr int kPreview = 113;
+inline constexpr int kBackColor = 114;
+inline constexpr int kDefaultDesign = 115;
+inline constexpr int kValueRecycle = 120;
+inline constexpr int kNoDirectEnter = 121;
+inline constexpr int kShowMemorySign = 122;
+inline constexpr int kHelp = 130;
+}  // namespace config_control
+
+// The hot-key control's value (HKM_GETHOTKEY, HKM_SETHOTKEY): key code in the low byte,
+// HOTKEYF_ flags in the high one, whose Shift and Alt bits are the other way round from MOD_'s.
+WORD ToHotKeyControl(HotKey key);
+HotKey FromHotKeyControl(WORD value);
+
+class Win32ConfigDialog {
+public:
+    using HelpOpener = std::function<void(const char* topic)>;
+    // The font and colour choices; by default the platform's font and colour dialogs.
+    struct Choosers {
+        std::function<bool(HWND owner, FontSpec& font)> font;
+        std::function<bool(HWND owner, Color& color)> color;
+    };
+    static Choosers CommonDialogs();
+
+    explicit Win32ConfigDialog(HelpOpener openHelp, Choosers choosers = CommonDialogs());
+    Win32ConfigDialog(const Win32ConfigDialog&) = delete;
+    Win32ConfigDialog& operator=(const Win32ConfigDialog&) = delete;
+    ~Win32ConfigDialog();
+
+    // Modal to owner (which may be null); true on OK, with values changed in place.
+    bool Run(HWND owner, ConfigValues& values);
+
+    // While it runs.
+    HWND hwnd() const { return hwnd_; }
+    // The page control ids live on (ordered hot key, design, function).
+    HWND Page(int index) const { return pages_[static_cast<std::size_t>(index)]; }
+    // Finds a control on any page or on the dialog itself.
+    HWND Control(int id) const;
+    const PreviewLayout& Preview() const { return preview_; }
+    UINT Dpi() const { return dpi_; }
+
+private:
+    enum class PreviewPart { None, Back, Info, Digit, Base };
+    struct Placed {
+        HWND hwnd;
+        int page;  // -1: on the dialog itself
+        RECT at;   // left, top, width, height at 96 DPI
+    };
+
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    void Init(HWND hwnd);
+    void CreateControls();
+    HWND Add(int page, const wchar_t* windowClass, const char* text, DWORD style, int id, RECT at);
+    void AddTooltips();
+    void Layout(UINT dpi, const RECT& area);
+    void Load();
+    void OnCommand(int id);
+    void ShowPage(int index);
+    bool FilterMessage(MSG& msg);
+    void Finish(bool ok);
+
+    void ChooseLabelFont(LabelId label);
+    void ChooseBackColor();
+    void MakePreviewFonts();
+    void AdjustPreviewPanel();
+    void PaintPreview(HDC dc) const;
+    PreviewPart HitPreview(POINT p) const;
+    void OnPreviewClick(PreviewPart part);
+    FontSpec& FontOf(LabelId label);
+
+    HelpOpener openHelp_;
+    Choosers choosers_;
+    HWND owner_ = nullptr;
+    HWND hwnd_ = nullptr;
+    HWND tabs_ = nullptr;
+    HWND tooltip_ = nullptr;
+    HWND previewWindow_ = nullptr;
+    std::array<HWND, 3> pages_{};
+    std::vector<Placed> placed_;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    ScopedFont font_;
+    std::array<ScopedFont, 3> previewFonts_;  // by LabelId
+    PreviewLayout preview_;
+    ConfigValues values_;
+    bool done_ = false;
+    bool ok_ = false;
+    PreviewPart pressed_ = PreviewPart::None;
+};
+
+// The configuration dialog with the platform's font and colour dialogs; the Help button calls
+// openHelp with the active page's help topic.
+bool RunConfigDialog(HWND owner, ConfigValues& values, std::function<void(const char* topic)> openHelp);
+
+}  // namespace tarbelo

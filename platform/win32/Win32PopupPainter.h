@@ -1,0 +1,40 @@
+// How the pop-up looks, for the pop-up itself and for the configuration dialog's preview: the
+// background, the flat frame and the three labels, each on the bottom of its panel.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string_view>
+
+#include "FontSpec.h"
+#include "PopupView.h"
+
+namespace tarbelo {
+
+// A colour of the settings as GDI takes it: system colours are looked up now.
+COLORREF ResolveColor(Color color);
+
+// One label as painted; the font is the caller's.
+struct PaintedLabel {
+    HFONT font = nullptr;
+    Color color = kBlack;
+    std::wstring_view text;
+};
+
+// Indexed by LabelId.
+using PaintedLabels = std::array<PaintedLabel, 3>;
+
+// The panels inside the frame, and the part of each that its label covers (what a click on the
+// label hits), indexed by LabelId.
+struct PopupPanels {
+    std::array<RECT, 3> panel;
+    std::array<RECT, 3> label;
+};
+PopupPanels PopupPanelRects(const RECT& frame, const PopupLayout& layout);
+
+// Paints the pop-up into frame, the panel's outer rectangle, which may reach beyond the DC.
+void PaintPopup(HDC dc, const RECT& frame, const PopupLayout& layout, Color background,
+                const PaintedLabels& labels);
+
+}  // namespace tarbelo

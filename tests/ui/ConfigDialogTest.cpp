@@ -1,0 +1,176 @@
+// The configuration dialog's portable rules: the hot key by meaning of each modifier, what OK
+// applies, the default buttons, the preview's arithmetic and the capture of a key.
+#include <gtest/gtest.h>
+
+#include "ConfigDialog.h"
+#include "DefaultFonts.h"
+
+namespace tarbelo {
+namespace {
+
+TEST(ConfigDialog, ModifiersConvertByMeaningNotByBits) {
+    struct Case {
+        std::int32_t modifiers;
+        ShiftSet shift;
+    } cases[] = {
+        {0, {false, false, false}},
+        {1, {false, false, true}},  // MOD_ALT: Alt, not Shift
+        {2, {false, true, false}},
+        {4, {true, false, false}},  // MOD_SHIFT: Shift, not Alt
+        {6, {true, true, false}},
+        {7, {true, true, true}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShiftFromModifiers(c.modifiers), c.shift) << c.modifiers;
+        EXPECT_EQ(ModifiersFromShift(c.shift), c.modifiers) << c.modifiers;
+    }
+    // Bits beyond the three mean nothing; MOD_WIN (8) is not a modifier of this program.
+    EXPECT_EQ(ShiftFromModifiers(15), (ShiftSet{true, true, true}));
+    EXPECT_EQ(ShiftFromModifiers(8), ShiftSet{});
+}
+
+TEST(ConfigDialog, StoredAltQShowsAsAltQAndShiftQIsSavedAsFour) {
+    Settings settings;
+    settings.hotKeyVK = 81;
+    settings.hotKeyModifiers = 1;
+    const ConfigValues shown = FromSettings(settings);
+    EXPECT_EQ(shown.hotKey, (HotKey{81, {false, false, true}}));
+
+    ConfigValues edited = shown;
+    edited.hotKey = HotKey{81, {true, false, false}};
+    ApplyTo(edited, settings);
+    EXPECT_EQ(settings.hotKeyVK, 81);
+    EXPECT_EQ(settings.hotKeyModifiers, 4);
+}
+
+TEST(ConfigDialog, LoadsEverySettingItEditsAndOkAppliesThemButNotVersionOrTrayIcon) {
+    Settings settings;
+    settings.version = 1022400;
+    settings.trayIconVisible = false;
+    settings.backColor = 255;
+    settings.noDirectEnter = false;
+    settings.valueRecycle = true;
+    settings.showMemorySign = false;
+    settings.digitFont.size = 20;
+    settings.infoFont.name = "Arial";
+    settings.baseFont.style.italic = true;
+
+    ConfigValues values = FromSettings(settings);
+    EXPECT_EQ(values.hotKey, (HotKey{32, {true, true, false}}));
+    EXPECT_EQ(values.backColor, 255);
+    EXPECT_FALSE(values.noDirectEnter);
+    EXPECT_TRUE(values.valueRecycle);
+    EXPECT_FALSE(values.showMemorySign);
+    EXPECT_EQ(values.digitFont.size, 20);
+    EXPECT_EQ(values.infoFont.name, "Arial");
+    EXPECT_TRUE(values.baseFont.style.italic);
+
+    values.hotKey = HotKey{0x70, {false, true, true}};  // Ctrl+Alt+F1
+    values.backColor = 0x00FF00;
+    values.noDirectEnter = true;
+    values.valueRecycle = false;
+    values.showMemorySign = true;
+    values.digitFont.size = 30;
+    values.infoFont.color = 0x0000FF;
+    values.baseFont.charset = 0;
+    ApplyTo(values, settings);
+    EXPECT_EQ(settings.hotKeyVK, 0x70);
+    EXPECT_EQ(settings.hotKeyModifiers, 3);
+    EXPECT_EQ(settings.backColor, 0x00FF00);
+    EXPECT_TRUE(settings.noDirectEnter);
+    EXPECT_FALSE(settings.valueRecycle);
+    EXPECT_TRUE(settings.showMemorySign);
+    EXPECT_EQ(settings.digitFont.size, 30);
+    EXPECT_EQ(settings.infoFont.color, 0x0000FF);
+    EXPECT_EQ(settings.baseFont.charset, 0);
+    EXPECT_EQ(settings.version, 1022400);
+    EXPECT_FALSE(settings.trayIconVisible);
+}
+
+TEST(ConfigDialog, AnEmptyHotKeyIsSavedAsZeroAndZero) {
+    Settings settings;
+    ConfigValues values = FromSettings(settings);
+    values.hotKey = HotKey{};
+    ApplyTo(values, settings);
+    EXPECT_EQ(settings.hotKeyVK, 0);
+    EXPECT_EQ(settings.hotKeyModifiers, 0);
+}
+
+TEST(ConfigDialog, DefaultButtonsEachResetTheirOwnPageOnly) {
+    ConfigValues values;
+    values.hotKey = HotKey{81, {false, false, true}};
+    values.backColor = 255;
+    values.digitFont.name = "Arial";
+    values.digitFont.size = 40;
+    values.infoFont.style.underline = true;
+    values.baseFont.color = 0x00FF00;
+    values.noDirectEnter = false;
+    values.valueRecycle = false;
+    values.showMemorySign = false;
+
+    ConfigValues design = values;
+    ResetDesign(design);
+    EXPECT_EQ(design.backColor, static_cast<Color>(0x80000018u));
+    EXPECT_EQ(design.digitFont, DefaultDigitFont());
+    EXPECT_EQ(design.infoFont, DefaultInfoFont());
+    EXPECT_EQ(design.baseFont, DefaultBaseFont());
+    EXPECT_EQ(design.digitFont.size, 12);
+    EXPECT_EQ(design.infoFont.size, 6);
+    EXPECT_EQ(design.baseFont.size, 9);
+    EXPECT_TRUE(design.baseFont.style.bold);
+    EXPECT_EQ(design.hotKey, (HotKey{81, {false, false, true}}));
+    EXPECT_FALSE(design.noDirectEnter);
+    EXPECT_FALSE(design.valueRecycle);
+    EXPECT_FALSE(design.showMemorySign);
+
+    ConfigValues hotKey = values;
+    ResetHotKey(hotKey);
+    EXPECT_EQ(hotKey.hotKey, (HotKey{32, {true, true, false}}));
+    hotKey.hotKey = values.hotKey;
+    EXPECT_EQ(hotKey, values);
+}
+
+TEST(ConfigDialog, PreviewIsSizedFromTheLetterMAndCentredInItsFrame) {
+    struct Case {
+        Size digit, info, base, frame;
+        PreviewLayout expected;
+    } cases[] = {
+        // panel; client, info, base and digit panel widths, info, digit and base label heights
+        {{10, 20}, {5, 8}, {8, 14}, {396, 105},
+         {{91, 41, 305, 63}, {{214, 22}, 15, 40, 157, 16, 20, 14}}},
+        // Odd sizes: each half is rounded down on its own.
+        {{9, 17}, {5, 11}, {7, 13}, {395, 105},
+         {{100, 40, 294, 64}, {{194, 24}, 15, 35, 142, 22, 17, 13}}},
+        // Wider than the frame: centred with a negative left, both ends cut off.
+        {{30, 40}, {5, 8}, {8, 14}, {396, 105},
+         {{-69, 31, 465, 73}, {{534, 42}, 15, 40, 477, 16, 40, 14}}},
+        // Taller too: a negative top.
+        {{30, 130}, {5, 8}, {8, 14}, {396, 105},
+         {{-69, -14, 465, 118}, {{534, 132}, 15, 40, 477, 16, 130, 14}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AdjustPreview(c.digit, c.info, c.base, c.frame), c.expected) << c.expected.layout.client.cx;
+    }
+}
+
+TEST(ConfigDialog, APreviewOfAbsurdFontsStaysWithinGdiCoordinates) {
+    const PreviewLayout preview = AdjustPreview({INT32_MAX, INT32_MAX}, {INT32_MAX, INT32_MAX},
+                                                {-5, -5}, {396, 105});
+    EXPECT_EQ(preview.layout.client, (Size{32767, 32767}));
+    EXPECT_EQ(preview.layout.basePanelWidth, 0);
+    EXPECT_EQ(preview.panel.left, 198 - 16383);
+}
+
+TEST(ConfigDialog, CaptureIgnoresModifiersAloneAndTakesAnyOtherKeyWithTheModifiersHeld) {
+    const ShiftSet ctrlShift{true, true, false};
+    for (std::uint16_t modifier : {0x10, 0x11, 0x12, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5}) {
+        EXPECT_EQ(CaptureKey(modifier, ctrlShift), std::nullopt) << modifier;
+    }
+    EXPECT_EQ(CaptureKey(0x20, ctrlShift), (HotKey{0x20, ctrlShift}));
+    EXPECT_EQ(CaptureKey(0x1B, {}), (HotKey{0x1B, {}}));  // Esc alone is a hot key too
+    EXPECT_EQ(CaptureKey(0x0D, {}), (HotKey{0x0D, {}}));  // and so is Enter
+    EXPECT_EQ(CaptureKey('Q', {false, false, true}), (HotKey{81, {false, false, true}}));
+}
+
+}  // namespace
+}  // namespace tarbelo

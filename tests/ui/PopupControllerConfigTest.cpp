@@ -1,0 +1,122 @@
+// The configuration command: the bracket, what the dialog is loaded with, and what OK applies
+// and saves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConfigDialog.h"
+#include "ExternalNames.h"
+#include "IniFile.h"
+#include "PopupControllerFixture.h"
+
+namespace tarbelo::fake {
+namespace {
+
+class PopupController_Config : public PopupControllerTest {
+protected:
+    void SetUp() override {
+        WriteSettings("[System]\nVersion=1022400\n");
+        Start();
+    }
+    void Configure(std::optional<ConfigValues> answer) {
+        platform.configAnswer = std::move(answer);
+        platform.calls.clear();
+        controller.OnMenuCommand(MenuCommand::Config);
+    }
+    std::string Stored(const char* section, const char* key) const {
+        return IniFile(iniPath.string()).ReadString(section, key, "(none)");
+    }
+    ConfigValues Shown() const { return *platform.configShown; }
+};
+
+TEST_F(PopupController_Config, OkWithoutChangesSavesTheThirtyKeysWithTheirDefaults) {
+    Configure(std::nullopt);
+    const ConfigValues shown = Shown();
+    EXPECT_EQ(shown.hotKey, (HotKey{32, ShiftSet{true, true, false}}));  // Ctrl+Shift+Space
+    EXPECT_TRUE(shown.noDirectEnter && shown.valueRecycle && shown.showMemorySign);
+    EXPECT_EQ(shown.backColor, kInfoBackground);
+    EXPECT_EQ(shown.digitFont.size, 12);
+
+    Configure(shown);
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } saved[] = {
+        {"HotKey", "VKCode", "32"},          {"HotKey", "Modifier", "6"},
+        {"Design", "BackColor", "-2147483624"}, {"Function", "NoDirectEnter", "1"},
+        {"Function", "ValueRecycle", "1"},   {"Function", "ShowMemorySign", "1"},
+        {"Design", "DigitFontSize", "12"},   {"Design", "InfoFontSize", "6"},
+        {"Design", "BaseFontSize", "9"},     {"Design", "BaseFontBold", "1"},
+        {"Design", "DigitFontCharset", "128"}, {"Design", "InfoFontStrikeout", "0"},
+    };
+    for (const auto& s : saved) EXPECT_EQ(Stored(s.section, s.key), s.value) << s.key;
+    EXPECT_EQ(Stored("Design", "TrayIconVisible"), "(none)") << "the dialog does not save the icon";
+}
+
+TEST_F(PopupController_Config, TheCommandIsBracketedAndOkAppliesLayoutBeforeTheDisplay) {
+    std::vector<std::string> duringTheDialog;
+    platform.duringModal = [&] {
+        platform.trayIcons.Dispatch(controller.Tray().Id(), tray_message::kRightDown);
+        duringTheDialog = platform.calls;
+    };
+    ConfigValues values = FromSettings(controller.CurrentSettings());
+    values.hotKey = HotKey{'Q', ShiftSet{false, false, true}};  // Alt+Q
+    values.digitFont.size = 24;
+    platform.mSizes[LabelId::Digit] = {20, 40};
+    Configure(values);
+
+    EXPECT_EQ(duringTheDialog, (std::vector<std::string>{"UnregisterHotKey(100)", "ShowConfigDialog",
+                                                         "BringModalToFront"}));
+    const auto& calls = platform.calls;
+    const auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+    EXPECT_LT(at("SetLabelFont(Digit," + platform.labelFont[LabelId::Digit].name + ",24)"), at("ApplyLayout(377x42)"));
+    EXPECT_LT(at("ApplyLayout(377x42)"), at("SetLabelText(Digit,0.)"));
+    EXPECT_EQ(calls.back(), "RegisterHotKey(100,1,81)");
+    EXPECT_TRUE(controller.Tray().AutoPopup());
+    EXPECT_EQ(Stored("HotKey", "VKCode"), "81");
+    EXPECT_EQ(Stored("HotKey", "Modifier"), "1");
+}
+
+TEST_F(PopupController_Config, CancelAppliesAndSavesNothing) {
+    ConfigValues values = FromSettings(controller.CurrentSettings());
+    Configure(std::nullopt);
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UnregisterHotKey(100)", "ShowConfigDialog",
+                                                        "RegisterHotKey(100,6,32)"}));
+    EXPECT_EQ(Stored("HotKey", "VKCode"), "(none)");
+    EXPECT_EQ(FromSettings(controller.CurrentSettings()), values);
+}
+
+TEST_F(PopupController_Config, OptionsTakeEffectAtOnceAndAnEmptyHotKeyDisablesHideIcon) {
+    ConfigValues values = FromSettings(controller.CurrentSettings());
+    values.noDirectEnter = false;
+    values.hotKey = HotKey{};
+    Configure(values);
+    EXPECT_FALSE(platform.enabled[MenuCommand::HideIcon]);
+    EXPECT_EQ(Stored("HotKey", "VKCode"), "0");
+    EXPECT_EQ(Stored("HotKey", "Modifier"), "0");
+
+    platform.foreground = 20;
+    platform.focusAndCaret = {true, 21, std::nullopt, false};
+    controller.OnHotKey();
+    Type("7+3\r");  // the first Enter types now
+    EXPECT_EQ(platform.posted, (std::map<WindowRef, std::string>{{21, "10"}}));
+
+    values.hotKey = HotKey{'Q', ShiftSet{}};
+    Configure(values);
+    EXPECT_TRUE(platform.enabled[MenuCommand::HideIcon]);
+}
+
+TEST_F(PopupController_Config, RefusedSaveIsReportedOnceAndTheRestOfTheCommandIsDone) {
+    MakeReadOnly(iniPath);
+    ConfigValues values = FromSettings(controller.CurrentSettings());
+    values.hotKey = HotKey{'Q', ShiftSet{false, true, false}};
+    Configure(values);
+    EXPECT_EQ(platform.CallsStartingWith("ShowMessage").size(), 1u);
+    EXPECT_EQ(platform.calls.back(), "RegisterHotKey(100,2,81)");
+    EXPECT_EQ(controller.CurrentSettings().hotKeyVK, 81);  // in force for the run
+}
+
+}  // namespace
+}  // namespace tarbelo::fake

@@ -1,0 +1,71 @@
+// The configuration dialog's values and rules, portable: what it is loaded with, what OK
+// applies, its two default buttons, the preview's size and the capture of a hot key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "FontSpec.h"
+#include "PlatformTypes.h"
+#include "PopupView.h"
+#include "Settings.h"
+
+namespace tarbelo {
+
+// The modifiers of a key as the dialog holds them, by meaning.
+struct ShiftSet {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    friend bool operator==(const ShiftSet&, const ShiftSet&) = default;
+};
+
+struct HotKey {
+    std::uint16_t key = 0;  // virtual-key code; 0 for none
+    ShiftSet shift;
+    friend bool operator==(const HotKey&, const HotKey&) = default;
+};
+
+// Every setting the dialog edits.
+struct ConfigValues {
+    HotKey hotKey;
+    FontSpec digitFont;
+    FontSpec infoFont;
+    FontSpec baseFont;
+    Color backColor = kInfoBackground;
+    bool noDirectEnter = true;
+    bool valueRecycle = true;
+    bool showMemorySign = true;
+    friend bool operator==(const ConfigValues&, const ConfigValues&) = default;
+};
+
+// RegisterHotKey's flags: MOD_ALT 1, MOD_CONTROL 2, MOD_SHIFT 4; other bits mean nothing here.
+ShiftSet ShiftFromModifiers(std::int32_t modifiers);
+std::int32_t ModifiersFromShift(ShiftSet shift);
+
+ConfigValues FromSettings(const Settings& settings);
+// What OK applies: hot key, fonts, colour and options; version and tray icon stay.
+void ApplyTo(const ConfigValues& values, Settings& settings);
+
+// The hot-key page's default button: Ctrl+Shift+Space.
+void ResetHotKey(ConfigValues& values);
+// The design page's default button: the tooltip background and the default fonts.
+void ResetDesign(ConfigValues& values);
+
+// The preview of the pop-up inside its frame.
+struct PreviewLayout {
+    Rect panel;          // in the frame; left and top are negative when it is the larger
+    PopupLayout layout;  // client is the panel's size
+    friend bool operator==(const PreviewLayout&, const PreviewLayout&) = default;
+};
+
+// From the sizes of "M" in each label's font and the frame's size. The preview is a - b pixels
+// wider than the window (4 info and 4 base letters instead of 3 and 5): the digit panel takes
+// what the other two leave.
+PreviewLayout AdjustPreview(Size digitM, Size infoM, Size baseM, Size frame);
+
+// The capture dialog's rule for one key press: a modifier alone is no hot key (nullopt, the
+// dialog stays); any other key, Esc and Enter included, is taken with the modifiers held.
+std::optional<HotKey> CaptureKey(std::uint16_t vk, ShiftSet held);
+
+}  // namespace tarbelo
