@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <system_error>
 
@@ -76,8 +77,32 @@ std::wstring SettingsFile() {
     return (dot == std::wstring::npos ? exe : exe.substr(0, dot)) + L".Ini";
 }
 
+std::wstring StoredKey(std::string_view section, std::string_view key) {
+    std::ifstream in(std::filesystem::path(SettingsFile()), std::ios::binary);
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inSection = line == "[" + std::string(section) + "]";
+        } else if (inSection && line.rfind(std::string(key) + "=", 0) == 0) {
+            return sys::Widen(line.substr(key.size() + 1));
+        }
+    }
+    return L"(none)";
+}
+
 int StoredVersion() {
-    return static_cast<int>(GetPrivateProfileIntW(L"System", L"Version", 0, SettingsFile().c_str()));
+    const std::wstring value = StoredKey("System", "Version");
+    return value == L"(none)" ? 0 : std::stoi(value);
+}
+
+bool WriteSettingsFile(std::string_view text) {
+    std::string crlf;
+    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::ofstream out(std::filesystem::path(SettingsFile()), std::ios::binary | std::ios::trunc);
+    out << crlf;
+    return static_cast<bool>(out.flush());
 }
 
 testing::AssertionResult SaveScreenshot(const std::string& name) {
@@ -289,8 +314,8 @@ testing::AssertionResult NotepadTest::WaitClipboard(std::wstring_view expected, 
 void PopupTest::SetUp() {
     NotepadTest::SetUp();
     if (HasFatalFailure()) return;
-    // Every case starts with the icon in the tray, whatever an earlier one left.
-    WritePrivateProfileStringW(L"Design", L"TrayIconVisible", nullptr, SettingsFile().c_str());
+    // Every case starts with the default settings, whatever an earlier one saved.
+    ASSERT_TRUE(WriteSettingsFile("[System]\nVersion=" + std::to_string(kProgramVersion) + "\n"));
     ASSERT_TRUE(StartTarbelo(tarbelo_));
     for (const DialogInfo& box : tarbelo_.dialogs)
         ADD_FAILURE() << "unexpected message box at start-up: " << Quoted(box.texts.empty() ? L"" : box.texts[0]);

@@ -41,7 +41,12 @@ bool FileExists(const std::wstring& path);
 // Every top-level window of the process, one a line, for failure messages.
 std::string DescribeWindowsOf(DWORD pid);
 std::wstring SettingsFile();
+// The settings file as its bytes stand, not through Wine's profile functions: they keep a file
+// they read cached, and the program replaces the file behind them. Names and values are ASCII.
+std::wstring StoredKey(std::string_view section, std::string_view key);
 int StoredVersion();
+// Replaces the settings file (lines end in CR LF), as a user editing it would.
+bool WriteSettingsFile(std::string_view text);
 
 // Saves a screenshot of the whole X display as <artifacts>/<name>.png; waits until it is written.
 testing::AssertionResult SaveScreenshot(const std::string& name);

@@ -7,71 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "E2eFixture.h"
+#include "TrayFixture.h"
 
 namespace tarbelo::e2e {
 namespace {
-
-// The shell's notification area is the right end of its taskbar; with one icon it sits about
-// ten pixels from the right edge.
-std::optional<POINT> TrayIconPoint() {
-    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
-    if (!taskbar) return std::nullopt;
-    const auto rect = WindowRect(taskbar);
-    if (!rect) return std::nullopt;
-    return POINT{rect->right - 10, (rect->top + rect->bottom) / 2};
-}
-
-// Mouse input that reaches the taskbar: X events on the desktop's window (SendInput does not).
-testing::AssertionResult XClick(POINT at, int button) {
-    const auto status = RunUnixProgram({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y),
-                                        "click", std::to_string(button)});
-    if (!status || *status != 0)
-        return testing::AssertionFailure() << "xdotool could not click at " << at.x << "," << at.y;
-    return testing::AssertionSuccess();
-}
-
-testing::AssertionResult ClickTray(int button) {
-    const auto at = TrayIconPoint();
-    if (!at) return testing::AssertionFailure() << "no taskbar (Shell_TrayWnd) on the desktop";
-    return XClick(*at, button);
-}
-
-// A pop-up menu (#32768) of the process on the screen.
-HWND ShownMenu(DWORD pid) {
-    for (const WindowInfo& w : TopLevelWindows(pid))
-        if (w.visible && w.className == L"#32768") return w.hwnd;
-    return nullptr;
-}
-
-std::wstring Stored(const wchar_t* key) {
-    wchar_t value[64] = {};
-    GetPrivateProfileStringW(L"Design", key, L"(none)", value, 64, SettingsFile().c_str());
-    return value;
-}
-
-class Tray : public PopupTest {
-protected:
-    testing::AssertionResult OpenTrayMenu() {
-        if (auto clicked = ClickTray(3); !clicked) return clicked;
-        if (WaitUntil([&] { return ShownMenu(TarbeloPid()) != nullptr; }, 3s)) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "no menu of tarbelo.exe after a right click on the tray; its windows:"
-                                           << DescribeWindowsOf(TarbeloPid());
-    }
-    // Chooses an item of the open menu by its access key.
-    testing::AssertionResult Choose(std::string_view accessKey) {
-        if (!ShownMenu(TarbeloPid())) return testing::AssertionFailure() << "the menu closed before " << accessKey;
-        if (!SendKeys(accessKey)) return testing::AssertionFailure() << "could not press " << accessKey;
-        if (WaitUntil([&] { return ShownMenu(TarbeloPid()) == nullptr; }, 3s)) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "the menu stayed open after " << accessKey;
-    }
-    // The popup's own windows other than the pop-up: the about box, message boxes.
-    HWND OtherWindow() const {
-        for (const WindowInfo& w : TopLevelWindows(TarbeloPid()))
-            if (w.visible && w.hwnd != Popup() && w.className != L"#32768") return w.hwnd;
-        return nullptr;
-    }
-};
 
 TEST_F(Tray, IconIsInTheTrayAndItsRightClickOpensTheTrayMenu) {
     ASSERT_TRUE(OpenTrayMenu());
@@ -102,7 +41,7 @@ TEST_F(Tray, LeftClickShowsThePopupAtTheCursorWithoutATargetAndASecondHidesIt) {
 TEST_F(Tray, HideIconWritesTheSettingAndTheWindowsMenuThenOffersShowIcon) {
     ASSERT_TRUE(OpenTrayMenu());
     ASSERT_TRUE(Choose("i"));
-    EXPECT_TRUE(WaitUntil([&] { return Stored(L"TrayIconVisible") == L"0"; }, 3s));
+    EXPECT_TRUE(WaitUntil([&] { return Stored("TrayIconVisible") == L"0"; }, 3s));
     ASSERT_TRUE(ClickTray(3));
     Pause(500ms);
     EXPECT_EQ(ShownMenu(TarbeloPid()), nullptr) << "the icon must have left the tray";
@@ -121,7 +60,7 @@ TEST_F(Tray, HideIconWritesTheSettingAndTheWindowsMenuThenOffersShowIcon) {
     ASSERT_TRUE(ShowPopup());
     ASSERT_TRUE(openContextMenu()) << "no context menu";
     ASSERT_TRUE(Choose("s"));
-    EXPECT_TRUE(WaitUntil([&] { return Stored(L"TrayIconVisible") == L"1"; }, 3s));
+    EXPECT_TRUE(WaitUntil([&] { return Stored("TrayIconVisible") == L"1"; }, 3s));
     EXPECT_TRUE(OpenTrayMenu()) << "the icon must be back";
     EXPECT_TRUE(SendKeys("{Esc}"));
 }
@@ -255,14 +194,13 @@ TEST_F(HelpPages, MissingHelpIsToldWithThePathLookedFor) {
 using TrayAtStartUp = NotepadTest;
 
 TEST_F(TrayAtStartUp, NoIconWhenTheSettingsSayHidden) {
-    ASSERT_TRUE(WritePrivateProfileStringW(L"Design", L"TrayIconVisible", L"0", SettingsFile().c_str()));
+    ASSERT_TRUE(WriteSettingsFile("[System]\nVersion=1022400\n[Design]\nTrayIconVisible=0\n"));
     Tarbelo tarbelo;
     ASSERT_TRUE(StartTarbelo(tarbelo));
     ASSERT_TRUE(ClickTray(3));
     Pause(500ms);
     EXPECT_EQ(ShownMenu(tarbelo.process.Pid()), nullptr) << "the icon must not be in the tray";
     EXPECT_TRUE(StopTarbelo(tarbelo, nullptr));
-    WritePrivateProfileStringW(L"Design", L"TrayIconVisible", nullptr, SettingsFile().c_str());
 }
 
 }  // namespace

@@ -97,6 +97,11 @@ agent_script() {
     timeout 60 wine "$agent" - <"$work/agent.txt" >>"$artifacts/screenshot.log" 2>&1
 }
 screenshot() {
+    # The default settings, whatever the tests saved last (an empty hot key, say); the version
+    # stays, so no first-run box comes up.
+    local settings="$work/app/tarbelo.Ini" version
+    version=$(grep -a -m1 '^Version=' "$settings" 2>/dev/null | tr -d '\r' || true)
+    [[ -n $version ]] && printf '[System]\r\n%s\r\n' "$version" >"$settings"
     wine notepad </dev/null >/dev/null 2>&1 &
     agent_script "wait-notepad 40000" "move-notepad 40 60 700 420" \
         'set-notepad-text "Tarbelo e2e: 12*3 ="' || return 1

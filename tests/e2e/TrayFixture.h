@@ -1,0 +1,77 @@
+// The tray for the end-to-end tests: where the icon is, X clicks on it, its menus, and a
+// fixture with tarbelo.exe running and its icon in the tray.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "E2eFixture.h"
+
+namespace tarbelo::e2e {
+
+// The shell's notification area is the right end of its taskbar; with one icon it sits about
+// ten pixels from the right edge.
+inline std::optional<POINT> TrayIconPoint() {
+    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (!taskbar) return std::nullopt;
+    const auto rect = WindowRect(taskbar);
+    if (!rect) return std::nullopt;
+    return POINT{rect->right - 10, (rect->top + rect->bottom) / 2};
+}
+
+// Mouse input that reaches the taskbar: X events on the desktop's window (SendInput does not).
+inline testing::AssertionResult XClick(POINT at, int button) {
+    const auto status = RunUnixProgram({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y),
+                                        "click", std::to_string(button)});
+    if (!status || *status != 0)
+        return testing::AssertionFailure() << "xdotool could not click at " << at.x << "," << at.y;
+    return testing::AssertionSuccess();
+}
+
+inline testing::AssertionResult ClickTray(int button) {
+    const auto at = TrayIconPoint();
+    if (!at) return testing::AssertionFailure() << "no taskbar (Shell_TrayWnd) on the desktop";
+    return XClick(*at, button);
+}
+
+// A pop-up menu (#32768) of the process on the screen.
+inline HWND ShownMenu(DWORD pid) {
+    for (const WindowInfo& w : TopLevelWindows(pid))
+        if (w.visible && w.className == L"#32768") return w.hwnd;
+    return nullptr;
+}
+
+inline std::wstring Stored(std::string_view key) { return StoredKey("Design", key); }
+
+class Tray : public PopupTest {
+protected:
+    testing::AssertionResult OpenTrayMenu() {
+        // A second try: the icon of a program an earlier case had to kill may still sit there
+        // until the shell notices, and the first click only makes it notice.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (auto clicked = ClickTray(3); !clicked) return clicked;
+            if (WaitUntil([&] { return ShownMenu(TarbeloPid()) != nullptr; }, 3s)) return testing::AssertionSuccess();
+        }
+        if (ShownMenu(TarbeloPid())) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "no menu of tarbelo.exe after a right click on the tray; its windows:"
+                                           << DescribeWindowsOf(TarbeloPid());
+    }
+    // Chooses an item of the open menu by its access key.
+    testing::AssertionResult Choose(std::string_view accessKey) {
+        if (!ShownMenu(TarbeloPid())) return testing::AssertionFailure() << "the menu closed before " << accessKey;
+        if (!SendKeys(accessKey)) return testing::AssertionFailure() << "could not press " << accessKey;
+        if (WaitUntil([&] { return ShownMenu(TarbeloPid()) == nullptr; }, 3s)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the menu stayed open after " << accessKey;
+    }
+    // The popup's own windows other than the pop-up: the about box, message boxes.
+    HWND OtherWindow() const {
+        for (const WindowInfo& w : TopLevelWindows(TarbeloPid()))
+            if (w.visible && w.hwnd != Popup() && w.className != L"#32768") return w.hwnd;
+        return nullptr;
+    }
+};
+
+}  // namespace tarbelo::e2e
