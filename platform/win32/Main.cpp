@@ -1,6 +1,5 @@
 // The main program: x87 precision, then the main block with the Win32 front end.
 #include <windows.h>
-#include <objbase.h>
 
 #include <exception>
 #include <string>
@@ -12,23 +11,8 @@
 #include "Application.h"
 #include "ExternalNames.h"
 
-namespace {
-
-// The shell's "open" (help pages, links) may hand the request to COM objects; the apartment
-// outlives everything the program does.
-struct ComApartment {
-    ComApartment() : initialised(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
-    ~ComApartment() {
-        if (initialised) CoUninitialize();
-    }
-    bool initialised;
-};
-
-}  // namespace
-
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     tarbelo::EnsureExtendedPrecision();
-    const ComApartment com;
     const std::string executablePath = tarbelo::sys::ExecutablePath();
     try {
         tarbelo::Win32App app(instance, executablePath);

@@ -12,10 +12,11 @@ Win32App::Win32App(HINSTANCE instance, std::string executablePath)
 Win32App::~Win32App() {
     // The window is told nothing more once the logic is gone.
     if (popup_) popup_->SetEvents(nullptr);
-    // The icon leaves the tray with the controller.
+    // The icon leaves the tray with the controller; the pop-up before the tray's window, which
+    // owns it.
     controller_.reset();
-    trayShell_.reset();
     popup_.reset();
+    trayShell_.reset();
 }
 
 bool Win32App::AcquireSingleInstance(const std::string& name) {
@@ -44,10 +45,13 @@ void Win32App::SetTitle(const std::string& title) { title_ = title; }
 
 void Win32App::CreateMainWindow() {
     menus_ = std::make_unique<Win32Menus>();
-    popup_ = std::make_unique<Win32PopupWindow>(instance_, title_);
+    // The tray's callback window also owns the pop-up: one hidden top-level window fewer to
+    // create at every start (a few milliseconds under Wine).
+    trayShell_ = std::make_unique<Win32TrayShell>(instance_, trayIcons_, nullptr);
+    popup_ = std::make_unique<Win32PopupWindow>(instance_, title_, trayShell_->CallbackWindow());
+    trayShell_->SetProgramWindow(popup_->hwnd());
     popup_->SetMenus(menus_.get());
     system_.SetOwner(popup_->hwnd());
-    trayShell_ = std::make_unique<Win32TrayShell>(instance_, trayIcons_, popup_->hwnd());
     dialogs_ = std::make_unique<Win32Dialogs>(instance_, system_, executablePath_);
     dialogs_->SetOwner(popup_->hwnd());
     controller_ = std::make_unique<PopupController>(

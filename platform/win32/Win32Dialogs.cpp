@@ -1,5 +1,6 @@
 #include "Win32Dialogs.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include "ExternalNames.h"
@@ -8,6 +9,24 @@
 #include "Win32Strings.h"
 
 namespace tarbelo {
+
+namespace {
+
+// The shell's "open" may hand the request to COM objects. The apartment is entered at the first
+// "open", not at start-up, where it cost time before the hot key was answered, and is left when
+// the program ends.
+void EnterComApartment() {
+    struct Apartment {
+        Apartment() : entered(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+        ~Apartment() {
+            if (entered) CoUninitialize();
+        }
+        bool entered;
+    };
+    static const Apartment apartment;
+}
+
+}  // namespace
 
 Win32Dialogs::Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath)
     : instance_(instance), system_(system), executablePath_(std::move(executablePath)) {}
@@ -48,6 +67,7 @@ void Win32Dialogs::BringModalToFront() {
 
 bool Win32Dialogs::OpenDocument(const std::string& target) {
     if (target.empty()) return false;
+    EnterComApartment();
     const HINSTANCE result = ShellExecuteW(modal_ ? modal_ : owner_, L"open", Widen(target).c_str(),
                                            nullptr, nullptr, SW_SHOW);
     // Above 32 is success; the value is no real handle.

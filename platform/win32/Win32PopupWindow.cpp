@@ -40,6 +40,8 @@ constexpr DWORD kStyle = WS_POPUP;
 constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
 constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE;
 constexpr UINT kSizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE;
+// What ShowWindow(SW_SHOW) does (on top, activated), with the placement in the same call.
+constexpr UINT kShowPlaced = SWP_SHOWWINDOW | SWP_NOSIZE;
 
 void RegisterPopupClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW existing{};
@@ -73,14 +75,17 @@ RECT WindowRect(HWND hwnd) {
 
 }  // namespace
 
-Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& caption) {
+Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& caption, HWND owner) {
     RegisterPopupClass(instance, &WindowProc);
-    RegisterOwnerClass(instance);
-    owner_.reset(CreateWindowExW(0, kOwnerClassName.c_str(), nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                 instance, nullptr));
+    if (!owner) {
+        RegisterOwnerClass(instance);
+        owner_.reset(CreateWindowExW(0, kOwnerClassName.c_str(), nullptr, WS_POPUP, 0, 0, 0, 0, nullptr,
+                                     nullptr, instance, nullptr));
+        owner = owner_.get();
+    }
     // Hidden at first; the hot key or the tray icon shows it.
-    CreateWindowExW(kExStyle, kPopupClassName.c_str(), Widen(caption).c_str(), kStyle, 0, 0, 0, 0,
-                    owner_.get(), nullptr, instance, this);
+    CreateWindowExW(kExStyle, kPopupClassName.c_str(), Widen(caption).c_str(), kStyle, 0, 0, 0, 0, owner,
+                    nullptr, instance, this);
     if (!hwnd_) {
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                                 "CreateWindowExW");
@@ -159,6 +164,8 @@ LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         // The suggested rectangle keeps the old layout scaled; the logic sizes the window itself.
         if (AdoptDpi(HIWORD(wParam))) {
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            placement_.left = suggested->left;
+            placement_.top = suggested->top;
             SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0, kMoveOnly);
             if (events_) events_->OnDpiChanged();
         }
@@ -262,8 +269,10 @@ void Win32PopupWindow::ApplyLayout(const PopupLayout& layout) {
     layout_ = layout;
     RECT frame{0, 0, layout.client.cx, layout.client.cy};
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 kSizeOnly);
+    placement_.width = frame.right - frame.left;
+    placement_.height = frame.bottom - frame.top;
+    // Sized at once, hidden or not: painting takes the client area from the window.
+    SetWindowPos(hwnd_, nullptr, 0, 0, placement_.width, placement_.height, kSizeOnly);
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
@@ -275,17 +284,20 @@ void Win32PopupWindow::SetLabelText(LabelId id, const std::string& text) {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-Size Win32PopupWindow::WindowSize() {
-    const RECT r = WindowRect(hwnd_);
-    return Size{r.right - r.left, r.bottom - r.top};
-}
+Size Win32PopupWindow::WindowSize() { return Size{placement_.width, placement_.height}; }
 
 void Win32PopupWindow::MoveTo(Point topLeft) {
-    SetWindowPos(hwnd_, nullptr, topLeft.x, topLeft.y, 0, 0, kMoveOnly);
+    placement_.left = topLeft.x;
+    placement_.top = topLeft.y;
+    // A hidden window is placed with the showing: under Wine a SetWindowPos of a hidden window,
+    // even one that changes nothing, costs about a millisecond on the hot key's path.
+    if (Visible()) SetWindowPos(hwnd_, nullptr, topLeft.x, topLeft.y, 0, 0, kMoveOnly);
 }
 
 void Win32PopupWindow::ShowInFront() {
-    ShowWindow(hwnd_, SW_SHOW);
+    if (!Visible()) {
+        SetWindowPos(hwnd_, HWND_TOP, placement_.left, placement_.top, 0, 0, kShowPlaced);
+    }
     // Asked for once the window is shown: asking before costs time and, under Wine, the focus.
     if (GetForegroundWindow() != hwnd_) ::SetForegroundWindow(hwnd_);
     // Focus set while the window was hidden does not move Wine's X keyboard focus: set it anew

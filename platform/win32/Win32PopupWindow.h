@@ -16,8 +16,9 @@ namespace tarbelo {
 
 class Win32PopupWindow final : public PopupView {
 public:
-    // Creates the window hidden; throws std::system_error when Windows refuses.
-    Win32PopupWindow(HINSTANCE instance, const std::string& caption);
+    // Creates the window hidden, owned by owner (a hidden top-level window that outlives it) or,
+    // without one, by a hidden window of its own; throws std::system_error when Windows refuses.
+    Win32PopupWindow(HINSTANCE instance, const std::string& caption, HWND owner = nullptr);
     ~Win32PopupWindow() override;
     Win32PopupWindow(const Win32PopupWindow&) = delete;
     Win32PopupWindow& operator=(const Win32PopupWindow&) = delete;
@@ -71,6 +72,13 @@ private:
     const Win32Menus* menus_ = nullptr;
     MenuId contextMenu_ = MenuId::Context;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    // Where the window goes (a hidden one gets there when it is shown) and its size.
+    struct Placement {
+        LONG left = 0;
+        LONG top = 0;
+        LONG width = 0;
+        LONG height = 0;
+    } placement_;
     Color background_ = kInfoBackground;
     PopupLayout layout_;
     std::array<Label, 3> labels_;

@@ -16,14 +16,16 @@ namespace tarbelo {
 
 class Win32TrayShell final : public TrayShell {
 public:
-    // The callback window is a message-only window; program is what comes to the front before
-    // a menu opens. Throws std::system_error when Windows refuses the window.
+    // The callback window is a hidden top-level window, which may also own the pop-up; program
+    // is what comes to the front before a menu opens. Throws std::system_error when Windows
+    // refuses the window.
     Win32TrayShell(HINSTANCE instance, TrayIconRegistry& registry, HWND program);
     ~Win32TrayShell() override;
     Win32TrayShell(const Win32TrayShell&) = delete;
     Win32TrayShell& operator=(const Win32TrayShell&) = delete;
 
     HWND CallbackWindow() const { return window_.get(); }
+    void SetProgramWindow(HWND program) { program_ = program; }
     // Called when a notification's handler throws: no exception may unwind through Windows.
     void SetFailureReport(std::function<void(const char*)> report) { report_ = std::move(report); }
 

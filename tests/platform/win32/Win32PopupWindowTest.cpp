@@ -132,21 +132,33 @@ TEST_F(Win32Popup, AFailingHandlerIsReportedAndDoesNotEscape) {
     EXPECT_EQ(events_.calls, std::vector<std::string>{"failed boom"});
 }
 
-TEST_F(Win32Popup, LayoutSizesTheWindowAndMovingNeitherShowsNorActivatesIt) {
+// A hidden window takes its place with the showing; shown, it follows at once.
+TEST_F(Win32Popup, LayoutSizesTheWindowMovingNeitherShowsNorActivatesAndTheShowingPlacesIt) {
     popup_->ApplyLayout(PopupLayout{{210, 34}, 30, 50, 128, 30, 20, 16});
     EXPECT_EQ(popup_->WindowSize(), (Size{210, 34}));
     RECT client{};
     GetClientRect(hwnd(), &client);
     EXPECT_EQ(client.right, 210);
     EXPECT_EQ(client.bottom, 34);
-
     popup_->MoveTo(Point{120, 300});
+    EXPECT_EQ(popup_->WindowSize(), (Size{210, 34}));
+    EXPECT_FALSE(popup_->Visible());
+    EXPECT_NE(GetForegroundWindow(), hwnd());
+
+    popup_->ShowInFront();
     RECT r{};
     GetWindowRect(hwnd(), &r);
     EXPECT_EQ(r.left, 120);
     EXPECT_EQ(r.top, 300);
-    EXPECT_EQ(popup_->WindowSize(), (Size{210, 34}));
-    EXPECT_FALSE(popup_->Visible());
+
+    popup_->MoveTo(Point{140, 310});
+    popup_->ApplyLayout(PopupLayout{{180, 30}, 30, 50, 128, 30, 20, 16});
+    GetWindowRect(hwnd(), &r);
+    EXPECT_EQ(r.left, 140);
+    EXPECT_EQ(r.top, 310);
+    EXPECT_EQ(r.right - r.left, 180);
+    EXPECT_EQ(r.bottom - r.top, 30);
+    popup_->Hide();
 }
 
 TEST_F(Win32Popup, FontsArePointsAtTheDpiOfTheWindowAndFollowADpiChange) {
