@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <set>
 #include <system_error>
 
@@ -79,9 +80,19 @@ std::wstring SettingsFile() {
 
 std::wstring StoredKey(std::string_view section, std::string_view key) {
     std::ifstream in(std::filesystem::path(SettingsFile()), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // A face name the code page cannot hold makes the program write the file in UTF-16.
+    if (bytes.rfind("\xFF\xFE", 0) == 0) {
+        std::wstring wide((bytes.size() - 2) / 2, L'\0');
+        for (std::size_t i = 0; i < wide.size(); ++i)
+            wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                           static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
+        bytes = sys::Narrow(wide);
+    }
+    std::istringstream lines(bytes);
     std::string line;
     bool inSection = false;
-    while (std::getline(in, line)) {
+    while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line.front() == '[') {
             inSection = line == "[" + std::string(section) + "]";
