@@ -6,8 +6,8 @@ namespace {
 
 constexpr std::uint8_t kShiftJisCharset = 128;
 
-FontSpec DefaultFont(std::int32_t size, bool bold) {
-    FontSpec font;
+Font DefaultFont(std::int32_t size, bool bold) {
+    Font font;
     font.charset = kShiftJisCharset;
     font.name = kDefaultFontFace;
     font.color = kBlack;
@@ -18,8 +18,8 @@ FontSpec DefaultFont(std::int32_t size, bool bold) {
 
 }  // namespace
 
-FontSpec DefaultDigitFont() { return DefaultFont(12, false); }
-FontSpec DefaultInfoFont() { return DefaultFont(6, false); }
-FontSpec DefaultBaseFont() { return DefaultFont(9, true); }
+Font DefaultDigitFont() { return DefaultFont(12, false); }
+Font DefaultInfoFont() { return DefaultFont(6, false); }
+Font DefaultBaseFont() { return DefaultFont(9, true); }
 
 }  // namespace tarbelo

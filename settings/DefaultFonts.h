@@ -1,14 +1,14 @@
 // The display's default fonts.
 #pragma once
 
-#include "FontSpec.h"
+#include "Font.h"
 
 namespace tarbelo {
 
 inline constexpr char kDefaultFontFace[] = "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";  // ＭＳ ゴシック
 
-FontSpec DefaultDigitFont();
-FontSpec DefaultInfoFont();
-FontSpec DefaultBaseFont();
+Font DefaultDigitFont();
+Font DefaultInfoFont();
+Font DefaultBaseFont();
 
 }  // namespace tarbelo

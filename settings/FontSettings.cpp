@@ -5,9 +5,9 @@
 namespace tarbelo {
 
 // Each attribute falls back to the default on its own: a file may hold only some of them.
-FontSpec ReadFont(const IniFile& file, const std::string& section, const std::string& prefix,
-               const FontSpec& defaultFont) {
-    FontSpec font;
+Font ReadFont(const IniFile& file, const std::string& section, const std::string& prefix,
+               const Font& defaultFont) {
+    Font font;
     font.charset = static_cast<std::uint8_t>(file.ReadInteger(section, prefix + "Charset", defaultFont.charset) & 0xFF);
     font.name = file.ReadString(section, prefix + "Name", defaultFont.name);
     font.color = file.ReadInteger(section, prefix + "Color", defaultFont.color);
@@ -19,7 +19,7 @@ FontSpec ReadFont(const IniFile& file, const std::string& section, const std::st
     return font;
 }
 
-void WriteFont(IniFile& file, const std::string& section, const std::string& prefix, const FontSpec& font) {
+void WriteFont(IniFile& file, const std::string& section, const std::string& prefix, const Font& font) {
     IniFile::Batch write(file);
     file.WriteInteger(section, prefix + "Charset", font.charset);
     file.WriteString(section, prefix + "Name", font.name);

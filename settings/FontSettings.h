@@ -3,18 +3,18 @@
 
 #include <string>
 
-#include "FontSpec.h"
+#include "Font.h"
 
 namespace tarbelo {
 
 class IniFile;
 
 // Each attribute falls back to the default's on its own.
-FontSpec ReadFont(const IniFile& file, const std::string& section, const std::string& prefix,
-                  const FontSpec& defaultFont);
+Font ReadFont(const IniFile& file, const std::string& section, const std::string& prefix,
+                  const Font& defaultFont);
 // All eight keys in one replace of the file (or in the caller's Batch); throws IniWriteError
 // when the file refuses it.
 void WriteFont(IniFile& file, const std::string& section, const std::string& prefix,
-               const FontSpec& font);
+               const Font& font);
 
 }  // namespace tarbelo

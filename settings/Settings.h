@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "DefaultFonts.h"
-#include "FontSpec.h"
+#include "Font.h"
 
 namespace tarbelo {
 
@@ -22,9 +22,9 @@ struct Settings {
     bool valueRecycle = true;          // Function/ValueRecycle
     bool showMemorySign = true;        // Function/ShowMemorySign
     bool trayIconVisible = true;       // Design/TrayIconVisible
-    FontSpec digitFont = DefaultDigitFont();  // Design/DigitFont*
-    FontSpec infoFont = DefaultInfoFont();    // Design/InfoFont*
-    FontSpec baseFont = DefaultBaseFont();    // Design/BaseFont*
+    Font digitFont = DefaultDigitFont();  // Design/DigitFont*
+    Font infoFont = DefaultInfoFont();    // Design/InfoFont*
+    Font baseFont = DefaultBaseFont();    // Design/BaseFont*
 };
 
 // In start-up's order; a missing or unreadable key gives the default above. Removes first what

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "FontSpec.h"
+#include "Font.h"
 #include "PlatformTypes.h"
 #include "PopupView.h"
 #include "Settings.h"
@@ -29,9 +29,9 @@ struct HotKey {
 // Every setting the dialog edits.
 struct ConfigValues {
     HotKey hotKey;
-    FontSpec digitFont;
-    FontSpec infoFont;
-    FontSpec baseFont;
+    Font digitFont;
+    Font infoFont;
+    Font baseFont;
     Color backColor = kInfoBackground;
     bool noDirectEnter = true;
     bool valueRecycle = true;

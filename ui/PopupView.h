@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "FontSpec.h"
+#include "Font.h"
 #include "Menus.h"
 #include "PlatformTypes.h"
 
@@ -29,7 +29,7 @@ public:
     virtual ~PopupView() = default;
     virtual WindowRef Handle() = 0;
     virtual void SetBackground(Color color) = 0;
-    virtual void SetLabelFont(LabelId label, const FontSpec& font) = 0;
+    virtual void SetLabelFont(LabelId label, const Font& font) = 0;
     // Width and height of "M" in the label's font, at the DPI of the window's monitor.
     virtual Size MeasureM(LabelId label) = 0;
     virtual void ApplyLayout(const PopupLayout& layout) = 0;

@@ -68,7 +68,7 @@ UINT ScreenDpi() {
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
-bool ChooseFontDialog(HWND owner, FontSpec& font) {
+bool ChooseFontDialog(HWND owner, Font& font) {
     // The font dialog converts sizes with the screen's DPI.
     LOGFONTW logFont = DisplayLogFont(font, ScreenDpi());
     CHOOSEFONTW choose{};
@@ -494,7 +494,7 @@ bool Win32ConfigDialog::FilterMessage(MSG& msg) {
     return true;
 }
 
-FontSpec& Win32ConfigDialog::FontOf(LabelId label) {
+Font& Win32ConfigDialog::FontOf(LabelId label) {
     switch (label) {
     case LabelId::Info: return values_.infoFont;
     case LabelId::Base: return values_.baseFont;
@@ -504,7 +504,7 @@ FontSpec& Win32ConfigDialog::FontOf(LabelId label) {
 }
 
 void Win32ConfigDialog::ChooseLabelFont(LabelId label) {
-    FontSpec font = FontOf(label);
+    Font font = FontOf(label);
     if (!choosers_.font || !choosers_.font(hwnd_, font)) return;
     FontOf(label) = font;
     MakePreviewFonts();

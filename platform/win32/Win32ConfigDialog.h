@@ -42,7 +42,7 @@ public:
     using HelpOpener = std::function<void(const char* topic)>;
     // The font and colour choices; by default the platform's font and colour dialogs.
     struct Choosers {
-        std::function<bool(HWND owner, FontSpec& font)> font;
+        std::function<bool(HWND owner, Font& font)> font;
         std::function<bool(HWND owner, Color& color)> color;
     };
     static Choosers CommonDialogs();
@@ -94,7 +94,7 @@ private:
     void PaintPreview(HDC dc) const;
     PreviewPart HitPreview(POINT p) const;
     void OnPreviewClick(PreviewPart part);
-    FontSpec& FontOf(LabelId label);
+    Font& FontOf(LabelId label);
 
     HelpOpener openHelp_;
     Choosers choosers_;

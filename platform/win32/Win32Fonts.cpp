@@ -96,7 +96,7 @@ std::wstring_view LabelCharacters(LabelId label) {
     return {};
 }
 
-LOGFONTW DisplayLogFont(const FontSpec& font, UINT dpi) {
+LOGFONTW DisplayLogFont(const Font& font, UINT dpi) {
     LOGFONTW logFont{};
     // GDI takes a negative height as the character height.
     logFont.lfHeight = -FontPixels(font.size, dpi);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "FontSpec.h"
+#include "Font.h"
 #include "PopupView.h"
 #include "ScopedWin.h"
 
@@ -20,7 +20,7 @@ namespace tarbelo {
 std::wstring_view LabelCharacters(LabelId label);
 
 // The settings' font as GDI takes it: points at this DPI as a character height.
-LOGFONTW DisplayLogFont(const FontSpec& font, UINT dpi);
+LOGFONTW DisplayLogFont(const Font& font, UINT dpi);
 
 // How many of the characters the font itself lacks, without font linking; all of them when
 // the system cannot tell.

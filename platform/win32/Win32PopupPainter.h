@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "FontSpec.h"
+#include "Font.h"
 #include "PopupView.h"
 
 namespace tarbelo {

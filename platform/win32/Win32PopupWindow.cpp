@@ -249,7 +249,7 @@ void Win32PopupWindow::SetBackground(Color color) {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void Win32PopupWindow::SetLabelFont(LabelId id, const FontSpec& font) {
+void Win32PopupWindow::SetLabelFont(LabelId id, const Font& font) {
     Label& label = LabelOf(id);
     label.font = font;
     CreateLabelFont(label);

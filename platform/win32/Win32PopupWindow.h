@@ -36,7 +36,7 @@ public:
     // PopupView
     WindowRef Handle() override;
     void SetBackground(Color color) override;
-    void SetLabelFont(LabelId label, const FontSpec& font) override;
+    void SetLabelFont(LabelId label, const Font& font) override;
     Size MeasureM(LabelId label) override;
     void ApplyLayout(const PopupLayout& layout) override;
     void SetLabelText(LabelId label, const std::string& text) override;
@@ -50,7 +50,7 @@ public:
 
 private:
     struct Label {
-        FontSpec font;
+        Font font;
         ScopedFont handle;
         std::wstring text;
     };

@@ -30,7 +30,7 @@ public:
     std::optional<std::int32_t> top;
     std::optional<Rect> lastMonitor;
     std::vector<std::string> messages;
-    std::optional<FontSpec> fonts[3];
+    std::optional<Font> fonts[3];
     std::optional<Color> background;
     bool visible = false;
     WindowRef foreground = 100;
@@ -106,7 +106,7 @@ public:
     // PopupView
     WindowRef Handle() override { return kPopup; }
     void SetBackground(Color color) override { background = color; }
-    void SetLabelFont(LabelId label, const FontSpec& font) override { fonts[static_cast<int>(label)] = font; }
+    void SetLabelFont(LabelId label, const Font& font) override { fonts[static_cast<int>(label)] = font; }
     Size MeasureM(LabelId) override {
         Size m{8, 16};
         if (answers_ != nullptr && !answers_->Empty()) {

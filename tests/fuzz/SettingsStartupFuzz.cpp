@@ -27,7 +27,7 @@ std::size_t Utf16Units(const std::string& s) {
     return units;
 }
 
-void CheckFont(const FontSpec& font, const char* which) {
+void CheckFont(const Font& font, const char* which) {
     Check(Utf16Units(font.name) <= 1023, "a font name is at most 1023 units", which);
 }
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckFont(read.digitFont, "digit");
     CheckFont(read.infoFont, "info");
     CheckFont(read.baseFont, "base");
-    const FontSpec any = ReadFont(IniFile(scratch.Path()), "Design", prefix, DefaultDigitFont());
+    const Font any = ReadFont(IniFile(scratch.Path()), "Design", prefix, DefaultDigitFont());
     CheckFont(any, "any prefix");
     // Reading has no effect on the file.
     Check(scratch.Read() == fileBytes, "reading the settings leaves the file as it was");

@@ -15,12 +15,12 @@ using test::TempFolder;
 TEST(DefaultFonts_DefaultFonts, AreShiftJisGothicInBlack) {
     const std::string face = reinterpret_cast<const char*>(u8"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF");
     const struct {
-        FontSpec font;
+        Font font;
         std::int32_t size;
         bool bold;
     } cases[] = {{DefaultDigitFont(), 12, false}, {DefaultInfoFont(), 6, false}, {DefaultBaseFont(), 9, true}};
     for (const auto& c : cases) {
-        FontSpec expected;
+        Font expected;
         expected.charset = 128;
         expected.name = face;
         expected.color = kBlack;
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(FontFileTest, EachAttributeFallsBackToTheDefaultOnItsOwn) {
-    FontSpec expected = DefaultDigitFont();
+    Font expected = DefaultDigitFont();
     expected.size = 20;
     EXPECT_EQ(ReadFont(FileWith("[Design]\nDigitFontSize=20\n"), "Design", "DigitFont", DefaultDigitFont()), expected);
 }
@@ -53,9 +53,9 @@ TEST_F(FontFileTest, ReadsEveryAttributeFromItsKey) {
         "InfoFontColor=0x80000018\n"
         "InfoFontSize=$10\n"
         "InfoFontBold=1\nInfoFontItalic=2\nInfoFontUnderline=0\nInfoFontStrikeout=yes\n");
-    FontSpec fallback = DefaultInfoFont();
+    Font fallback = DefaultInfoFont();
     fallback.style.strikeout = true;
-    const FontSpec font = ReadFont(file, "Design", "InfoFont", fallback);
+    const Font font = ReadFont(file, "Design", "InfoFont", fallback);
     EXPECT_EQ(font.charset, 128);
     EXPECT_EQ(font.name, "");
     EXPECT_EQ(font.color, kInfoBackground);
@@ -64,7 +64,7 @@ TEST_F(FontFileTest, ReadsEveryAttributeFromItsKey) {
 }
 
 TEST_F(FontFileTest, WrittenFontReadsBackWhateverTheDefault) {
-    FontSpec font;
+    Font font;
     font.charset = 0;
     font.name = "Courier New";
     font.color = 0x0000FF;
@@ -78,9 +78,9 @@ TEST_F(FontFileTest, WrittenFontReadsBackWhateverTheDefault) {
                                        "BaseFontSize=14\nBaseFontBold=1\nBaseFontItalic=0\nBaseFontUnderline=1\n"
                                        "BaseFontStrikeout=0\n"));
 
-    FontSpec allStyles = DefaultBaseFont();
+    Font allStyles = DefaultBaseFont();
     allStyles.style = {true, true, true, true};
-    for (const FontSpec& fallback : {DefaultBaseFont(), DefaultDigitFont(), allStyles})
+    for (const Font& fallback : {DefaultBaseFont(), DefaultDigitFont(), allStyles})
         EXPECT_EQ(ReadFont(file, "Design", "BaseFont", fallback), font);
 }
 

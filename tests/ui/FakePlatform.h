@@ -60,7 +60,7 @@ public:
     std::vector<std::string> calls;
     std::map<WindowRef, std::string> posted;
     std::map<LabelId, std::string> labelText;
-    std::map<LabelId, FontSpec> labelFont;
+    std::map<LabelId, Font> labelFont;
     std::optional<PopupLayout> layout;
     std::optional<MenuId> contextMenu;
     std::map<MenuCommand, bool> enabled;
@@ -119,7 +119,7 @@ public:
     // PopupView
     WindowRef Handle() override { return popup; }
     void SetBackground(Color color) override { Log("SetBackground(" + std::to_string(color) + ")"); }
-    void SetLabelFont(LabelId label, const FontSpec& font) override {
+    void SetLabelFont(LabelId label, const Font& font) override {
         Log("SetLabelFont(" + LabelName(label) + "," + font.name + "," + std::to_string(font.size) +
             (font.style.bold ? ",bold" : "") + ")");
         labelFont[label] = font;

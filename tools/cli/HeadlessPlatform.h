@@ -59,7 +59,7 @@ public:
     // PopupView
     WindowRef Handle() override { return kPopup; }
     void SetBackground(Color) override {}
-    void SetLabelFont(LabelId, const FontSpec&) override {}
+    void SetLabelFont(LabelId, const Font&) override {}
     Size MeasureM(LabelId) override { return Size{8, 16}; }
     void ApplyLayout(const PopupLayout& layout) override { size_ = layout.client; }
     void SetLabelText(LabelId id, const std::string& text) override { labels_[static_cast<int>(id)] = text; }

@@ -106,14 +106,14 @@ protected:
     std::vector<std::string> topics_;
     std::vector<std::string> fontsChosen_;  // the face and size the font dialog opened with
     std::vector<Color> colorsChosen_;
-    FontSpec fontAnswer_ = [] {
-        FontSpec font = DefaultDigitFont();
+    Font fontAnswer_ = [] {
+        Font font = DefaultDigitFont();
         font.size = 40;
         return font;
     }();
     Win32ConfigDialog dialog_{[this](const char* topic) { topics_.push_back(topic); },
                               Win32ConfigDialog::Choosers{
-                                  [this](HWND, FontSpec& font) {
+                                  [this](HWND, Font& font) {
                                       fontsChosen_.push_back(font.name + " " + std::to_string(font.size));
                                       font = fontAnswer_;
                                       return true;

@@ -41,7 +41,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(dc_) << "CreateCompatibleDC"; }
 
     LOGFONTW Wanted(const std::string& face, std::uint8_t charset, std::int32_t size = 12) const {
-        FontSpec font;
+        Font font;
         font.name = face;
         font.charset = charset;
         font.size = size;
@@ -76,7 +76,7 @@ TEST_F(DisplayFonts, PopupLabelsFromTheDefaultSettingsHaveEveryGlyph) {
     }
     struct Case {
         LabelId id;
-        FontSpec font;
+        Font font;
         const wchar_t* texts;
     };
     const Case cases[] = {
@@ -219,7 +219,7 @@ TEST_F(DisplayFonts, MeasuresTheDefaultFaceBeforeAndAfterTheFallback) {
     // And what each label of the default settings is painted with.
     const struct {
         const char* label;
-        FontSpec font;
+        Font font;
         LabelId id;
     } labels[] = {
         {"digits", DefaultDigitFont(), LabelId::Digit},

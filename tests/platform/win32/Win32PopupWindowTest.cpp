@@ -162,7 +162,7 @@ TEST_F(Win32Popup, LayoutSizesTheWindowMovingNeitherShowsNorActivatesAndTheShowi
 }
 
 TEST_F(Win32Popup, FontsArePointsAtTheDpiOfTheWindowAndFollowADpiChange) {
-    FontSpec font;
+    Font font;
     font.name = "Tahoma";
     font.size = 12;
     popup_->SetLabelFont(LabelId::Digit, font);
@@ -214,7 +214,7 @@ struct InkBox {
 };
 
 TEST_F(Win32Popup, PaintsAFrameTheBackgroundAndEachLabelAtTheBottomOfItsPanel) {
-    FontSpec font;
+    Font font;
     font.name = "Tahoma";
     font.size = 12;
     font.color = RGB(255, 0, 0);

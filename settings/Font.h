@@ -19,13 +19,13 @@ struct FontStyle {
     friend bool operator==(const FontStyle&, const FontStyle&) = default;
 };
 
-struct FontSpec {
+struct Font {
     std::uint8_t charset = 1;  // DEFAULT_CHARSET
     std::string name;          // UTF-8 face name
     Color color = kBlack;
     std::int32_t size = 10;    // points
     FontStyle style;
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend bool operator==(const Font&, const Font&) = default;
 };
 
 }  // namespace tarbelo
