@@ -20,20 +20,25 @@ namespace {
 const std::wstring kPopupClassName = Widen(names::kPopupClassName);
 const std::wstring kOwnerClassName = Widen(names::kOwnerClassName);
 
-// A class of its own for the hidden owner: a system control class would load the common
-// controls for a window that never shows (tens of milliseconds at every start under Wine).
-void RegisterOwnerClass(HINSTANCE instance) {
+// Registers a class once per module; a class that exists already is taken as it is.
+void RegisterClassOnce(WNDCLASSEXW wc) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(instance, kOwnerClassName.c_str(), &existing)) return;
-    WNDCLASSEXW wc{};
+    if (GetClassInfoExW(wc.hInstance, wc.lpszClassName, &existing)) return;
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = instance;
-    wc.lpszClassName = kOwnerClassName.c_str();
     if (!RegisterClassExW(&wc)) {
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");
     }
+}
+
+// A class of its own for the hidden owner: a system control class would load the common
+// controls for a window that never shows (tens of milliseconds at every start under Wine).
+void RegisterOwnerClass(HINSTANCE instance) {
+    WNDCLASSEXW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance;
+    wc.lpszClassName = kOwnerClassName.c_str();
+    RegisterClassOnce(wc);
 }
 
 constexpr DWORD kStyle = WS_POPUP;
@@ -44,12 +49,7 @@ constexpr UINT kSizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_N
 constexpr UINT kShowPlaced = SWP_SHOWWINDOW | SWP_NOSIZE;
 
 void RegisterPopupClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(instance, kPopupClassName.c_str(), &existing)) return;
-
     WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -61,10 +61,7 @@ void RegisterPopupClass(HINSTANCE instance, WNDPROC procedure) {
                                                IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     wc.lpszClassName = kPopupClassName.c_str();
-    if (!RegisterClassExW(&wc)) {
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                                "RegisterClassExW");
-    }
+    RegisterClassOnce(wc);
 }
 
 RECT WindowRect(HWND hwnd) {
