@@ -250,10 +250,6 @@ void PopupController::OnKeyDown(std::uint16_t vk, bool ctrl) {
 
 void PopupController::OnDpiChanged() { AdjustLayout(); }
 
-void PopupController::MoveWithinScreen(std::int32_t x, std::int32_t y) {
-    MoveWithinScreen(x, y, Point{x, y});
-}
-
 void PopupController::MoveWithinScreen(std::int32_t x, std::int32_t y, Point anchor) {
     const Rect screen = system_.MonitorRectAt(anchor);
     const Size window = view_.WindowSize();

@@ -54,8 +54,6 @@ public:
     // The application's general error report: one modal box captioned with the title.
     void ReportError(const std::string& text) override;
 
-    // Keeps the window on the monitor that holds (x, y).
-    void MoveWithinScreen(std::int32_t x, std::int32_t y);
     // Keeps the window on the monitor that holds anchor, e.g. the caret the window sits above.
     void MoveWithinScreen(std::int32_t x, std::int32_t y, Point anchor);
     bool RegisterHotKey();

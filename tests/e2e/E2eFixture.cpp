@@ -78,9 +78,27 @@ std::wstring SettingsFile() {
     return (dot == std::wstring::npos ? exe : exe.substr(0, dot)) + L".Ini";
 }
 
+testing::AssertionResult XClick(POINT at, int button) {
+    const auto status = RunUnixProgram({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y),
+                                        "click", std::to_string(button)});
+    if (!status || *status != 0)
+        return testing::AssertionFailure() << "xdotool could not click at " << at.x << "," << at.y;
+    return testing::AssertionSuccess();
+}
+
 std::wstring StoredKey(std::string_view section, std::string_view key) {
-    std::ifstream in(std::filesystem::path(SettingsFile()), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // Shared for deleting too: the program replaces the file while the test may be reading it,
+    // and a reader that forbids that would make the program's save fail.
+    std::string bytes;
+    HANDLE file = CreateFileW(SettingsFile().c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+        CloseHandle(file);
+    }
     // A face name the code page cannot hold makes the program write the file in UTF-16.
     if (bytes.rfind("\xFF\xFE", 0) == 0) {
         std::wstring wide((bytes.size() - 2) / 2, L'\0');

@@ -48,6 +48,11 @@ int StoredVersion();
 // Replaces the settings file (lines end in CR LF), as a user editing it would.
 bool WriteSettingsFile(std::string_view text);
 
+// A mouse click as X events on the desktop's window: the input path that reaches every window
+// reliably, the taskbar included (SendInput clicks did not reach the taskbar, and under load
+// some did not reach dialogs either). button 1 left, 2 middle, 3 right.
+testing::AssertionResult XClick(POINT at, int button);
+
 // Saves a screenshot of the whole X display as <artifacts>/<name>.png; waits until it is written.
 testing::AssertionResult SaveScreenshot(const std::string& name);
 

@@ -22,15 +22,6 @@ inline std::optional<POINT> TrayIconPoint() {
     return POINT{rect->right - 10, (rect->top + rect->bottom) / 2};
 }
 
-// Mouse input that reaches the taskbar: X events on the desktop's window (SendInput does not).
-inline testing::AssertionResult XClick(POINT at, int button) {
-    const auto status = RunUnixProgram({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y),
-                                        "click", std::to_string(button)});
-    if (!status || *status != 0)
-        return testing::AssertionFailure() << "xdotool could not click at " << at.x << "," << at.y;
-    return testing::AssertionSuccess();
-}
-
 inline testing::AssertionResult ClickTray(int button) {
     const auto at = TrayIconPoint();
     if (!at) return testing::AssertionFailure() << "no taskbar (Shell_TrayWnd) on the desktop";

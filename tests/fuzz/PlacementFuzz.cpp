@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 3: controller.OnDpiChanged(); break;
             case 4: {
                 const std::int32_t x = in.Coordinate();
-                controller.MoveWithinScreen(x, in.Coordinate());
+                const std::int32_t y = in.Coordinate();
+                controller.MoveWithinScreen(x, y, Point{x, y});
                 CheckPlacement(platform, "move");
                 break;
             }

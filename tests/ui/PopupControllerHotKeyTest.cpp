@@ -160,7 +160,7 @@ TEST_F(PopupController_HotKey, PopupStaysOnTheMonitorThatHoldsTheCaret) {
 TEST_F(PopupController_HotKey, MoveWithinScreenOfAPointUsesTheMonitorOfThatPoint) {
     platform.monitors = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
     platform.calls.clear();
-    controller.MoveWithinScreen(3150, 30);
+    controller.MoveWithinScreen(3150, 30, Point{3150, 30});
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"MonitorRectAt(3150,30)", "MoveTo(3000,30)"}));
 }
 
