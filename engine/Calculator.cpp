@@ -30,7 +30,7 @@ struct RadixInfo {
 
 constexpr RadixInfo kRadixes[] = {
     {"DEC", "0123456789.", 14, 10},
-    {"HEX", "0123456789ABCDEF", 8, 16},
+    {"HEX", kDigitCharacters, 8, 16},
     {"BIN", "01", 16, 2},
     {"OCT", "01234567", 11, 8},
 };
@@ -318,12 +318,11 @@ std::string Calculator::FormatRadixValue(Radix radix, Extended x) {
         error_ = true;
         return kErrorText;
     }
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     unsigned base = InfoOf(radix).base;
     std::uint32_t pattern = static_cast<std::uint32_t>(*i);
     std::string text;
     do {
-        text.insert(text.begin(), kDigits[pattern % base]);
+        text.insert(text.begin(), kDigitCharacters[pattern % base]);
         pattern /= base;
     } while (pattern != 0);
     return text;

@@ -1,9 +1,12 @@
-// The value of one digit character of bases up to 16, either case.
+// The digit characters of bases up to 16 and their values.
 #pragma once
 
 #include <optional>
 
 namespace tarbelo {
+
+// The digit characters of bases up to 16, upper case.
+inline constexpr char kDigitCharacters[] = "0123456789ABCDEF";
 
 constexpr std::optional<unsigned> DigitValue(char c) {
     if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');

@@ -26,11 +26,10 @@ Extended FromBits(ExtendedBits bits) {
 }
 
 std::string ToHex20(Extended x) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     ExtendedBits bits = BitsOf(x);
     std::string hex(20, '0');
-    for (int i = 0; i < 4; ++i) hex[3 - i] = kDigits[(bits.signExponent >> (4 * i)) & 0xF];
-    for (int i = 0; i < 16; ++i) hex[19 - i] = kDigits[(bits.significand >> (4 * i)) & 0xF];
+    for (int i = 0; i < 4; ++i) hex[3 - i] = kDigitCharacters[(bits.signExponent >> (4 * i)) & 0xF];
+    for (int i = 0; i < 16; ++i) hex[19 - i] = kDigitCharacters[(bits.significand >> (4 * i)) & 0xF];
     return hex;
 }
 

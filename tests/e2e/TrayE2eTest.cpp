@@ -188,7 +188,9 @@ TEST_F(HelpPages, MissingHelpIsToldWithThePathLookedFor) {
     for (const std::wstring& t : boxes[0].texts) all += t;
     EXPECT_NE(all.find(folder + L"\\index.html"), std::wstring::npos) << sys::Narrow(all);
     EXPECT_TRUE(Opened().empty());
-    EXPECT_TRUE(PressDialogButton(boxes[0].hwnd, IDOK));
+    const HWND box = boxes[0].hwnd;
+    EXPECT_TRUE(PressDialogButton(box, IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsVisible(box); }, 3s)) << "OK did not close the message";
 }
 
 using TrayAtStartUp = NotepadTest;
