@@ -46,7 +46,8 @@ cat <<EOF
 Tarbelo runs in the Wine desktop "shell" on display $DISPLAY, beside notepad.
   - Click into notepad, press Ctrl+Shift+Space: the calculator pops up above the caret.
   - Type 12*3 Enter (shows 36), Enter again types 36 into notepad; Space types "36,".
-  - Ctrl+Shift+Space again, or a click elsewhere, hides it; Alt+F4 in the pop-up ends the program.
+  - Ctrl+Shift+Space again, or a click elsewhere, hides it; the tray icon (bottom right) opens
+    the menu: About, Help, settings, Exit.
 EOF
 if [[ -z $had_display ]]; then
     cat <<EOF
