@@ -2,7 +2,7 @@
 # Runs the Windows build for a person to try: a Wine virtual desktop "shell" (1280x800, with a
 # taskbar and tray) on the current $DISPLAY, or on a new Xvfb when there is none, with notepad
 # and tarbelo.exe inside it. Press Ctrl+Shift+Space in notepad to pop the calculator up.
-# Ends when tarbelo.exe ends (Alt+F4 in the pop-up) or on Ctrl+C, and takes its Wine processes along.
+# Ends when tarbelo.exe ends (Exit in its tray menu) or on Ctrl+C, and takes its Wine processes along.
 #
 #   scripts/run-wine.sh [TARBELO_EXE [AGENT_EXE]]
 #
