@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DefaultFonts.h"
+#include "KeyMap.h"
 
 namespace tarbelo {
 
@@ -12,18 +13,6 @@ constexpr std::int32_t kModAlt = 1;
 constexpr std::int32_t kModControl = 2;
 constexpr std::int32_t kModShift = 4;
 
-constexpr std::uint16_t kVkSpace = 0x20;
-constexpr std::uint16_t kVkShift = 0x10;
-constexpr std::uint16_t kVkControl = 0x11;
-constexpr std::uint16_t kVkMenu = 0x12;
-// The left and right forms of the same three keys (VK_LSHIFT to VK_RMENU).
-constexpr std::uint16_t kVkLeftShift = 0xA0;
-constexpr std::uint16_t kVkRightMenu = 0xA5;
-
-// GDI coordinates end at 32767; a font may report any size.
-constexpr std::int64_t kMaxPixels = 32767;
-
-std::int32_t Pixels(std::int64_t n) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 0, kMaxPixels)); }
 
 }  // namespace
 
@@ -62,7 +51,7 @@ void ApplyTo(const ConfigValues& values, Settings& settings) {
     settings.showMemorySign = values.showMemorySign;
 }
 
-void ResetHotKey(ConfigValues& values) { values.hotKey = HotKey{kVkSpace, ShiftSet{true, true, false}}; }
+void ResetHotKey(ConfigValues& values) { values.hotKey = HotKey{vk::Space, ShiftSet{true, true, false}}; }
 
 void ResetDesign(ConfigValues& values) {
     values.backColor = kInfoBackground;
@@ -74,16 +63,16 @@ void ResetDesign(ConfigValues& values) {
 PreviewLayout AdjustPreview(Size digitM, Size infoM, Size baseM, Size frame) {
     PreviewLayout preview;
     PopupLayout& layout = preview.layout;
-    layout.digitLabelHeight = Pixels(digitM.cy);
-    layout.infoLabelHeight = Pixels(2 * std::int64_t{infoM.cy});  // two lines
-    layout.baseLabelHeight = Pixels(baseM.cy);
-    layout.client.cx = Pixels(16 * std::int64_t{digitM.cx} + 4 * std::int64_t{infoM.cx} + 4 * std::int64_t{baseM.cx} + 2);
+    layout.digitLabelHeight = LayoutPixels(digitM.cy);
+    layout.infoLabelHeight = LayoutPixels(2 * std::int64_t{infoM.cy});  // two lines
+    layout.baseLabelHeight = LayoutPixels(baseM.cy);
+    layout.client.cx = LayoutPixels(16 * std::int64_t{digitM.cx} + 4 * std::int64_t{infoM.cx} + 4 * std::int64_t{baseM.cx} + 2);
     layout.client.cy =
-        Pixels(std::int64_t{std::max({layout.digitLabelHeight, layout.infoLabelHeight, layout.baseLabelHeight})} + 2);
-    layout.infoPanelWidth = Pixels(3 * std::int64_t{infoM.cx});
-    layout.basePanelWidth = Pixels(5 * std::int64_t{baseM.cx});
+        LayoutPixels(std::int64_t{std::max({layout.digitLabelHeight, layout.infoLabelHeight, layout.baseLabelHeight})} + 2);
+    layout.infoPanelWidth = LayoutPixels(3 * std::int64_t{infoM.cx});
+    layout.basePanelWidth = LayoutPixels(5 * std::int64_t{baseM.cx});
     layout.digitPanelWidth =
-        Pixels(std::int64_t{layout.client.cx} - 2 - layout.infoPanelWidth - layout.basePanelWidth);
+        LayoutPixels(std::int64_t{layout.client.cx} - 2 - layout.infoPanelWidth - layout.basePanelWidth);
 
     // Centred by integer halves, each taken on its own.
     preview.panel.left = frame.cx / 2 - layout.client.cx / 2;
@@ -94,8 +83,8 @@ PreviewLayout AdjustPreview(Size digitM, Size infoM, Size baseM, Size frame) {
 }
 
 std::optional<HotKey> CaptureKey(std::uint16_t vk, ShiftSet held) {
-    if (vk == kVkShift || vk == kVkControl || vk == kVkMenu) return std::nullopt;
-    if (vk >= kVkLeftShift && vk <= kVkRightMenu) return std::nullopt;
+    if (vk == vk::Shift || vk == vk::Control || vk == vk::Menu) return std::nullopt;
+    if (vk >= vk::LeftShift && vk <= vk::RightMenu) return std::nullopt;
     return HotKey{vk, held};
 }
 

@@ -19,6 +19,9 @@ inline constexpr std::uint16_t Back = 0x08;
 inline constexpr std::uint16_t Tab = 0x09;
 inline constexpr std::uint16_t Return = 0x0D;
 inline constexpr std::uint16_t Escape = 0x1B;
+inline constexpr std::uint16_t Shift = 0x10;
+inline constexpr std::uint16_t Control = 0x11;
+inline constexpr std::uint16_t Menu = 0x12;  // Alt
 inline constexpr std::uint16_t Space = 0x20;
 inline constexpr std::uint16_t Prior = 0x21;  // Page Up
 inline constexpr std::uint16_t Next = 0x22;   // Page Down
@@ -35,6 +38,9 @@ inline constexpr std::uint16_t F9 = 0x78;
 inline constexpr std::uint16_t F10 = 0x79;
 inline constexpr std::uint16_t F11 = 0x7A;
 inline constexpr std::uint16_t F12 = 0x7B;
+// The left and right forms of Shift, Ctrl and Alt (VK_LSHIFT to VK_RMENU).
+inline constexpr std::uint16_t LeftShift = 0xA0;
+inline constexpr std::uint16_t RightMenu = 0xA5;
 }  // namespace vk
 
 // The window operations the map calls.

@@ -16,8 +16,6 @@ namespace {
 // The stored values may hold more than RegisterHotKey knows: only Alt, Ctrl and Shift, one key.
 constexpr std::int32_t kModifierMask = 7;
 constexpr std::int32_t kKeyCodeMask = 255;
-// No window is larger; GDI coordinates end at 32767 anyway.
-constexpr std::int64_t kMaxWindowPixels = 32767;
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -288,24 +286,21 @@ void PopupController::AdjustLayout() {
     const Size base = view_.MeasureM(LabelId::Base);
 
     // 64 bits and clamped: a font may report any size, and the products must not wrap.
-    const auto pixels = [](std::int64_t n) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 0, kMaxWindowPixels));
-    };
     const std::int64_t digitWidth = 16 * std::int64_t{digit.cx};
     const std::int64_t infoWidth = 3 * std::int64_t{info.cx};
     const std::int64_t baseWidth = 5 * std::int64_t{base.cx};
 
     // Room for 16 digits, 3 info and 5 base characters, and the one-pixel frame on each side.
     PopupLayout layout;
-    layout.digitLabelHeight = pixels(digit.cy);
-    layout.infoLabelHeight = pixels(2 * std::int64_t{info.cy});  // memory marker above the operator sign
-    layout.baseLabelHeight = pixels(base.cy);
-    layout.client.cx = pixels(digitWidth + infoWidth + baseWidth + 2);
+    layout.digitLabelHeight = LayoutPixels(digit.cy);
+    layout.infoLabelHeight = LayoutPixels(2 * std::int64_t{info.cy});  // memory marker above the operator sign
+    layout.baseLabelHeight = LayoutPixels(base.cy);
+    layout.client.cx = LayoutPixels(digitWidth + infoWidth + baseWidth + 2);
     layout.client.cy =
-        pixels(std::int64_t{std::max({layout.digitLabelHeight, layout.infoLabelHeight, layout.baseLabelHeight})} + 2);
-    layout.infoPanelWidth = pixels(infoWidth);
-    layout.basePanelWidth = pixels(baseWidth);
-    layout.digitPanelWidth = pixels(digitWidth);
+        LayoutPixels(std::int64_t{std::max({layout.digitLabelHeight, layout.infoLabelHeight, layout.baseLabelHeight})} + 2);
+    layout.infoPanelWidth = LayoutPixels(infoWidth);
+    layout.basePanelWidth = LayoutPixels(baseWidth);
+    layout.digitPanelWidth = LayoutPixels(digitWidth);
     view_.ApplyLayout(layout);
 }
 

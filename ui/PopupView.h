@@ -24,6 +24,10 @@ struct PopupLayout {
     friend bool operator==(const PopupLayout&, const PopupLayout&) = default;
 };
 
+// A window size in pixels from 64-bit arithmetic on glyph sizes a font may report at will:
+// clamped to 0..32767, where GDI coordinates end anyway.
+std::int32_t LayoutPixels(std::int64_t n);
+
 class PopupView {
 public:
     virtual ~PopupView() = default;
