@@ -18,7 +18,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // flushes it and moves it over the file in one step, so that a crash or a full disk leaves
 // either the old file or the new one. The name is fixed, as the program runs once per user: a
 // save never needs two, and kills cannot pile them up. A stale one from a killed save is
-// replaced. Fails (false) on a read-only file, an unwritable folder or any I/O error; the old
+// replaced. Another program holding the file open for a moment is waited out for up to a
+// second. Fails (false) on a read-only file, an unwritable folder or any I/O error; the old
 // file is then untouched and the new one removed. beforeReplace runs once the new file is
 // complete and flushed; a test returns false from it to stand for a failure at the worst moment.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,

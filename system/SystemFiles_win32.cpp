@@ -87,6 +87,20 @@ void RemoveFile(const std::wstring& path) {
     ::DeleteFileW(path.c_str());
 }
 
+// Indexers, virus scanners and backup tools open a freshly written file for a moment, and
+// Wine refuses to replace a file anybody holds open at all: such a refusal is waited out for
+// a bounded time before the save counts as failed.
+bool MoveOver(const std::wstring& source, const std::wstring& target) {
+    constexpr DWORD kPause = 20, kPatience = 1000;
+    for (DWORD waited = 0;; waited += kPause) {
+        if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || waited >= kPatience) return false;
+        ::Sleep(kPause);
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -144,7 +158,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
         ::SetFileAttributesW(temp.c_str(), attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
     ok = ok && (!beforeReplace || beforeReplace());
-    ok = ok && ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    ok = ok && MoveOver(temp, target);
     if (!ok) RemoveFile(temp);
     return ok;
 }

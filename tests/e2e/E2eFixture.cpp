@@ -88,7 +88,8 @@ testing::AssertionResult XClick(POINT at, int button) {
 
 std::wstring StoredKey(std::string_view section, std::string_view key) {
     // Shared for deleting too: the program replaces the file while the test may be reading it,
-    // and a reader that forbids that would make the program's save fail.
+    // and a reader that forbids that would make the program's save fail on Windows. Wine
+    // refuses the replace while any reader is open; the program waits such a moment out.
     std::string bytes;
     HANDLE file = CreateFileW(SettingsFile().c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -45,6 +49,24 @@ TEST(SystemFiles_Replace, NewContentsReplaceTheOldAndNothingIsLeftBeside) {
     EXPECT_EQ(folder.Get("s.Ini"), "short");
     ASSERT_TRUE(sys::ReplaceFileContents(folder.File("new.Ini"), ""));
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"new.Ini", "s.Ini"}));
+}
+
+// Indexers and virus scanners open a freshly written file for a moment; Wine refuses to
+// replace a file anybody holds open, whatever it shares.
+TEST(SystemFiles_Replace, AReaderHoldingTheFileForAMomentDoesNotMakeTheSaveFail) {
+    TempFolder folder;
+    folder.Put("s.Ini", "old");
+    auto reader = std::make_unique<std::ifstream>(folder.Path() / "s.Ini", std::ios::binary);
+    ASSERT_TRUE(reader->is_open());
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        reader.reset();
+    });
+    const bool replaced = sys::ReplaceFileContents(folder.File("s.Ini"), "new");
+    closer.join();
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(folder.Get("s.Ini"), "new");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"s.Ini"});
 }
 
 // One fixed name, so that kills cannot pile up files; a stale one, even read-only and hidden
