@@ -8,10 +8,12 @@
 
 #include "ExternalNames.h"
 #include "Win32DialogLayout.h"
+#include "Win32Dpi.h"
 #include "Win32Fonts.h"
 #include "Win32HotKeyCaptureDialog.h"
 #include "Win32PopupPainter.h"
 #include "Win32Strings.h"
+#include "Win32SystemFunction.h"
 
 namespace tarbelo {
 
@@ -46,26 +48,12 @@ bool IsExtendedKey(std::uint16_t vk) {
     }
 }
 
-template <typename Function>
-Function FindIn(const wchar_t* module, const char* name) {
-    HMODULE handle = GetModuleHandleW(module);
-    if (!handle) handle = LoadLibraryW(module);
-    if (!handle) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(handle, name)));
-}
-
 // Pages take the tab control's themed background; nothing to do without themes.
 void UseTabBackground(HWND page) {
     using EnableTextureFn = HRESULT(WINAPI*)(HWND, DWORD);
-    static const auto enableTexture = FindIn<EnableTextureFn>(L"uxtheme.dll", "EnableThemeDialogTexture");
+    static const auto enableTexture = SystemFunction<EnableTextureFn>(L"uxtheme.dll", "EnableThemeDialogTexture");
     constexpr DWORD kEnableTab = 6;  // ETDT_ENABLETAB
     if (enableTexture) enableTexture(page, kEnableTab);
-}
-
-UINT ScreenDpi() {
-    WindowDC dc(nullptr);
-    const int dpi = dc ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 0;
-    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
 bool ChooseFontDialog(HWND owner, Font& font) {
@@ -78,7 +66,7 @@ bool ChooseFontDialog(HWND owner, Font& font) {
     choose.Flags = CF_EFFECTS | CF_FORCEFONTEXIST | CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS;
     choose.rgbColors = ResolveColor(font.color);
     using ChooseFontFn = BOOL(WINAPI*)(CHOOSEFONTW*);
-    static const auto chooseFont = FindIn<ChooseFontFn>(L"comdlg32.dll", "ChooseFontW");
+    static const auto chooseFont = SystemFunction<ChooseFontFn>(L"comdlg32.dll", "ChooseFontW");
     if (!chooseFont || !chooseFont(&choose)) return false;
     font.name = Narrow(logFont.lfFaceName);
     font.charset = logFont.lfCharSet;
@@ -100,7 +88,7 @@ bool ChooseColorDialog(HWND owner, Color& color) {
     choose.lpCustColors = custom;
     choose.Flags = CC_RGBINIT;
     using ChooseColorFn = BOOL(WINAPI*)(CHOOSECOLORW*);
-    static const auto chooseColor = FindIn<ChooseColorFn>(L"comdlg32.dll", "ChooseColorW");
+    static const auto chooseColor = SystemFunction<ChooseColorFn>(L"comdlg32.dll", "ChooseColorW");
     if (!chooseColor || !chooseColor(&choose)) return false;
     // Always an RGB colour, also where a system colour was chosen before.
     color = static_cast<Color>(choose.rgbResult & 0x00FFFFFFu);
@@ -168,7 +156,7 @@ bool Win32ConfigDialog::Run(HWND owner, ConfigValues& values) {
     // comctl32 registers its classes when it loads, which ties the thread to the default
     // desktop before the program has its windows.
     using InitControlsFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-    static const auto initControls = FindIn<InitControlsFn>(L"comctl32.dll", "InitCommonControlsEx");
+    static const auto initControls = SystemFunction<InitControlsFn>(L"comctl32.dll", "InitCommonControlsEx");
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES};
     if (initControls) initControls(&controls);
     RegisterPreviewClass(&PreviewProc);

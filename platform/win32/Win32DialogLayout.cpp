@@ -4,6 +4,7 @@
 
 #include "Win32Dpi.h"
 #include "Win32Fonts.h"
+#include "Win32SystemFunction.h"
 
 namespace tarbelo {
 
@@ -12,13 +13,6 @@ namespace {
 // "ＭＳ Ｐゴシック"
 constexpr wchar_t kDialogFace[] = L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
 constexpr int kDialogFontPixels = 12;
-
-template <typename Function>
-Function FindUser32(const char* name) {
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    if (!user32) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
-}
 
 }  // namespace
 
@@ -64,7 +58,7 @@ DialogMonitor MonitorForDialog(HWND owner) {
 
 void CentreWithClientSize(HWND hwnd, const RECT& workArea, SIZE client, UINT dpi) {
     using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi = FindUser32<AdjustForDpiFn>("AdjustWindowRectExForDpi");
+    static const auto adjustForDpi = SystemFunction<AdjustForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
     RECT frame{0, 0, client.cx, client.cy};
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
@@ -82,14 +76,14 @@ void CentreWithClientSize(HWND hwnd, const RECT& workArea, SIZE client, UINT dpi
 void DisableAutomaticDpiScaling(HWND dialog) {
     // DDC_DISABLE_ALL; from Windows 10 1703 on.
     using SetBehaviorFn = BOOL(WINAPI*)(HWND, int, int);
-    static const auto setBehavior = FindUser32<SetBehaviorFn>("SetDialogDpiChangeBehavior");
+    static const auto setBehavior = SystemFunction<SetBehaviorFn>(L"user32.dll", "SetDialogDpiChangeBehavior");
     if (setBehavior) setBehavior(dialog, 1, 1);
 }
 
 void DisableAutomaticControlDpiScaling(HWND control) {
     // DCDC_DISABLE_FONTUPDATE | DCDC_DISABLE_RELAYOUT.
     using SetBehaviorFn = BOOL(WINAPI*)(HWND, int, int);
-    static const auto setBehavior = FindUser32<SetBehaviorFn>("SetDialogControlDpiChangeBehavior");
+    static const auto setBehavior = SystemFunction<SetBehaviorFn>(L"user32.dll", "SetDialogControlDpiChangeBehavior");
     if (setBehavior) setBehavior(control, 3, 3);
 }
 

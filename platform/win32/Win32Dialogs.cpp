@@ -7,6 +7,7 @@
 #include "Win32AboutBox.h"
 #include "Win32ConfigDialog.h"
 #include "Win32Strings.h"
+#include "Win32SystemFunction.h"
 
 namespace tarbelo {
 
@@ -14,14 +15,18 @@ namespace {
 
 // The shell's "open" may hand the request to COM objects. The apartment is entered at the first
 // "open", not at start-up, where it cost time before the hot key was answered, and is left when
-// the program ends.
+// the program ends. COM's libraries are loaded only then too.
 void EnterComApartment() {
     struct Apartment {
-        Apartment() : entered(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+        using InitializeFn = HRESULT(WINAPI*)(LPVOID, DWORD);
+        using UninitializeFn = void(WINAPI*)();
+        InitializeFn initialize = SystemFunction<InitializeFn>(L"ole32.dll", "CoInitializeEx");
+        UninitializeFn uninitialize = SystemFunction<UninitializeFn>(L"ole32.dll", "CoUninitialize");
+        bool entered = initialize && uninitialize &&
+                       SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
         ~Apartment() {
-            if (entered) CoUninitialize();
+            if (entered) uninitialize();
         }
-        bool entered;
     };
     static const Apartment apartment;
 }

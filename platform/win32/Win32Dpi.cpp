@@ -1,19 +1,9 @@
 #include "Win32Dpi.h"
 
 #include "ScopedWin.h"
+#include "Win32SystemFunction.h"
 
 namespace tarbelo {
-
-namespace {
-
-// Cast through void(*)(): the one function type that converts to any other without warning.
-template <typename Function>
-Function Find(const wchar_t* module, const char* name) {
-    HMODULE handle = GetModuleHandleW(module);
-    if (!handle) handle = LoadLibraryW(module);
-    if (!handle) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(handle, name)));
-}
 
 UINT ScreenDpi() {
     WindowDC dc(nullptr);
@@ -21,10 +11,12 @@ UINT ScreenDpi() {
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
+namespace {
+
 UINT MonitorDpi(HMONITOR monitor) {
     // MDT_EFFECTIVE_DPI is 0.
     using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    static const auto getDpiForMonitor = Find<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
+    static const auto getDpiForMonitor = SystemFunction<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
     UINT x = 0;
     UINT y = 0;
     if (monitor && getDpiForMonitor && SUCCEEDED(getDpiForMonitor(monitor, 0, &x, &y)) && y) return y;
@@ -35,7 +27,7 @@ UINT MonitorDpi(HMONITOR monitor) {
 
 UINT WindowDpi(HWND hwnd) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = Find<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+    static const auto getDpiForWindow = SystemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
     if (getDpiForWindow && hwnd) {
         if (const UINT dpi = getDpiForWindow(hwnd)) return dpi;
     }
@@ -49,8 +41,8 @@ UINT MonitorDpiOfWindow(HWND hwnd) { return MonitorDpi(MonitorFromWindow(hwnd, M
 UINT ApplicationDpiOfWindow(HWND hwnd) {
     using GetContextFn = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
     using GetAwarenessFn = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
-    static const auto getContext = Find<GetContextFn>(L"user32.dll", "GetWindowDpiAwarenessContext");
-    static const auto getAwareness = Find<GetAwarenessFn>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
+    static const auto getContext = SystemFunction<GetContextFn>(L"user32.dll", "GetWindowDpiAwarenessContext");
+    static const auto getAwareness = SystemFunction<GetAwarenessFn>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
     // Without these functions every window is physical to us (Windows before 10 1607).
     if (!hwnd || !getContext || !getAwareness) return 0;
     switch (getAwareness(getContext(hwnd))) {

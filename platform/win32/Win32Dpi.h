@@ -5,6 +5,8 @@
 
 namespace tarbelo {
 
+// The screen's LOGPIXELSY: the DPI of the system, 96 when it cannot be read.
+UINT ScreenDpi();
 // GetDpiForWindow where Windows has it (10 1607 and later), else the screen's LOGPIXELSY.
 UINT WindowDpi(HWND hwnd);
 // The effective DPI of the monitor that holds the point (the nearest one).
