@@ -13,7 +13,8 @@
 #   - idle while hidden for S seconds: utime+stime and context switches of all its threads;
 #   - growth over CYCLES more show/hide cycles after the first CYCLES: private memory, threads,
 #     open file descriptors.
-# Medians with p10 and p90 over N trials; the ratio is tarbelo / bare.
+# Medians with p10 and p90 over N trials; the ratio is tarbelo / bare of the medians, the paired
+# ratio the median of tarbelo / bare over the alternating trials (steadier on a shared machine).
 #
 #   scripts/bench-win32.sh [--trials N] [--idle S] [--cycles C] [--poll MS]
 #                          [TARBELO_EXE [BARE_EXE [XCLOCK]]]
@@ -158,8 +159,10 @@ def pct(values, q):
     hi = min(lo + 1, len(values) - 1)
     return values[lo] + (values[hi] - values[lo]) * (k - lo)
 
-def timed(key, file):
-    v = [r[key] for r in fields(file)]
+def values(key, file):
+    return [r[key] for r in fields(file)]
+
+def timed(v):
     return statistics.median(v), pct(v, 0.1), pct(v, 0.9), len(v)
 
 rows = []
@@ -169,27 +172,32 @@ for label, key, file in [
     ("key in the pop-up -> repainted (ms)", "repaint", "cycle"),
     (f"warm start -> hot key answered (ms, poll {poll})", "answered", "start"),
 ]:
-    a, b = timed(key, "a." + file), timed(key, "b." + file)
+    va, vb = values(key, "a." + file), values(key, "b." + file)
+    a, b = timed(va), timed(vb)
     cell = lambda m: f"{m[0]:.1f} ({m[1]:.1f}-{m[2]:.1f})"
-    rows.append((f"{label}, N={a[3]}/{b[3]}", cell(a), cell(b), f"{a[0] / b[0]:.2f}" if b[0] else "-"))
+    # Trials alternate, so trial i of each ran under the same load: the median of these ratios
+    # is not moved by a load that comes and goes over the run, as the ratio of medians is.
+    paired = [x / y for x, y in zip(va, vb) if y]
+    rows.append((f"{label}, N={a[3]}/{b[3]}", cell(a), cell(b), f"{a[0] / b[0]:.2f}" if b[0] else "-",
+                 f"{statistics.median(paired):.2f}" if paired else "-"))
 
 mem = {p: fields(f"{p}.memory")[0] for p in "ab"}
 for key, label in [("private_kb", "private memory, idle (MB)"), ("rss_anon_kb", "RssAnon, idle (MB)")]:
     rows.append((label, f"{mem['a'][key] / 1024:.1f}", f"{mem['b'][key] / 1024:.1f}",
-                 f"{mem['a'][key] / mem['b'][key]:.2f}"))
+                 f"{mem['a'][key] / mem['b'][key]:.2f}", "-"))
 for p in "ab":
     mem[p] = fields(f"{p}.idle")[0]
 rows.append((f"idle while hidden, {idle} s: CPU ms / context switches",
              f"{mem['a']['cpu_ms']:.0f} / {mem['a']['switches']:.0f}",
-             f"{mem['b']['cpu_ms']:.0f} / {mem['b']['switches']:.0f}", "-"))
+             f"{mem['b']['cpu_ms']:.0f} / {mem['b']['switches']:.0f}", "-", "-"))
 growth = {}
 for p in "ab":
     w = [float(x) for x in open(f"{work}/{p}.growth").read().split()]
     growth[p] = f"{w[3] - w[0]:+.0f} kB, {w[4] - w[1]:+.0f} thr, {w[5] - w[2]:+.0f} fd"
-rows.append((f"{cycles} more show/hide cycles after the first {cycles}", growth["a"], growth["b"], "-"))
+rows.append((f"{cycles} more show/hide cycles after the first {cycles}", growth["a"], growth["b"], "-", "-"))
 
-head = ("measure (median, p10-p90)", "tarbelo", "bare pop-up", "ratio")
-widths = [max(len(r[i]) for r in rows + [head]) for i in range(4)]
+head = ("measure (median, p10-p90)", "tarbelo", "bare pop-up", "ratio", "paired ratio")
+widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
 line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
 print(line(head))
 print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
