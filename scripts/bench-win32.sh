@@ -21,7 +21,9 @@
 #
 # Defaults: N 40, S 60, C 100, MS 2; build/windows/tarbelo.exe,
 # build/windows/tools/bench/tarbelo-bench-popup.exe and build/linux/tools/bench/tarbelo-xclock
-# (the windows and linux presets build them).
+# (the windows and linux presets build them). Given build/windows/tools/bench/tarbelo-bench-popup-tray.exe
+# as BARE_EXE, the floor also has the duties the calculator's start-up must finish before its hot
+# key (a hidden owner window and a tray icon), which tells their cost from that of the rest.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

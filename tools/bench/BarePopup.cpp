@@ -2,7 +2,13 @@
 // One window class, RegisterHotKey, ShowWindow + SetForegroundWindow on WM_HOTKEY, DrawText in
 // WM_PAINT. Digits typed into it are appended and Delete clears them, so a key repaints it just as
 // it repaints the calculator. Alt+F4 ends it. No manifest, no settings, no fonts of its own.
+// Built a second time with TARBELO_BENCH_TRAY (tarbelo-bench-popup-tray): the same with the duties
+// the calculator's start-up has before its hot key, a hidden owner window and a tray icon, to tell
+// the cost of those duties from the cost of the rest.
 #include <windows.h>
+#ifdef TARBELO_BENCH_TRAY
+#include <shellapi.h>
+#endif
 
 #include <string>
 
@@ -44,6 +50,15 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     case WM_DESTROY:
+#ifdef TARBELO_BENCH_TRAY
+        if (HWND owner = GetWindow(hwnd, GW_OWNER)) {
+            NOTIFYICONDATAW icon{};
+            icon.cbSize = NOTIFYICONDATAW_V1_SIZE;
+            icon.hWnd = owner;
+            icon.uID = 1;
+            Shell_NotifyIconW(NIM_DELETE, &icon);
+        }
+#endif
         UnregisterHotKey(hwnd, kHotKeyId);
         PostQuitMessage(0);
         return 0;
@@ -64,9 +79,31 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_INFOBK + 1);
     wc.lpszClassName = kClassName;
     if (!RegisterClassExW(&wc)) return 1;
+    HWND owner = nullptr;
+#ifdef TARBELO_BENCH_TRAY
+    WNDCLASSEXW ownerClass{};
+    ownerClass.cbSize = sizeof ownerClass;
+    ownerClass.lpfnWndProc = DefWindowProcW;
+    ownerClass.hInstance = instance;
+    ownerClass.lpszClassName = L"BenchBareOwner";
+    if (!RegisterClassExW(&ownerClass)) return 1;
+    owner = CreateWindowExW(0, ownerClass.lpszClassName, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                            instance, nullptr);
+    if (!owner) return 1;
+#endif
     HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"bare", WS_POPUP,
-                                200, 200, 240, 24, nullptr, nullptr, instance, nullptr);
+                                200, 200, 240, 24, owner, nullptr, instance, nullptr);
     if (!hwnd) return 1;
+#ifdef TARBELO_BENCH_TRAY
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    icon.hWnd = owner;
+    icon.uID = 1;
+    icon.uFlags = NIF_ICON | NIF_TIP;
+    icon.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    lstrcpynW(icon.szTip, L"bare", 64);
+    if (!Shell_NotifyIconW(NIM_ADD, &icon)) return 1;
+#endif
     // The same key as the calculator's default.
     if (!RegisterHotKey(hwnd, kHotKeyId, MOD_CONTROL | MOD_SHIFT, VK_SPACE)) return 1;
     MSG msg;
