@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Utf16.h"
+
 namespace tarbelo::sys {
 
 namespace {
@@ -72,50 +74,19 @@ std::optional<std::string> ResolveTarget(const std::string& path) {
     return resolved;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 constexpr char32_t kReplacement = 0xFFFD;
 
-// A lone surrogate and an odd last byte each become U+FFFD.
+// The units in the file's byte order, an odd last byte as U+FFFD; the shared conversion turns
+// each lone surrogate into U+FFFD too.
 std::string Utf8FromUtf16(std::string_view bytes, bool bigEndian) {
-    const auto unit = [&](std::size_t i) -> char32_t {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? (a << 8 | b) : (b << 8 | a);
-    };
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
-        const char32_t u = unit(i);
-        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
-            const char32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        AppendUtf8(out, u >= 0xD800 && u < 0xE000 ? kReplacement : u);
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]);
+        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
     }
-    if (i < bytes.size()) AppendUtf8(out, kReplacement);
-    return out;
+    if (bytes.size() % 2 != 0) units.push_back(static_cast<char16_t>(kReplacement));
+    return sys::Utf8FromUtf16(units);
 }
 
 // Each byte that does not start a well-formed UTF-8 sequence becomes U+FFFD.
