@@ -596,21 +596,9 @@ LRESULT CALLBACK Win32ConfigDialog::PreviewProc(HWND hwnd, UINT message, WPARAM 
         switch (message) {
         case WM_ERASEBKGND:
             return 1;  // painting covers it all
-        case WM_PAINT: {
-            PaintSession paint(hwnd);
-            RECT client{};
-            GetClientRect(hwnd, &client);
-            ScopedMemoryDC memory(CreateCompatibleDC(paint.dc()));
-            ScopedBitmap bitmap(CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
-            if (!memory || !bitmap) {
-                self->PaintPreview(paint.dc());
-                return 0;
-            }
-            SelectedObject selected(memory.get(), bitmap.get());
-            self->PaintPreview(memory.get());
-            BitBlt(paint.dc(), 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+        case WM_PAINT:
+            PaintThroughBitmap(hwnd, [self](HDC dc) { self->PaintPreview(dc); });
             return 0;
-        }
         case WM_PRINTCLIENT:
             self->PaintPreview(reinterpret_cast<HDC>(wParam));
             return 0;

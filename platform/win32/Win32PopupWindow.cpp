@@ -195,19 +195,7 @@ LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
 }
 
 void Win32PopupWindow::OnPaint() {
-    PaintSession paint(hwnd_);
-    RECT client{};
-    GetClientRect(hwnd_, &client);
-    // Through a bitmap, so that a refresh after every key does not flicker.
-    ScopedMemoryDC memory(CreateCompatibleDC(paint.dc()));
-    ScopedBitmap bitmap(CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
-    if (!memory || !bitmap) {
-        Paint(paint.dc());
-        return;
-    }
-    SelectedObject selected(memory.get(), bitmap.get());
-    Paint(memory.get());
-    BitBlt(paint.dc(), 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+    PaintThroughBitmap(hwnd_, [this](HDC dc) { Paint(dc); });
 }
 
 void Win32PopupWindow::Paint(HDC dc) const {
