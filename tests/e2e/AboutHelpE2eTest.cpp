@@ -63,7 +63,7 @@ TEST_F(FirstStart, ClickingIntoTheMemoKeepsTheBoxOpen) {
     HWND memo = GetDlgItem(about_, kMemoId);
     ASSERT_NE(memo, nullptr);
     const RECT r = *WindowRect(memo);
-    ASSERT_TRUE(XClick(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 1));
+    ASSERT_TRUE(XClick(CenterOf(r), 1));
     Pause(17s);
     EXPECT_TRUE(IsVisible(about_)) << "the box closed although the memo had the focus";
     EXPECT_NE(StoredVersion(), kProgramVersion);

@@ -97,7 +97,7 @@ protected:
         if (!control) return testing::AssertionFailure() << "no button " << button;
         const RECT r = WindowRect(control).value_or(RECT{});
         if (!BringToFront(dialog_)) return testing::AssertionFailure() << "the dialog would not come to the front";
-        if (!XClick(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 1))
+        if (!XClick(CenterOf(r), 1))
             return testing::AssertionFailure() << "could not click button " << button;
         if (WaitUntil([&] { return !IsWindow(dialog_); }, 5s)) return testing::AssertionSuccess();
         return testing::AssertionFailure() << "button " << button << " did not close the dialog";
@@ -108,7 +108,7 @@ protected:
         HWND tabs = Control(dialog_, kTabs);
         const auto tab = TabRect(tabs, page);
         if (!tab) return testing::AssertionFailure() << "no rectangle for tab " << page;
-        POINT at{(tab->left + tab->right) / 2, (tab->top + tab->bottom) / 2};
+        POINT at = CenterOf(*tab);
         ClientToScreen(tabs, &at);
         if (!BringToFront(dialog_) || !XClick(at, 1)) return testing::AssertionFailure() << "could not click tab " << page;
         if (WaitUntil([&] { return TabCtrl_GetCurSel(tabs) == page; }, 2s)) return testing::AssertionSuccess();
@@ -148,7 +148,7 @@ TEST_F(Config, AHotKeyFromTheCaptureDialogIsSavedAndWorksAtOnce) {
     HWND advanced = Control(dialog_, kAdvancedHotKey);
     ASSERT_NE(advanced, nullptr);
     const RECT r = *WindowRect(advanced);
-    ASSERT_TRUE(XClick(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 1));
+    ASSERT_TRUE(XClick(CenterOf(r), 1));
     HWND capture = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (capture = WindowTitled(TarbeloPid(), L"特殊なキー設定")) != nullptr; }, 5s))
         << "no capture dialog; windows:" << DescribeWindowsOf(TarbeloPid());
@@ -196,7 +196,7 @@ TEST_F(Config, ALargerDigitFontWidensThePreviewAndCancelKeepsEverything) {
     HWND button = Control(dialog_, kDigitFont);
     ASSERT_TRUE(WaitUntil([&] { return IsVisible(button); }, 2s)) << "the design page shows no font button";
     const RECT b = *WindowRect(button);
-    ASSERT_TRUE(XClick(POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2}, 1));
+    ASSERT_TRUE(XClick(CenterOf(b), 1));
     HWND fontDialog = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
         for (const WindowInfo& w : TopLevelWindows(TarbeloPid()))

@@ -52,6 +52,8 @@ bool WriteSettingsFile(std::string_view text);
 // reliably, the taskbar included (SendInput clicks did not reach the taskbar, and under load
 // some did not reach dialogs either). button 1 left, 2 middle, 3 right.
 testing::AssertionResult XClick(POINT at, int button);
+// Where a click on a window or a control goes.
+inline POINT CenterOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 // Saves a screenshot of the whole X display as <artifacts>/<name>.png; waits until it is written.
 testing::AssertionResult SaveScreenshot(const std::string& name);

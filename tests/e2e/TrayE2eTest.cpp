@@ -49,7 +49,7 @@ TEST_F(Tray, HideIconWritesTheSettingAndTheWindowsMenuThenOffersShowIcon) {
     ASSERT_TRUE(ShowPopup());
     const RECT popup = *WindowRect(Popup());
     const auto openContextMenu = [&] {
-        return XClick(POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2}, 3) &&
+        return XClick(CenterOf(popup), 3) &&
                WaitUntil([&] { return ShownMenu(TarbeloPid()) != nullptr; }, 3s);
     };
     ASSERT_TRUE(openContextMenu()) << "no context menu";
