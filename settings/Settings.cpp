@@ -9,12 +9,36 @@ namespace tarbelo {
 
 using namespace names::ini;
 
+namespace {
+
+constexpr std::int32_t kModAlt = 1;
+constexpr std::int32_t kModControl = 2;
+constexpr std::int32_t kModShift = 4;
+constexpr std::int32_t kKeyCodeMask = 0xFF;
+
+}  // namespace
+
+HotKey HotKeyFromStored(std::int32_t keyCode, std::int32_t modifiers) {
+    HotKey hotKey;
+    hotKey.key = static_cast<Key>(keyCode & kKeyCodeMask);
+    hotKey.mods.alt = (modifiers & kModAlt) != 0;
+    hotKey.mods.ctrl = (modifiers & kModControl) != 0;
+    hotKey.mods.shift = (modifiers & kModShift) != 0;
+    return hotKey;
+}
+
+std::int32_t StoredKeyCode(const HotKey& hotKey) { return KeyCode(hotKey.key); }
+
+std::int32_t StoredModifiers(const Modifiers& modifiers) {
+    return (modifiers.alt ? kModAlt : 0) + (modifiers.ctrl ? kModControl : 0) + (modifiers.shift ? kModShift : 0);
+}
+
 Settings ReadSettings(const IniFile& file) {
     sys::RemoveReplaceLeftover(file.FileName());
     const Settings defaults;
     Settings s;
-    s.hotKeyVK = file.ReadInteger(kHotKey, kVKCode, defaults.hotKeyVK);
-    s.hotKeyModifiers = file.ReadInteger(kHotKey, kModifier, defaults.hotKeyModifiers);
+    s.hotKey = HotKeyFromStored(file.ReadInteger(kHotKey, kVKCode, StoredKeyCode(defaults.hotKey)),
+                                file.ReadInteger(kHotKey, kModifier, StoredModifiers(defaults.hotKey.mods)));
     s.version = file.ReadInteger(kSystem, kVersion, defaults.version);
     s.backColor = file.ReadInteger(kDesign, kBackColor, defaults.backColor);
     s.noDirectEnter = file.ReadBool(kFunction, kNoDirectEnter, defaults.noDirectEnter);
@@ -29,8 +53,8 @@ Settings ReadSettings(const IniFile& file) {
 
 void SaveConfiguration(IniFile& file, const Settings& s) {
     IniFile::Batch save(file);
-    file.WriteInteger(kHotKey, kVKCode, s.hotKeyVK);
-    file.WriteInteger(kHotKey, kModifier, s.hotKeyModifiers);
+    file.WriteInteger(kHotKey, kVKCode, StoredKeyCode(s.hotKey));
+    file.WriteInteger(kHotKey, kModifier, StoredModifiers(s.hotKey.mods));
     file.WriteInteger(kDesign, kBackColor, s.backColor);
     file.WriteBool(kFunction, kNoDirectEnter, s.noDirectEnter);
     file.WriteBool(kFunction, kValueRecycle, s.valueRecycle);

@@ -6,16 +6,24 @@
 
 #include "DefaultFonts.h"
 #include "Font.h"
+#include "Keys.h"
 
 namespace tarbelo {
 
 class IniFile;
 
-// The values as stored; the hot key is masked to what RegisterHotKey takes only when it is
-// registered.
+inline constexpr HotKey kDefaultHotKey{Key::Space, Modifiers{.shift = true, .ctrl = true}};
+
+// The file's encoding of a hot key: a virtual-key number and RegisterHotKey's MOD_ bits (Alt 1,
+// Ctrl 2, Shift 4). A stored number may hold more than one key and those three modifiers: the
+// rest means nothing to the program and is dropped.
+HotKey HotKeyFromStored(std::int32_t keyCode, std::int32_t modifiers);
+std::int32_t StoredKeyCode(const HotKey& hotKey);
+std::int32_t StoredModifiers(const Modifiers& modifiers);
+
+// The values as the program uses them; the hot key's encoding in the file stays in settings/.
 struct Settings {
-    std::int32_t hotKeyVK = 32;        // HotKey/VKCode, VK_SPACE
-    std::int32_t hotKeyModifiers = 6;  // HotKey/Modifier, MOD_CONTROL + MOD_SHIFT
+    HotKey hotKey = kDefaultHotKey;    // HotKey/VKCode and HotKey/Modifier
     std::int32_t version = 0;          // System/Version, 0 before the first start
     Color backColor = kInfoBackground;       // Design/BackColor
     bool noDirectEnter = true;         // Function/NoDirectEnter

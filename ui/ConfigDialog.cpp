@@ -3,32 +3,12 @@
 #include <algorithm>
 
 #include "DefaultFonts.h"
-#include "KeyMap.h"
 
 namespace tarbelo {
 
-namespace {
-
-constexpr std::int32_t kModAlt = 1;
-constexpr std::int32_t kModControl = 2;
-constexpr std::int32_t kModShift = 4;
-
-
-}  // namespace
-
-ShiftSet ShiftFromModifiers(std::int32_t modifiers) {
-    return ShiftSet{(modifiers & kModShift) != 0, (modifiers & kModControl) != 0, (modifiers & kModAlt) != 0};
-}
-
-std::int32_t ModifiersFromShift(ShiftSet shift) {
-    return (shift.alt ? kModAlt : 0) + (shift.ctrl ? kModControl : 0) + (shift.shift ? kModShift : 0);
-}
-
 ConfigValues FromSettings(const Settings& settings) {
     ConfigValues values;
-    // The dialog holds a 16-bit key code.
-    values.hotKey.key = static_cast<std::uint16_t>(settings.hotKeyVK);
-    values.hotKey.shift = ShiftFromModifiers(settings.hotKeyModifiers);
+    values.hotKey = settings.hotKey;
     values.digitFont = settings.digitFont;
     values.infoFont = settings.infoFont;
     values.baseFont = settings.baseFont;
@@ -40,8 +20,7 @@ ConfigValues FromSettings(const Settings& settings) {
 }
 
 void ApplyTo(const ConfigValues& values, Settings& settings) {
-    settings.hotKeyVK = values.hotKey.key;
-    settings.hotKeyModifiers = ModifiersFromShift(values.hotKey.shift);
+    settings.hotKey = values.hotKey;
     settings.digitFont = values.digitFont;
     settings.infoFont = values.infoFont;
     settings.baseFont = values.baseFont;
@@ -51,7 +30,7 @@ void ApplyTo(const ConfigValues& values, Settings& settings) {
     settings.showMemorySign = values.showMemorySign;
 }
 
-void ResetHotKey(ConfigValues& values) { values.hotKey = HotKey{vk::Space, ShiftSet{true, true, false}}; }
+void ResetHotKey(ConfigValues& values) { values.hotKey = kDefaultHotKey; }
 
 void ResetDesign(ConfigValues& values) {
     values.backColor = kInfoBackground;
@@ -82,10 +61,9 @@ PreviewLayout AdjustPreview(Size digitM, Size infoM, Size baseM, Size frame) {
     return preview;
 }
 
-std::optional<HotKey> CaptureKey(std::uint16_t vk, ShiftSet held) {
-    if (vk == vk::Shift || vk == vk::Control || vk == vk::Menu) return std::nullopt;
-    if (vk >= vk::LeftShift && vk <= vk::RightMenu) return std::nullopt;
-    return HotKey{vk, held};
+std::optional<HotKey> CaptureKey(Key key, Modifiers held) {
+    if (IsModifierKey(key)) return std::nullopt;
+    return HotKey{key, held};
 }
 
 }  // namespace tarbelo

@@ -6,25 +6,12 @@
 #include <optional>
 
 #include "Font.h"
+#include "Keys.h"
 #include "PlatformTypes.h"
 #include "PopupView.h"
 #include "Settings.h"
 
 namespace tarbelo {
-
-// The modifiers of a key as the dialog holds them, by meaning.
-struct ShiftSet {
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-    friend bool operator==(const ShiftSet&, const ShiftSet&) = default;
-};
-
-struct HotKey {
-    std::uint16_t key = 0;  // virtual-key code; 0 for none
-    ShiftSet shift;
-    friend bool operator==(const HotKey&, const HotKey&) = default;
-};
 
 // Every setting the dialog edits.
 struct ConfigValues {
@@ -38,10 +25,6 @@ struct ConfigValues {
     bool showMemorySign = true;
     friend bool operator==(const ConfigValues&, const ConfigValues&) = default;
 };
-
-// RegisterHotKey's flags: MOD_ALT 1, MOD_CONTROL 2, MOD_SHIFT 4; other bits mean nothing here.
-ShiftSet ShiftFromModifiers(std::int32_t modifiers);
-std::int32_t ModifiersFromShift(ShiftSet shift);
 
 ConfigValues FromSettings(const Settings& settings);
 // What OK applies: hot key, fonts, colour and options; version and tray icon stay.
@@ -66,6 +49,6 @@ PreviewLayout AdjustPreview(Size digitM, Size infoM, Size baseM, Size frame);
 
 // The capture dialog's rule for one key press: a modifier alone is no hot key (nullopt, the
 // dialog stays); any other key, Esc and Enter included, is taken with the modifiers held.
-std::optional<HotKey> CaptureKey(std::uint16_t vk, ShiftSet held);
+std::optional<HotKey> CaptureKey(Key key, Modifiers held);
 
 }  // namespace tarbelo

@@ -7,8 +7,6 @@
 namespace tarbelo {
 namespace {
 
-
-
 // One key press as the rows' actions see it.
 struct Press {
     Calculator& calc;
@@ -67,25 +65,25 @@ void SpaceBar(Press& p) {
 
 // Stage 1: every row refreshes.
 struct VirtualKeyRow {
-    std::uint16_t key;
+    Key key;
     CtrlIs ctrl;
     Action action;
 };
 
 constexpr VirtualKeyRow kVirtualKeyRows[] = {
-    {vk::Back, CtrlIs::Any, Backspace},
-    {vk::Return, CtrlIs::Up, Enter},
-    {vk::Return, CtrlIs::Down, MemoryRecall},
-    {vk::Space, CtrlIs::Any, SpaceBar},
-    {vk::Prior, CtrlIs::Any, SetRadix<Radix::Hex>},
-    {vk::Next, CtrlIs::Any, SetRadix<Radix::Dec>},
-    {vk::End, CtrlIs::Any, ClearEntry},
-    {vk::Delete, CtrlIs::Up, Clear},
-    {vk::Delete, CtrlIs::Down, MemoryClear},
-    {vk::F9, CtrlIs::Any, MemoryClear},
-    {vk::F10, CtrlIs::Any, Operate<Operation::MemSub>},
-    {vk::F11, CtrlIs::Any, Operate<Operation::MemAdd>},
-    {vk::F12, CtrlIs::Any, MemoryRecall},
+    {Key::Back, CtrlIs::Any, Backspace},
+    {Key::Return, CtrlIs::Up, Enter},
+    {Key::Return, CtrlIs::Down, MemoryRecall},
+    {Key::Space, CtrlIs::Any, SpaceBar},
+    {Key::PageUp, CtrlIs::Any, SetRadix<Radix::Hex>},
+    {Key::PageDown, CtrlIs::Any, SetRadix<Radix::Dec>},
+    {Key::End, CtrlIs::Any, ClearEntry},
+    {Key::Delete, CtrlIs::Up, Clear},
+    {Key::Delete, CtrlIs::Down, MemoryClear},
+    {Key::F9, CtrlIs::Any, MemoryClear},
+    {Key::F10, CtrlIs::Any, Operate<Operation::MemSub>},
+    {Key::F11, CtrlIs::Any, Operate<Operation::MemAdd>},
+    {Key::F12, CtrlIs::Any, MemoryRecall},
 };
 
 // Stages 2 and 3: rows over a range of characters.
@@ -138,7 +136,7 @@ constexpr CharacterRow kTypedCharacterRows[] = {
     {'~', '~', CtrlIs::Any, Operate<Operation::Not>, true},
 };
 
-void RunVirtualKeyStage(Press& p, std::uint16_t key, bool ctrl) {
+void RunVirtualKeyStage(Press& p, Key key, bool ctrl) {
     for (const VirtualKeyRow& row : kVirtualKeyRows) {
         if (row.key == key && Matches(row.ctrl, ctrl)) {
             row.action(p);
@@ -160,16 +158,16 @@ void RunCharacterStage(Press& p, std::span<const CharacterRow> rows, bool ctrl) 
 
 }  // namespace
 
-void MapKeyPress(Calculator& calc, KeyMapHost& host, KeyTranslator& keys, std::uint16_t vk,
-                 bool ctrl, const KeyMapOptions& options) {
+void MapKeyPress(Calculator& calc, KeyMapHost& host, const KeyPress& key, const KeyMapOptions& options) {
+    const bool ctrl = key.mods.ctrl;
     Press press{calc, host, options, 0};
-    RunVirtualKeyStage(press, vk, ctrl);
+    RunVirtualKeyStage(press, key.key, ctrl);
 
-    press.character = keys.KeyCharacter(vk);
+    press.character = static_cast<unsigned char>(key.keyCharacter);
     RunCharacterStage(press, kKeyCharacterRows, ctrl);
 
-    if (const std::optional<unsigned char> typed = keys.TypedCharacter(vk)) {
-        press.character = *typed;
+    if (key.typed) {
+        press.character = static_cast<unsigned char>(*key.typed);
         RunCharacterStage(press, kTypedCharacterRows, ctrl);
     }
 }

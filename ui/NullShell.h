@@ -18,8 +18,6 @@ public:
     void DeleteIcon(int) override {}
     IconRef ProgramIcon() override { return 1; }
     Point CursorPos() override { return {}; }
-    void BringProgramToFront() override {}
-    void ProcessPendingMessages() override {}
     void OpenMenu(MenuRef, Point) override {}
 
     // MenuSystem

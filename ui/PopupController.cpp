@@ -13,10 +13,6 @@ namespace tarbelo {
 
 namespace {
 
-// The stored values may hold more than RegisterHotKey knows: only Alt, Ctrl and Shift, one key.
-constexpr std::int32_t kModifierMask = 7;
-constexpr std::int32_t kKeyCodeMask = 255;
-
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -27,7 +23,6 @@ PopupController::PopupController(const PopupPlatform& platform, std::string iniF
                                  std::string executablePath)
     : system_(platform.system),
       view_(platform.view),
-      keys_(platform.keys),
       menus_(platform.menus),
       dialogs_(platform.dialogs),
       trayShell_(platform.tray),
@@ -53,15 +48,13 @@ void PopupController::Start() {
         WriteProgramVersion();
     }
 
-    // Tested on the key code as read, before it is masked.
-    menus_.EnableCommand(MenuCommand::HideIcon, settings_.hotKeyVK != 0);
+    // Hiding the icon is only offered while a hot key can still reach the program.
+    menus_.EnableCommand(MenuCommand::HideIcon, settings_.hotKey.key != Key::None);
     ShowTrayIcon(settings_.trayIconVisible);
 
     AdjustLayout();
     UpdateDisplay();
 
-    settings_.hotKeyModifiers &= kModifierMask;
-    settings_.hotKeyVK &= kKeyCodeMask;
     // Without a hot key and without the icon nothing could reach the running program: the icon
     // shows for this run, and the setting stays as it is.
     if (!RegisterHotKey() && !trayIcon_.Visible()) ShowTrayIcon(true);
@@ -141,7 +134,7 @@ void PopupController::Configure() {
             ReportError(e.what());
         }
     }
-    menus_.EnableCommand(MenuCommand::HideIcon, settings_.hotKeyVK != 0);
+    menus_.EnableCommand(MenuCommand::HideIcon, settings_.hotKey.key != Key::None);
     UpdateDisplay();
 }
 
@@ -162,7 +155,7 @@ void PopupController::OnTrayMouseDown(MouseButton button, Point at) {
     view_.ShowInFront();
     // Shown from the tray: nothing to type into and nothing to give the foreground back to.
     previousForeground_ = 0;
-    targetWindow_ = 0;
+    target_ = TargetRef::None;
 }
 
 void PopupController::PlaceAbove(Point point) {
@@ -227,7 +220,7 @@ void PopupController::OnHotKey() {
     Point caret = kDefaultPopupPosition;
     const FocusAndCaret found = system_.FindFocusAndCaret(foreground);
     if (found.reached) {
-        targetWindow_ = found.focus;
+        target_ = found.target;
         if (found.caret) caret = *found.caret;
         if (found.releaseFailed) {
             system_.ShowMessage(names::text::kDetachFailed, names::text::kDetachCaption,
@@ -242,8 +235,8 @@ void PopupController::OnHotKey() {
     view_.ShowInFront();
 }
 
-void PopupController::OnKeyDown(std::uint16_t vk, bool ctrl) {
-    MapKeyPress(*calculator_, *this, keys_, vk, ctrl, KeyMapOptions{settings_.noDirectEnter});
+void PopupController::OnKeyDown(const KeyPress& press) {
+    MapKeyPress(*calculator_, *this, press, KeyMapOptions{settings_.noDirectEnter});
 }
 
 void PopupController::OnDpiChanged() { AdjustLayout(); }
@@ -263,9 +256,7 @@ void PopupController::MoveWithinScreen(std::int32_t x, std::int32_t y, Point anc
 }
 
 bool PopupController::RegisterHotKey() {
-    const bool registered =
-        system_.RegisterHotKey(names::kHotKeyId, static_cast<std::uint32_t>(settings_.hotKeyModifiers),
-                               static_cast<std::uint32_t>(settings_.hotKeyVK));
+    const bool registered = system_.RegisterHotKey(settings_.hotKey);
     if (!registered) {
         system_.ShowMessage(names::text::kRegisterFailed, names::text::kHotKeyCaption, MessageKind::Info);
     }
@@ -273,7 +264,7 @@ bool PopupController::RegisterHotKey() {
 }
 
 bool PopupController::UnregisterHotKey() {
-    const bool unregistered = system_.UnregisterHotKey(names::kHotKeyId);
+    const bool unregistered = system_.UnregisterHotKey();
     if (!unregistered) {
         system_.ShowMessage(names::text::kUnregisterFailed, names::text::kHotKeyCaption, MessageKind::Info);
     }
@@ -310,7 +301,10 @@ void PopupController::UpdateDisplay() {
     view_.SetLabelText(LabelId::Digit, calculator_->DisplayText());
 }
 
-void PopupController::DeliverText(const std::string& text) { PostText(system_, targetWindow_, text); }
+void PopupController::DeliverText(const std::string& text) {
+    if (target_ == TargetRef::None) return;
+    system_.DeliverText(target_, text);
+}
 
 void PopupController::CopyToClipboard() { system_.SetClipboardText(calculator_->CopyText()); }
 

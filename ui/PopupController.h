@@ -24,7 +24,6 @@ inline constexpr Point kDefaultPopupPosition{0, 0};
 struct PopupPlatform {
     WindowSystem& system;
     PopupView& view;
-    KeyTranslator& keys;
     TrayShell& tray;
     TrayIconRegistry& trayIcons;
     MenuSystem& menus;
@@ -46,7 +45,7 @@ public:
 
     // PopupEvents
     void OnHotKey() override;
-    void OnKeyDown(std::uint16_t vk, bool ctrl) override;
+    void OnKeyDown(const KeyPress& press) override;
     void OnDeactivated() override;
     void OnClose() override;
     void OnDpiChanged() override;
@@ -66,9 +65,9 @@ public:
     void PasteFromClipboard() override;
 
     const Calculator& Engine() const { return *calculator_; }
-    // The settings in use (the hot key masked once registered).
+    // The settings in use.
     const Settings& CurrentSettings() const { return settings_; }
-    WindowRef TargetWindow() const { return targetWindow_; }
+    TargetRef Target() const { return target_; }
     WindowRef PreviousForeground() const { return previousForeground_; }
     const std::string& IniFileName() const { return iniFileName_; }
     const TrayIcon& Tray() const { return trayIcon_; }
@@ -98,7 +97,6 @@ private:
 
     WindowSystem& system_;
     PopupView& view_;
-    KeyTranslator& keys_;
     MenuSystem& menus_;
     Dialogs& dialogs_;
     TrayShell& trayShell_;
@@ -108,7 +106,7 @@ private:
     std::unique_ptr<Calculator> calculator_;
     Settings settings_;
     WindowRef previousForeground_ = 0;
-    WindowRef targetWindow_ = 0;
+    TargetRef target_ = TargetRef::None;
 };
 
 }  // namespace tarbelo

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Font.h"
+#include "Keys.h"
 #include "Menus.h"
 #include "PlatformTypes.h"
 
@@ -57,7 +58,7 @@ class PopupEvents {
 public:
     virtual ~PopupEvents() = default;
     virtual void OnHotKey() = 0;
-    virtual void OnKeyDown(std::uint16_t vk, bool ctrl) = 0;
+    virtual void OnKeyDown(const KeyPress& press) = 0;
     // The program lost activation.
     virtual void OnDeactivated() = 0;
     virtual void OnClose() = 0;

@@ -31,9 +31,9 @@ void TrayIconRegistry::Release(int id) {
     std::erase_if(icons_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void TrayIconRegistry::Dispatch(int id, std::uint32_t message) {
+void TrayIconRegistry::Dispatch(int id, TrayNotification notification) {
     const auto found = std::find_if(icons_.begin(), icons_.end(), [id](const auto& entry) { return entry.first == id; });
-    if (found != icons_.end()) found->second->Notify(message);
+    if (found != icons_.end()) found->second->Notify(notification);
 }
 
 void TrayIconRegistry::ShellRestarted() {
@@ -102,37 +102,35 @@ void TrayIcon::ShellRestarted() {
     UpdateShell(ShellCall::Add);
 }
 
-void TrayIcon::OpenMenu(MenuRef menu, Point at) {
-    shell_.BringProgramToFront();
-    shell_.ProcessPendingMessages();
-    shell_.OpenMenu(menu, at);
-}
-
-void TrayIcon::Notify(std::uint32_t message) {
-    namespace m = tray_message;
+void TrayIcon::Notify(TrayNotification notification) {
+    using enum TrayNotification;
     const Point at = shell_.CursorPos();
-    switch (message) {
-        case m::kMouseMove: events_.OnTrayMouseMove(at); break;
-        case m::kLeftDown:
+    switch (notification) {
+        case MouseMove: events_.OnTrayMouseMove(at); break;
+        case LeftDown:
             if (leftMenu_ != 0 && autoPopup_) {
-                OpenMenu(leftMenu_, at);
+                shell_.OpenMenu(leftMenu_, at);
             } else {
                 events_.OnTrayMouseDown(MouseButton::Left, at);
             }
             break;
-        case m::kLeftUp: events_.OnTrayMouseUp(MouseButton::Left, at); break;
-        case m::kLeftDoubleClick: events_.OnTrayDoubleClick(); break;
-        case m::kRightDown:
+        case LeftUp: events_.OnTrayMouseUp(MouseButton::Left, at); break;
+        case LeftDoubleClick: events_.OnTrayDoubleClick(); break;
+        case RightDown:
             if (rightMenu_ != 0 && autoPopup_) {
-                OpenMenu(rightMenu_, at);
+                shell_.OpenMenu(rightMenu_, at);
             } else {
                 events_.OnTrayMouseDown(MouseButton::Right, at);
             }
             break;
-        case m::kRightUp: events_.OnTrayMouseUp(MouseButton::Right, at); break;
-        case m::kMiddleDown: events_.OnTrayMouseDown(MouseButton::Middle, at); break;
-        case m::kMiddleUp: events_.OnTrayMouseUp(MouseButton::Middle, at); break;
-        default: break;  // double clicks of the other buttons and anything else
+        case RightUp: events_.OnTrayMouseUp(MouseButton::Right, at); break;
+        case MiddleDown: events_.OnTrayMouseDown(MouseButton::Middle, at); break;
+        case MiddleUp: events_.OnTrayMouseUp(MouseButton::Middle, at); break;
+        // A shell that asks for the menu itself reports no presses that would open it.
+        case ContextMenu:
+            if (rightMenu_ != 0 && autoPopup_) shell_.OpenMenu(rightMenu_, at);
+            break;
+        case RightDoubleClick: break;
     }
 }
 

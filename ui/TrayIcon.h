@@ -37,10 +37,9 @@ public:
     // The program's icon at the size the shell shows it.
     virtual IconRef ProgramIcon() = 0;
     virtual Point CursorPos() = 0;
-    // The three steps before a menu opens: the program in front, pending messages handled,
-    // the menu at the point.
-    virtual void BringProgramToFront() = 0;
-    virtual void ProcessPendingMessages() = 0;
+    // Opens the menu at the point and returns when it has closed; whatever the platform needs
+    // for a menu of a tray icon to take the keyboard (Win32: the program in front first) is
+    // part of it.
     virtual void OpenMenu(MenuRef menu, Point at) = 0;
 };
 
@@ -61,18 +60,20 @@ public:
     TrayIconError();
 };
 
-// The mouse messages the shell sends as notifications (Win32 numbers).
-namespace tray_message {
-inline constexpr std::uint32_t kMouseMove = 0x0200;
-inline constexpr std::uint32_t kLeftDown = 0x0201;
-inline constexpr std::uint32_t kLeftUp = 0x0202;
-inline constexpr std::uint32_t kLeftDoubleClick = 0x0203;
-inline constexpr std::uint32_t kRightDown = 0x0204;
-inline constexpr std::uint32_t kRightUp = 0x0205;
-inline constexpr std::uint32_t kRightDoubleClick = 0x0206;
-inline constexpr std::uint32_t kMiddleDown = 0x0207;
-inline constexpr std::uint32_t kMiddleUp = 0x0208;
-}  // namespace tray_message
+// What the shell reports of the mouse over an icon. ContextMenu is the shell's own request
+// for the icon's menu (a keyboard's menu key, or a shell that reports no button presses).
+enum class TrayNotification {
+    MouseMove,
+    LeftDown,
+    LeftUp,
+    LeftDoubleClick,
+    RightDown,
+    RightUp,
+    RightDoubleClick,
+    MiddleDown,
+    MiddleUp,
+    ContextMenu,
+};
 
 class TrayIcon;
 
@@ -80,8 +81,8 @@ class TrayIconRegistry {
 public:
     static constexpr int kMaxId = 999;
 
-    // A notification of the callback window: the icon's id and the mouse message.
-    void Dispatch(int id, std::uint32_t message);
+    // A notification of the shell for the icon with this id.
+    void Dispatch(int id, TrayNotification notification);
     // The shell restarted (Win32: "TaskbarCreated"): every icon meant to be shown comes back.
     void ShellRestarted();
 
@@ -130,9 +131,8 @@ private:
     friend class TrayIconRegistry;
     enum class ShellCall { Add, Modify, Delete };
     void UpdateShell(ShellCall call);
-    void Notify(std::uint32_t message);
+    void Notify(TrayNotification notification);
     void ShellRestarted();
-    void OpenMenu(MenuRef menu, Point at);
     TrayIconData Data() const;
 
     TrayIconRegistry& registry_;
@@ -143,7 +143,7 @@ private:
     IconRef icon_ = 0;
     MenuRef leftMenu_ = 0;
     MenuRef rightMenu_ = 0;
-    std::string tip_ = "TipHelp";
+    std::string tip_;
     bool visible_ = false;
     bool registered_ = false;
 };

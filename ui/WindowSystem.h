@@ -5,27 +5,38 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "Keys.h"
 #include "PlatformTypes.h"
-#include "PostText.h"
 
 namespace tarbelo {
 
 enum class MessageKind { Info, Error };
+
+// The front end's handle of the window a result is typed into; opaque to the logic (a front end
+// may keep a table of them). None: nowhere to type.
+enum class TargetRef : std::uintptr_t { None = 0 };
+
+// What a delivery knows of its text. Unconfirmed: handed on without a way to learn more
+// (Win32's posted characters).
+enum class DeliveryResult { Delivered, Refused, Unconfirmed };
 
 // What the hot key learns about the application in front.
 struct FocusAndCaret {
     // Whether its focus could be asked at all. When not (Win32: the window in front belongs to
     // the program's own thread, or attaching to its input was refused), the target stays.
     bool reached = false;
-    WindowRef focus = 0;         // its focused window; 0 when it has none
+    TargetRef target = TargetRef::None;  // where its typed characters go; None when nowhere
     std::optional<Point> caret;  // the caret in screen pixels; none when there is no caret
     // Win32: detaching from its input was refused afterwards; the user is told.
     bool releaseFailed = false;
 };
 
-class WindowSystem : public CharPoster {
+class WindowSystem {
 public:
+    virtual ~WindowSystem() = default;
+
     // Foreground.
     virtual WindowRef ForegroundWindow() = 0;
     virtual bool SetForegroundWindow(WindowRef window) = 0;
@@ -33,9 +44,13 @@ public:
     // Full rectangle of the monitor that holds the point (the nearest one when none does).
     virtual Rect MonitorRectAt(Point p) = 0;
 
-    // The global hot key, registered to the pop-up window.
-    virtual bool RegisterHotKey(int id, std::uint32_t modifiers, std::uint32_t vk) = 0;
-    virtual bool UnregisterHotKey(int id) = 0;
+    // The program's one global hot key; registering a second time without unregistering is
+    // refused.
+    virtual bool RegisterHotKey(const HotKey& hotKey) = 0;
+    virtual bool UnregisterHotKey() = 0;
+
+    // Types UTF-8 text into the target. Nothing reaches TargetRef::None (Refused).
+    virtual DeliveryResult DeliverText(TargetRef target, std::string_view utf8) = 0;
 
     // Clipboard text, UTF-8.
     virtual bool SetClipboardText(const std::string& text) = 0;

@@ -55,7 +55,7 @@ void Win32App::CreateMainWindow() {
     dialogs_ = std::make_unique<Win32Dialogs>(instance_, system_, executablePath_);
     dialogs_->SetOwner(popup_->hwnd());
     controller_ = std::make_unique<PopupController>(
-        PopupPlatform{system_, *popup_, keys_, *trayShell_, trayIcons_, *menus_, *dialogs_}, iniFileName_,
+        PopupPlatform{system_, *popup_, *trayShell_, trayIcons_, *menus_, *dialogs_}, iniFileName_,
         executablePath_);
     popup_->SetEvents(controller_.get());
     trayShell_->SetFailureReport([this](const char* text) { controller_->ReportError(text); });

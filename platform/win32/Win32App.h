@@ -12,7 +12,6 @@
 #include "PopupController.h"
 #include "ScopedWin.h"
 #include "Win32Dialogs.h"
-#include "Win32KeyTranslator.h"
 #include "Win32Menus.h"
 #include "Win32TrayShell.h"
 #include "Win32PopupWindow.h"
@@ -39,7 +38,6 @@ private:
     std::string title_ = names::kApplicationTitle;
     ScopedKernelHandle mutex_;
     Win32WindowSystem system_;
-    Win32KeyTranslator keys_;
     TrayIconRegistry trayIcons_;
     // The controller refers to all of these: it goes first.
     std::unique_ptr<Win32Dialogs> dialogs_;

@@ -129,17 +129,17 @@ std::wstring AllTexts() {
 }  // namespace
 
 WORD ToHotKeyControl(HotKey key) {
-    const BYTE flags = static_cast<BYTE>((key.shift.shift ? HOTKEYF_SHIFT : 0) |
-                                         (key.shift.ctrl ? HOTKEYF_CONTROL : 0) |
-                                         (key.shift.alt ? HOTKEYF_ALT : 0) |
-                                         (IsExtendedKey(key.key) ? HOTKEYF_EXT : 0));
-    return MAKEWORD(static_cast<BYTE>(key.key & 0xFFu), flags);
+    const BYTE flags = static_cast<BYTE>((key.mods.shift ? HOTKEYF_SHIFT : 0) |
+                                         (key.mods.ctrl ? HOTKEYF_CONTROL : 0) |
+                                         (key.mods.alt ? HOTKEYF_ALT : 0) |
+                                         (IsExtendedKey(KeyCode(key.key)) ? HOTKEYF_EXT : 0));
+    return MAKEWORD(static_cast<BYTE>(KeyCode(key.key) & 0xFFu), flags);
 }
 
 HotKey FromHotKeyControl(WORD value) {
     const BYTE flags = HIBYTE(value);
-    return HotKey{LOBYTE(value), ShiftSet{(flags & HOTKEYF_SHIFT) != 0, (flags & HOTKEYF_CONTROL) != 0,
-                                          (flags & HOTKEYF_ALT) != 0}};
+    return HotKey{static_cast<Key>(LOBYTE(value)),
+                  Modifiers{(flags & HOTKEYF_SHIFT) != 0, (flags & HOTKEYF_CONTROL) != 0, (flags & HOTKEYF_ALT) != 0}};
 }
 
 Win32ConfigDialog::Choosers Win32ConfigDialog::CommonDialogs() { return Choosers{&ChooseFontDialog, &ChooseColorDialog}; }

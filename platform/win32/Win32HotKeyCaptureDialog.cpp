@@ -110,7 +110,7 @@ private:
         switch (msg.message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            if (const auto key = CaptureKey(static_cast<std::uint16_t>(msg.wParam),
+            if (const auto key = CaptureKey(static_cast<Key>(msg.wParam & 0xFFFF),
                                             HeldModifiers(msg.message, msg.lParam))) {
                 captured_ = key;
                 done_ = true;
@@ -139,10 +139,9 @@ private:
 
 }  // namespace
 
-ShiftSet HeldModifiers(UINT message, LPARAM lParam) {
+Modifiers HeldModifiers(UINT message, LPARAM lParam) {
     const bool altContext = message == WM_SYSKEYDOWN && (lParam & (LPARAM{1} << 29)) != 0;
-    return ShiftSet{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
-                    altContext || GetKeyState(VK_MENU) < 0};
+    return Modifiers{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, altContext || GetKeyState(VK_MENU) < 0};
 }
 
 std::optional<HotKey> RunHotKeyCaptureDialog(HWND owner) { return CaptureDialog(owner).Run(); }

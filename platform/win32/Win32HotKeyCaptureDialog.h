@@ -15,6 +15,6 @@ std::optional<HotKey> RunHotKeyCaptureDialog(HWND owner);
 
 // The modifiers held for a key message: the thread's key state, and for WM_SYSKEYDOWN the
 // context bit, which says Alt is down.
-ShiftSet HeldModifiers(UINT message, LPARAM lParam);
+Modifiers HeldModifiers(UINT message, LPARAM lParam);
 
 }  // namespace tarbelo

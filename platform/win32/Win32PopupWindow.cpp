@@ -8,6 +8,7 @@
 #include "ExternalNames.h"
 #include "Win32Dpi.h"
 #include "Win32Fonts.h"
+#include "Win32KeyPress.h"
 #include "Win32PopupPainter.h"
 #include "Win32Resources.h"
 #include "Win32Strings.h"
@@ -125,7 +126,7 @@ LRESULT CALLBACK Win32PopupWindow::WindowProc(HWND hwnd, UINT message, WPARAM wP
 
 LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto keyDown = [this](WPARAM vk) {
-        if (events_) events_->OnKeyDown(static_cast<std::uint16_t>(vk), GetKeyState(VK_CONTROL) < 0);
+        if (events_) events_->OnKeyDown(KeyPressFromMessage(vk));
     };
     switch (message) {
     case WM_HOTKEY:

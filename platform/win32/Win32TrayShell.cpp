@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -14,6 +15,23 @@
 namespace tarbelo {
 
 namespace {
+
+// The mouse messages of a version-1 icon; others (a click of a fourth button) mean nothing here.
+std::optional<TrayNotification> NotificationOf(UINT message) {
+    switch (message) {
+        case WM_MOUSEMOVE: return TrayNotification::MouseMove;
+        case WM_LBUTTONDOWN: return TrayNotification::LeftDown;
+        case WM_LBUTTONUP: return TrayNotification::LeftUp;
+        case WM_LBUTTONDBLCLK: return TrayNotification::LeftDoubleClick;
+        case WM_RBUTTONDOWN: return TrayNotification::RightDown;
+        case WM_RBUTTONUP: return TrayNotification::RightUp;
+        case WM_RBUTTONDBLCLK: return TrayNotification::RightDoubleClick;
+        case WM_MBUTTONDOWN: return TrayNotification::MiddleDown;
+        case WM_MBUTTONUP: return TrayNotification::MiddleUp;
+        case WM_CONTEXTMENU: return TrayNotification::ContextMenu;
+        default: return std::nullopt;
+    }
+}
 
 constexpr wchar_t kCallbackClass[] = L"TarbeloTrayCallback";
 
@@ -52,7 +70,9 @@ LRESULT CALLBACK Win32TrayShell::WindowProc(HWND hwnd, UINT message, WPARAM wPar
     if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
     try {
         if (message == names::kTrayCallbackMessage) {
-            self->registry_.Dispatch(static_cast<int>(wParam), static_cast<std::uint32_t>(lParam & 0xFFFF));
+            if (const auto notification = NotificationOf(static_cast<UINT>(lParam & 0xFFFF))) {
+                self->registry_.Dispatch(static_cast<int>(wParam), *notification);
+            }
             return 0;
         }
         if (self->taskbarCreated_ != 0 && message == self->taskbarCreated_) {
@@ -104,9 +124,8 @@ Point Win32TrayShell::CursorPos() {
     return Point{p.x, p.y};
 }
 
-void Win32TrayShell::BringProgramToFront() { SetForegroundWindow(program_); }
-
-void Win32TrayShell::ProcessPendingMessages() {
+// What came before the menu, the activation's own messages among them.
+static void ProcessPendingMessages() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -120,6 +139,10 @@ void Win32TrayShell::ProcessPendingMessages() {
 }
 
 void Win32TrayShell::OpenMenu(MenuRef menu, Point at) {
+    // A tray menu takes the keyboard and closes on a click elsewhere only while the program is
+    // in front; the switch's own messages are handled before the menu loop starts.
+    SetForegroundWindow(program_);
+    ProcessPendingMessages();
     TrackMenu(reinterpret_cast<HMENU>(menu), program_, POINT{at.x, at.y});
 }
 

@@ -34,8 +34,7 @@ public:
     void DeleteIcon(int id) override;
     IconRef ProgramIcon() override;
     Point CursorPos() override;
-    void BringProgramToFront() override;
-    void ProcessPendingMessages() override;
+
     // menu is an HMENU of the program's; the command chosen is posted to the program window.
     void OpenMenu(MenuRef menu, Point at) override;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "ExternalNames.h"
 #include "ScopedWin.h"
 #include "Win32Dpi.h"
 #include "Win32Strings.h"
@@ -23,7 +24,7 @@ FocusAndCaret Win32WindowSystem::FindFocusAndCaret(WindowRef foreground) {
 
     found.reached = true;
     HWND focus = GetFocus();
-    found.focus = ToWindowRef(focus);
+    found.target = ToTargetRef(focus);
     POINT caret{};
     if (focus && GetCaretPos(&caret)) {
         // An application that is not per-monitor aware reports its caret in scaled pixels.
@@ -47,12 +48,20 @@ Rect Win32WindowSystem::MonitorRectAt(Point p) {
     return Rect{r.left, r.top, r.right, r.bottom};
 }
 
-bool Win32WindowSystem::RegisterHotKey(int id, std::uint32_t modifiers, std::uint32_t vk) {
-    return ::RegisterHotKey(owner_, id, modifiers, vk) != FALSE;
+bool Win32WindowSystem::RegisterHotKey(const HotKey& hotKey) {
+    const UINT modifiers = (hotKey.mods.alt ? MOD_ALT : 0) | (hotKey.mods.ctrl ? MOD_CONTROL : 0) |
+                           (hotKey.mods.shift ? MOD_SHIFT : 0);
+    return ::RegisterHotKey(owner_, names::kHotKeyId, modifiers, KeyCode(hotKey.key)) != FALSE;
 }
 
-bool Win32WindowSystem::UnregisterHotKey(int id) {
-    return ::UnregisterHotKey(owner_, id) != FALSE;
+bool Win32WindowSystem::UnregisterHotKey() { return ::UnregisterHotKey(owner_, names::kHotKeyId) != FALSE; }
+
+DeliveryResult Win32WindowSystem::DeliverText(TargetRef target, std::string_view utf8) {
+    if (target == TargetRef::None) return DeliveryResult::Refused;
+    for (const char c : utf8) {
+        if (!PostMessageW(ToHwnd(target), WM_CHAR, static_cast<unsigned char>(c), 1)) return DeliveryResult::Refused;
+    }
+    return DeliveryResult::Unconfirmed;
 }
 
 void Win32WindowSystem::EndProgram() { PostQuitMessage(0); }
@@ -98,10 +107,6 @@ void Win32WindowSystem::ShowMessage(const std::string& text, const std::string& 
     HWND parent = owner_ && IsWindowVisible(owner_) ? owner_ : nullptr;
     const UINT icon = kind == MessageKind::Error ? MB_ICONERROR : 0;
     MessageBoxW(parent, Widen(text).c_str(), Widen(caption).c_str(), MB_OK | icon);
-}
-
-void Win32WindowSystem::PostChar(WindowRef window, unsigned char byte) {
-    PostMessageW(ToHwnd(window), WM_CHAR, byte, 1);
 }
 
 }  // namespace tarbelo

@@ -1,5 +1,5 @@
 // The desktop around the pop-up on Win32: foreground, input threads, caret, monitors, hot key,
-// clipboard text, character posting and message boxes.
+// clipboard text, typing into the target and message boxes.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +10,9 @@ namespace tarbelo {
 
 inline HWND ToHwnd(WindowRef window) { return reinterpret_cast<HWND>(window); }
 inline WindowRef ToWindowRef(HWND window) { return reinterpret_cast<WindowRef>(window); }
+// A target is the window that takes its characters, the focus of the application in front.
+inline HWND ToHwnd(TargetRef target) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(target)); }
+inline TargetRef ToTargetRef(HWND window) { return static_cast<TargetRef>(reinterpret_cast<std::uintptr_t>(window)); }
 
 class Win32WindowSystem final : public WindowSystem {
 public:
@@ -24,8 +27,12 @@ public:
     FocusAndCaret FindFocusAndCaret(WindowRef foreground) override;
     Rect MonitorRectAt(Point p) override;
 
-    bool RegisterHotKey(int id, std::uint32_t modifiers, std::uint32_t vk) override;
-    bool UnregisterHotKey(int id) override;
+    // Alt, Ctrl and Shift as MOD_ flags; the Win key is none of the program's modifiers.
+    bool RegisterHotKey(const HotKey& hotKey) override;
+    bool UnregisterHotKey() override;
+    // One WM_CHAR per byte, posted: classic edit controls take them while the pop-up stays in
+    // front; nothing confirms that they arrived.
+    DeliveryResult DeliverText(TargetRef target, std::string_view utf8) override;
 
     void EndProgram() override;
 
@@ -34,8 +41,6 @@ public:
 
     void ShowMessage(const std::string& text, const std::string& caption,
                      MessageKind kind) override;
-
-    void PostChar(WindowRef window, unsigned char byte) override;
 
 private:
     HWND owner_ = nullptr;

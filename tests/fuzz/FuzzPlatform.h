@@ -37,9 +37,6 @@ public:
     std::string labels[3];
     int registered = 0;
 
-    // CharPoster
-    void PostChar(WindowRef, unsigned char) override {}
-
     // WindowSystem
     WindowRef ForegroundWindow() override {
         // Now and then the pop-up itself is in front, so that the hot key hides it.
@@ -51,11 +48,11 @@ public:
         return true;
     }
     FocusAndCaret FindFocusAndCaret(WindowRef) override {
-        FocusAndCaret found{true, 200, Point{100, 100}, false};
+        FocusAndCaret found{true, TargetRef{200}, Point{100, 100}, false};
         if (answers_ == nullptr) return found;
         const std::uint8_t kind = answers_->Byte();
         found.reached = (kind & 1) == 0;
-        found.focus = (kind & 2) ? 0 : 200;
+        found.target = (kind & 2) ? TargetRef::None : TargetRef{200};
         found.releaseFailed = (kind & 4) != 0;
         if (kind & 8) {
             found.caret = std::nullopt;
@@ -88,11 +85,12 @@ public:
         lastMonitor = r;
         return r;
     }
-    bool RegisterHotKey(int, std::uint32_t, std::uint32_t) override {
+    bool RegisterHotKey(const HotKey&) override {
         ++registered;
         return answers_ == nullptr || (answers_->Byte() & 15) != 0;
     }
-    bool UnregisterHotKey(int) override { return answers_ == nullptr || (answers_->Byte() & 15) != 0; }
+    bool UnregisterHotKey() override { return answers_ == nullptr || (answers_->Byte() & 15) != 0; }
+    DeliveryResult DeliverText(TargetRef, std::string_view) override { return DeliveryResult::Unconfirmed; }
     bool SetClipboardText(const std::string& text) override {
         clipboard_ = text;
         return true;
@@ -141,7 +139,7 @@ public:
     void SetContextMenu(MenuId) override {}
     void EndProgram() override {}
 
-    PopupPlatform Platform(KeyTranslator& keys) { return {*this, *this, keys, *this, TrayIcons(), *this, *this}; }
+    PopupPlatform Platform() { return {*this, *this, *this, TrayIcons(), *this, *this}; }
     void Hide() override { visible = false; }
     bool Visible() override { return visible; }
 

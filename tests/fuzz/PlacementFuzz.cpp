@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tarbelo::fuzz;
     FuzzInput in(data, size);
     FuzzPlatform platform(&in);
-    UsKeyboard keys;
-    PopupController controller(platform.Platform(keys), std::string());
+    PopupController controller(platform.Platform(), std::string());
     controller.Start();
     if (platform.layout) CheckLayout(*platform.layout, platform.layoutFromSoundGlyphs);
 
@@ -89,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             default: {
-                const std::uint8_t vk = in.Byte();
-                keys.SetModifiers({in.Bool(), in.Bool(), false});
-                controller.OnKeyDown(vk, keys.Modifiers().ctrl);
+                const auto key = static_cast<Key>(in.Byte());
+                const UsModifiers modifiers{in.Bool(), in.Bool(), false};
+                controller.OnKeyDown(UsKeyPress(key, modifiers));
                 break;
             }
         }

@@ -12,7 +12,6 @@
 #include "PopupController.h"
 #include "ScratchFile.h"
 #include "Settings.h"
-#include "UsKeyboard.h"
 
 namespace tarbelo::fuzz {
 namespace {
@@ -31,16 +30,14 @@ void CheckFont(const Font& font, const char* which) {
     Check(Utf16Units(font.name) <= 1023, "a font name is at most 1023 units", which);
 }
 
-// The settings as start-up keeps them: the hot key masked, the version the one now written.
+// The settings as start-up keeps them: the version the one now written.
 Settings AsStarted(Settings s, bool versionWritten) {
-    s.hotKeyModifiers &= 7;
-    s.hotKeyVK &= 255;
     if (versionWritten) s.version = names::kProgramVersion;
     return s;
 }
 
 bool Same(const Settings& a, const Settings& b) {
-    return a.hotKeyVK == b.hotKeyVK && a.hotKeyModifiers == b.hotKeyModifiers && a.version == b.version &&
+    return a.hotKey == b.hotKey && a.version == b.version &&
            a.backColor == b.backColor && a.noDirectEnter == b.noDirectEnter && a.valueRecycle == b.valueRecycle &&
            a.showMemorySign == b.showMemorySign && a.trayIconVisible == b.trayIconVisible &&
            a.digitFont == b.digitFont && a.infoFont == b.infoFont && a.baseFont == b.baseFont;
@@ -69,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(scratch.Read() == fileBytes, "reading the settings leaves the file as it was");
 
     FuzzPlatform platform;
-    UsKeyboard keys;
-    PopupController controller(platform.Platform(keys), scratch.Path());
+    PopupController controller(platform.Platform(), scratch.Path());
     controller.Start();
 
     const std::string detail = "file: " + Escaped(fileBytes);

@@ -18,10 +18,13 @@ USES = {
     "settings": ["system", "names"],
     "ui": ["engine", "settings"],
     "platform/win32": ["ui"],
-    "tools/keyscript": ["ui"],
+    "tools/keyscript": ["settings"],
     "tools/cli": ["ui", "tools/keyscript"],
     "tools/e2e": ["names", "system", "tools/keyscript"],
 }
+# What the tests of a layer may use beyond it: the key map's tests type through the drivers'
+# US layout.
+TEST_USES = {"ui": ["tools/keyscript"]}
 # Headers the build generates, by the layer that owns them.
 GENERATED = {"Version.h": "names"}
 SOURCE_SUFFIXES = {".h", ".cpp"}
@@ -61,6 +64,9 @@ def main(root):
         is_test = relative.parts[0] == "tests"
         layer = layer_of(relative)
         allowed = None if layer is None else closure(layer) | {layer}
+        if is_test and layer in TEST_USES:
+            for extra in TEST_USES[layer]:
+                allowed |= closure(extra) | {extra}
         for name in include.findall(path.read_text(encoding="utf-8", errors="replace")):
             if "/" in name or "\\" in name:
                 faults.append(f"{relative}: includes \"{name}\" by a path; name the header alone")

@@ -25,8 +25,7 @@ namespace {
 
 Settings Second() {
     Settings s;
-    s.hotKeyVK = 0x70;
-    s.hotKeyModifiers = 1;
+    s.hotKey = HotKey{Key::F1, Modifiers{.alt = true}};
     s.backColor = -2147483647 - 1;
     s.noDirectEnter = false;
     s.valueRecycle = false;

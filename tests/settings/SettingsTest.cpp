@@ -40,8 +40,7 @@ protected:
 
 TEST_F(SettingsTest, NoFileGivesTheDefaults) {
     const Settings s = ReadSettings(File());
-    EXPECT_EQ(s.hotKeyVK, 32);
-    EXPECT_EQ(s.hotKeyModifiers, 6);
+    EXPECT_EQ(s.hotKey, (HotKey{Key::Space, Modifiers{.shift = true, .ctrl = true}}));
     EXPECT_EQ(s.version, 0);
     EXPECT_EQ(s.backColor, -2147483624);
     EXPECT_TRUE(s.noDirectEnter);
@@ -72,13 +71,12 @@ TEST_F(SettingsTest, FirstStartAndADefaultSaveGiveTheExampleFile) {
 
 TEST_F(SettingsTest, StoredValuesAreReadAsTheirKinds) {
     folder.Put("Tarbelo.Ini",
-               "[HotKey]\nVKCode=0x41\nModifier=15\n"  // masking to 3 bits is for the hot key's registration
+               "[HotKey]\nVKCode=0x41\nModifier=15\n"  // the Win bit (8) means nothing here
                "[System]\nVersion=1022399\n"
                "[Design]\nBackColor=255\nTrayIconVisible=0\nBaseFontSize=20\n"
                "[Function]\nNoDirectEnter=0\nValueRecycle=2\nShowMemorySign=yes\n");
     const Settings s = ReadSettings(File());
-    EXPECT_EQ(s.hotKeyVK, 65);
-    EXPECT_EQ(s.hotKeyModifiers, 15);
+    EXPECT_EQ(s.hotKey, (HotKey{Key::A, Modifiers{.shift = true, .ctrl = true, .alt = true}}));
     EXPECT_EQ(s.version, 1022399);
     EXPECT_EQ(s.backColor, 255);
     EXPECT_FALSE(s.trayIconVisible);
@@ -96,8 +94,7 @@ TEST_F(SettingsTest, SavedConfigurationReadsBackAndLeavesVersionAndIcon) {
     WriteTrayIconVisible(file, false);
 
     Settings changed;
-    changed.hotKeyVK = 0x70;
-    changed.hotKeyModifiers = 1;
+    changed.hotKey = HotKey{Key::F1, Modifiers{.alt = true}};
     changed.backColor = 0x00FF00;
     changed.noDirectEnter = false;
     changed.valueRecycle = false;
@@ -115,8 +112,7 @@ TEST_F(SettingsTest, SavedConfigurationReadsBackAndLeavesVersionAndIcon) {
     expected.version = names::kProgramVersion;
     expected.trayIconVisible = false;
     const Settings read = ReadSettings(file);
-    EXPECT_EQ(read.hotKeyVK, expected.hotKeyVK);
-    EXPECT_EQ(read.hotKeyModifiers, expected.hotKeyModifiers);
+    EXPECT_EQ(read.hotKey, expected.hotKey);
     EXPECT_EQ(read.version, expected.version);
     EXPECT_EQ(read.backColor, expected.backColor);
     EXPECT_EQ(read.noDirectEnter, expected.noDirectEnter);
@@ -167,6 +163,35 @@ TEST_F(SettingsTest, SaveIntoAReadOnlyFileFailsAtOnceAndChangesNothing) {
     EXPECT_THROW(WriteTrayIconVisible(file, false), IniWriteError);
     EXPECT_EQ(folder.Get("Tarbelo.Ini"), before);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Tarbelo.Ini"});
+}
+
+}  // namespace
+}  // namespace tarbelo
+
+namespace tarbelo {
+namespace {
+
+TEST(SettingsHotKey, TheFileEncodingKeepsOneKeyAndThreeModifiers) {
+    struct Case {
+        std::int32_t keyCode;
+        std::int32_t modifiers;
+        HotKey hotKey;
+        std::int32_t storedModifiers;  // written back
+    } cases[] = {
+        {0x20, 6, {Key::Space, {.shift = true, .ctrl = true}}, 6},
+        {0x70, 1, {Key::F1, {.alt = true}}, 1},
+        {0x141, 4, {Key::A, {.shift = true}}, 4},  // one byte of key
+        {0x100, 0, {Key::None, {}}, 0},
+        {0x51, 15, {Key::Q, {.shift = true, .ctrl = true, .alt = true}}, 7},
+        {-1, -1, {static_cast<Key>(0xFF), {.shift = true, .ctrl = true, .alt = true}}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyCode);
+        const HotKey read = HotKeyFromStored(c.keyCode, c.modifiers);
+        EXPECT_EQ(read, c.hotKey);
+        EXPECT_EQ(StoredKeyCode(read), c.keyCode & 0xFF);
+        EXPECT_EQ(StoredModifiers(read.mods), c.storedModifiers);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// The configuration dialog's portable rules: the hot key by meaning of each modifier, what OK
-// applies, the default buttons, the preview's arithmetic and the capture of a key.
+// The configuration dialog's portable rules: what it shows of the settings, what OK applies, the default buttons, the preview's arithmetic and the capture of a key.
 #include <gtest/gtest.h>
 
 #include "ConfigDialog.h"
@@ -8,39 +7,17 @@
 namespace tarbelo {
 namespace {
 
-TEST(ConfigDialog, ModifiersConvertByMeaningNotByBits) {
-    struct Case {
-        std::int32_t modifiers;
-        ShiftSet shift;
-    } cases[] = {
-        {0, {false, false, false}},
-        {1, {false, false, true}},  // MOD_ALT: Alt, not Shift
-        {2, {false, true, false}},
-        {4, {true, false, false}},  // MOD_SHIFT: Shift, not Alt
-        {6, {true, true, false}},
-        {7, {true, true, true}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ShiftFromModifiers(c.modifiers), c.shift) << c.modifiers;
-        EXPECT_EQ(ModifiersFromShift(c.shift), c.modifiers) << c.modifiers;
-    }
-    // Bits beyond the three mean nothing; MOD_WIN (8) is not a modifier of this program.
-    EXPECT_EQ(ShiftFromModifiers(15), (ShiftSet{true, true, true}));
-    EXPECT_EQ(ShiftFromModifiers(8), ShiftSet{});
-}
-
 TEST(ConfigDialog, StoredAltQShowsAsAltQAndShiftQIsSavedAsFour) {
     Settings settings;
-    settings.hotKeyVK = 81;
-    settings.hotKeyModifiers = 1;
+    settings.hotKey = HotKeyFromStored(81, 1);
     const ConfigValues shown = FromSettings(settings);
-    EXPECT_EQ(shown.hotKey, (HotKey{81, {false, false, true}}));
+    EXPECT_EQ(shown.hotKey, (HotKey{Key::Q, {.alt = true}}));
 
     ConfigValues edited = shown;
-    edited.hotKey = HotKey{81, {true, false, false}};
+    edited.hotKey = HotKey{Key::Q, {.shift = true}};
     ApplyTo(edited, settings);
-    EXPECT_EQ(settings.hotKeyVK, 81);
-    EXPECT_EQ(settings.hotKeyModifiers, 4);
+    EXPECT_EQ(StoredKeyCode(settings.hotKey), 81);
+    EXPECT_EQ(StoredModifiers(settings.hotKey.mods), 4);
 }
 
 TEST(ConfigDialog, LoadsEverySettingItEditsAndOkAppliesThemButNotVersionOrTrayIcon) {
@@ -56,7 +33,7 @@ TEST(ConfigDialog, LoadsEverySettingItEditsAndOkAppliesThemButNotVersionOrTrayIc
     settings.baseFont.style.italic = true;
 
     ConfigValues values = FromSettings(settings);
-    EXPECT_EQ(values.hotKey, (HotKey{32, {true, true, false}}));
+    EXPECT_EQ(values.hotKey, (HotKey{Key::Space, {.shift = true, .ctrl = true}}));
     EXPECT_EQ(values.backColor, 255);
     EXPECT_FALSE(values.noDirectEnter);
     EXPECT_TRUE(values.valueRecycle);
@@ -65,7 +42,7 @@ TEST(ConfigDialog, LoadsEverySettingItEditsAndOkAppliesThemButNotVersionOrTrayIc
     EXPECT_EQ(values.infoFont.name, "Arial");
     EXPECT_TRUE(values.baseFont.style.italic);
 
-    values.hotKey = HotKey{0x70, {false, true, true}};  // Ctrl+Alt+F1
+    values.hotKey = HotKey{Key::F1, {.ctrl = true, .alt = true}};  // Ctrl+Alt+F1
     values.backColor = 0x00FF00;
     values.noDirectEnter = true;
     values.valueRecycle = false;
@@ -74,8 +51,7 @@ TEST(ConfigDialog, LoadsEverySettingItEditsAndOkAppliesThemButNotVersionOrTrayIc
     values.infoFont.color = 0x0000FF;
     values.baseFont.charset = 0;
     ApplyTo(values, settings);
-    EXPECT_EQ(settings.hotKeyVK, 0x70);
-    EXPECT_EQ(settings.hotKeyModifiers, 3);
+    EXPECT_EQ(settings.hotKey, (HotKey{Key::F1, {.ctrl = true, .alt = true}}));
     EXPECT_EQ(settings.backColor, 0x00FF00);
     EXPECT_TRUE(settings.noDirectEnter);
     EXPECT_FALSE(settings.valueRecycle);
@@ -92,13 +68,13 @@ TEST(ConfigDialog, AnEmptyHotKeyIsSavedAsZeroAndZero) {
     ConfigValues values = FromSettings(settings);
     values.hotKey = HotKey{};
     ApplyTo(values, settings);
-    EXPECT_EQ(settings.hotKeyVK, 0);
-    EXPECT_EQ(settings.hotKeyModifiers, 0);
+    EXPECT_EQ(StoredKeyCode(settings.hotKey), 0);
+    EXPECT_EQ(StoredModifiers(settings.hotKey.mods), 0);
 }
 
 TEST(ConfigDialog, DefaultButtonsEachResetTheirOwnPageOnly) {
     ConfigValues values;
-    values.hotKey = HotKey{81, {false, false, true}};
+    values.hotKey = HotKey{Key::Q, {.alt = true}};
     values.backColor = 255;
     values.digitFont.name = "Arial";
     values.digitFont.size = 40;
@@ -118,14 +94,14 @@ TEST(ConfigDialog, DefaultButtonsEachResetTheirOwnPageOnly) {
     EXPECT_EQ(design.infoFont.size, 6);
     EXPECT_EQ(design.baseFont.size, 9);
     EXPECT_TRUE(design.baseFont.style.bold);
-    EXPECT_EQ(design.hotKey, (HotKey{81, {false, false, true}}));
+    EXPECT_EQ(design.hotKey, (HotKey{Key::Q, {.alt = true}}));
     EXPECT_FALSE(design.noDirectEnter);
     EXPECT_FALSE(design.valueRecycle);
     EXPECT_FALSE(design.showMemorySign);
 
     ConfigValues hotKey = values;
     ResetHotKey(hotKey);
-    EXPECT_EQ(hotKey.hotKey, (HotKey{32, {true, true, false}}));
+    EXPECT_EQ(hotKey.hotKey, (HotKey{Key::Space, {.shift = true, .ctrl = true}}));
     hotKey.hotKey = values.hotKey;
     EXPECT_EQ(hotKey, values);
 }
@@ -162,14 +138,14 @@ TEST(ConfigDialog, APreviewOfAbsurdFontsStaysWithinGdiCoordinates) {
 }
 
 TEST(ConfigDialog, CaptureIgnoresModifiersAloneAndTakesAnyOtherKeyWithTheModifiersHeld) {
-    const ShiftSet ctrlShift{true, true, false};
-    for (std::uint16_t modifier : {0x10, 0x11, 0x12, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5}) {
-        EXPECT_EQ(CaptureKey(modifier, ctrlShift), std::nullopt) << modifier;
+    const Modifiers ctrlShift{.shift = true, .ctrl = true};
+    for (int modifier : {0x10, 0x11, 0x12, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5}) {
+        EXPECT_EQ(CaptureKey(static_cast<Key>(modifier), ctrlShift), std::nullopt) << modifier;
     }
-    EXPECT_EQ(CaptureKey(0x20, ctrlShift), (HotKey{0x20, ctrlShift}));
-    EXPECT_EQ(CaptureKey(0x1B, {}), (HotKey{0x1B, {}}));  // Esc alone is a hot key too
-    EXPECT_EQ(CaptureKey(0x0D, {}), (HotKey{0x0D, {}}));  // and so is Enter
-    EXPECT_EQ(CaptureKey('Q', {false, false, true}), (HotKey{81, {false, false, true}}));
+    EXPECT_EQ(CaptureKey(Key::Space, ctrlShift), (HotKey{Key::Space, ctrlShift}));
+    EXPECT_EQ(CaptureKey(Key::Escape, {}), (HotKey{Key::Escape, {}}));  // Esc alone is a hot key too
+    EXPECT_EQ(CaptureKey(Key::Return, {}), (HotKey{Key::Return, {}}));  // and so is Enter
+    EXPECT_EQ(CaptureKey(Key::Q, {.alt = true}), (HotKey{Key::Q, {.alt = true}}));
 }
 
 }  // namespace

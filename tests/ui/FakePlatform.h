@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Dialogs.h"
-#include "KeyTranslator.h"
+#include "Keys.h"
 #include "Menus.h"
 #include "TrayIcon.h"
 #include "PopupView.h"
@@ -32,6 +32,16 @@ inline std::string LabelName(LabelId label) {
 
 inline std::string PointText(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
+// "Ctrl+Shift+32": the modifiers held and the key's number.
+inline std::string HotKeyText(const HotKey& hotKey) {
+    std::string text;
+    if (hotKey.mods.ctrl) text += "Ctrl+";
+    if (hotKey.mods.shift) text += "Shift+";
+    if (hotKey.mods.alt) text += "Alt+";
+    if (hotKey.mods.win) text += "Win+";
+    return text + std::to_string(KeyCode(hotKey.key));
+}
+
 // Calls are logged as "Name(arguments)". Plain reads of the pop-up's own state (Handle, Visible,
 // WindowSize) are not logged: they decide nothing by themselves.
 class FakePlatform : public WindowSystem, public PopupView, public TrayShell, public MenuSystem, public Dialogs {
@@ -40,7 +50,7 @@ public:
     WindowRef popup = 1;
     WindowRef foreground = 0;
     // What FindFocusAndCaret finds in the application in front.
-    FocusAndCaret focusAndCaret{true, 0, std::nullopt, false};
+    FocusAndCaret focusAndCaret{true, TargetRef::None, std::nullopt, false};
     std::vector<Rect> monitors{{0, 0, 1920, 1080}};
     // UseDpiOfMonitorAt answers true for points on this monitor and from then on measures "M"
     // with dpiMSizes.
@@ -58,19 +68,14 @@ public:
 
     // What happened.
     std::vector<std::string> calls;
-    std::map<WindowRef, std::string> posted;
+    std::map<TargetRef, std::string> delivered;
+    std::optional<HotKey> registeredHotKey;
     std::map<LabelId, std::string> labelText;
     std::map<LabelId, Font> labelFont;
     std::optional<PopupLayout> layout;
     std::optional<MenuId> contextMenu;
     std::map<MenuCommand, bool> enabled;
     bool ended = false;
-
-    // CharPoster
-    void PostChar(WindowRef window, unsigned char byte) override {
-        Log("PostChar(" + std::to_string(window) + "," + std::string(1, static_cast<char>(byte)) + ")");
-        posted[window] += static_cast<char>(byte);
-    }
 
     // WindowSystem
     WindowRef ForegroundWindow() override {
@@ -90,14 +95,23 @@ public:
         Log("MonitorRectAt(" + PointText(p) + ")");
         return NearestMonitor(p);
     }
-    bool RegisterHotKey(int id, std::uint32_t modifiers, std::uint32_t vk) override {
-        Log("RegisterHotKey(" + std::to_string(id) + "," + std::to_string(modifiers) + "," +
-            std::to_string(vk) + ")");
-        return registerSucceeds;
+    bool RegisterHotKey(const HotKey& hotKey) override {
+        Log("RegisterHotKey(" + HotKeyText(hotKey) + ")");
+        if (!registerSucceeds || registeredHotKey) return false;
+        registeredHotKey = hotKey;
+        return true;
     }
-    bool UnregisterHotKey(int id) override {
-        Log("UnregisterHotKey(" + std::to_string(id) + ")");
-        return unregisterSucceeds;
+    bool UnregisterHotKey() override {
+        Log("UnregisterHotKey");
+        if (!unregisterSucceeds || !registeredHotKey) return false;
+        registeredHotKey.reset();
+        return true;
+    }
+    DeliveryResult DeliverText(TargetRef target, std::string_view utf8) override {
+        Log("DeliverText(" + std::to_string(static_cast<std::uintptr_t>(target)) + "," + std::string(utf8) + ")");
+        if (target == TargetRef::None) return DeliveryResult::Refused;
+        delivered[target] += utf8;
+        return DeliveryResult::Unconfirmed;
     }
     bool SetClipboardText(const std::string& text) override {
         Log("SetClipboardText(" + text + ")");
@@ -166,8 +180,6 @@ public:
     void DeleteIcon(int id) override { Log("DeleteIcon(" + std::to_string(id) + ")"); }
     IconRef ProgramIcon() override { return 500; }
     Point CursorPos() override { return cursor; }
-    void BringProgramToFront() override { Log("BringProgramToFront"); }
-    void ProcessPendingMessages() override { Log("ProcessPendingMessages"); }
     void OpenMenu(MenuRef menu, Point at) override {
         Log("OpenMenu(" + std::to_string(menu) + "," + PointText(at) + ")");
     }
@@ -201,7 +213,7 @@ public:
     // Runs while a modal box is open, as a nested message loop would.
     std::function<void()> duringModal;
     TrayIconRegistry trayIcons;
-    PopupPlatform Platform(KeyTranslator& keys) { return {*this, *this, keys, *this, trayIcons, *this, *this}; }
+    PopupPlatform Platform() { return {*this, *this, *this, trayIcons, *this, *this}; }
     bool UseDpiOfMonitorAt(Point p) override {
         Log("UseDpiOfMonitorAt(" + PointText(p) + ")");
         if (!otherDpiMonitor || NearestMonitor(p) != *otherDpiMonitor || mSizes == dpiMSizes) return false;
@@ -235,27 +247,24 @@ private:
     }
 };
 
-// Enough of a keyboard for digits, letters, the keypad's + and / and the named keys.
-class FakeKeys : public KeyTranslator {
-public:
-    static constexpr std::uint16_t kAdd = 0x6B;     // VK_ADD
-    static constexpr std::uint16_t kDivide = 0x6F;  // VK_DIVIDE
-    static constexpr std::uint16_t kReturn = 0x0D;  // VK_RETURN
-
-    unsigned char KeyCharacter(std::uint16_t vk) override {
-        if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return static_cast<unsigned char>(vk);
-        if (vk == kAdd) return '+';
-        if (vk == kDivide) return '/';
-        if (vk == kReturn) return '\r';
-        return 0;
+// Enough of a keyboard for digits, letters, the keypad's + and / and Enter: the press a front
+// end reports for the key.
+inline KeyPress FakeKeyPress(Key key, bool ctrl) {
+    KeyPress press;
+    press.key = key;
+    press.mods.ctrl = ctrl;
+    const std::uint16_t code = KeyCode(key);
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) press.keyCharacter = static_cast<char>(code);
+    if (key == Key::Add) press.keyCharacter = '+';
+    if (key == Key::Divide) press.keyCharacter = '/';
+    if (key == Key::Return) press.keyCharacter = '\r';
+    if (code >= 'A' && code <= 'Z') {
+        press.typed = static_cast<char>(code - 'A' + 'a');
+    } else if (press.keyCharacter != 0) {
+        press.typed = press.keyCharacter;
     }
-    std::optional<unsigned char> TypedCharacter(std::uint16_t vk) override {
-        if (vk >= 'A' && vk <= 'Z') return static_cast<unsigned char>(vk - 'A' + 'a');
-        const unsigned char c = KeyCharacter(vk);
-        if (c == 0) return std::nullopt;
-        return c;
-    }
-};
+    return press;
+}
 
 inline void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);

@@ -15,7 +15,7 @@ namespace tarbelo {
 namespace {
 
 struct Press {
-    std::uint16_t vk;
+    Key key;
     bool shift = false;
     bool ctrl = false;
 };
@@ -28,14 +28,14 @@ Keys Text(std::string_view text) {
     for (const char c : text) {
         const std::optional<UsKeyStroke> stroke = UsKeyForCharacter(c);
         EXPECT_TRUE(stroke.has_value()) << "no US key types " << c;
-        if (stroke) keys.push_back({stroke->vk, stroke->shift, false});
+        if (stroke) keys.push_back({stroke->key, stroke->shift, false});
     }
     return keys;
 }
 
-Keys Key(std::uint16_t vk) { return {{vk, false, false}}; }
-Keys CtrlKey(std::uint16_t vk) { return {{vk, false, true}}; }
-Keys Ctrl(char letter) { return CtrlKey(static_cast<std::uint16_t>(letter - 'a' + 'A')); }
+Keys Named(Key key) { return {{key, false, false}}; }
+Keys CtrlKey(Key key) { return {{key, false, true}}; }
+Keys Ctrl(char letter) { return CtrlKey(static_cast<Key>(letter - 'a' + 'A')); }
 
 Keys Then(std::initializer_list<Keys> parts) {
     Keys all;
@@ -95,13 +95,11 @@ protected:
 
     void Run(const Keys& keys) {
         for (const Press& press : keys) {
-            layout.SetModifiers({press.shift, press.ctrl, capsLock});
-            MapKeyPress(calc, window, layout, press.vk, press.ctrl, options);
+            MapKeyPress(calc, window, UsKeyPress(press.key, {press.shift, press.ctrl, capsLock}), options);
         }
     }
 
     Calculator calc;
-    UsKeyboard layout;
     RecordingWindow window{calc};
     KeyMapOptions options;
     bool capsLock = false;
@@ -143,37 +141,37 @@ const DisplayCase kDisplayCases[] = {
     {"Shift+R too: the key character ignores Shift", Text("9R"), "3.", "\r\n", "DEC"},
     {"M J K L U I O are the keypad 0 to 6", Text("mjkluio"), "123456.", "\r\n", "DEC"},
     {"[ adds to the memory", Text("5["), "5.", "M+\r\n", "DEC"},
-    {"] recalls the memory", Then({Text("5["), Key(vk::Delete), Text("]")}), "5.", "M+\r\n", "DEC"},
-    {"F11 adds and F10 subtracts", Then({Text("5"), Key(vk::F11), Text("7"), Key(vk::F10)}), "7.",
+    {"] recalls the memory", Then({Text("5["), Named(Key::Delete), Text("]")}), "5.", "M+\r\n", "DEC"},
+    {"F11 adds and F10 subtracts", Then({Text("5"), Named(Key::F11), Text("7"), Named(Key::F10)}), "7.",
      "M-\r\n", "DEC"},
-    {"F12 recalls", Then({Text("5"), Key(vk::F11), Key(vk::Delete), Key(vk::F12)}), "5.", "M+\r\n",
+    {"F12 recalls", Then({Text("5"), Named(Key::F11), Named(Key::Delete), Named(Key::F12)}), "5.", "M+\r\n",
      "DEC"},
-    {"Ctrl+Enter recalls at once", Then({Text("4["), Key(vk::Delete), CtrlKey(vk::Return)}), "4.",
+    {"Ctrl+Enter recalls at once", Then({Text("4["), Named(Key::Delete), CtrlKey(Key::Return)}), "4.",
      "M+\r\n", "DEC"},
     {"Delete clears but keeps memory and radix",
-     Then({Text("5["), Key(vk::Prior), Text("7+"), Key(vk::Delete)}), "0.", "M+\r\n", "HEX"},
+     Then({Text("5["), Named(Key::PageUp), Text("7+"), Named(Key::Delete)}), "0.", "M+\r\n", "HEX"},
     {"Ctrl+Delete clears only the memory",
-     Then({Text("5["), Text("7+"), CtrlKey(vk::Delete)}), "7.", "\r\n" + kPlus, "DEC"},
-    {"F9 clears only the memory", Then({Text("5["), Key(vk::F9)}), "5.", "\r\n", "DEC"},
-    {"End clears the entry", Then({Text("7+12"), Key(vk::End)}), "0.", "\r\n" + kPlus, "DEC"},
-    {"Backspace removes the last digit", Then({Text("123"), Key(vk::Back)}), "12.", "\r\n", "DEC"},
-    {"Page Up shows a half-typed operand in hexadecimal", Then({Text("255"), Key(vk::Prior)}),
+     Then({Text("5["), Text("7+"), CtrlKey(Key::Delete)}), "7.", "\r\n" + kPlus, "DEC"},
+    {"F9 clears only the memory", Then({Text("5["), Named(Key::F9)}), "5.", "\r\n", "DEC"},
+    {"End clears the entry", Then({Text("7+12"), Named(Key::End)}), "0.", "\r\n" + kPlus, "DEC"},
+    {"Backspace removes the last digit", Then({Text("123"), Named(Key::Back)}), "12.", "\r\n", "DEC"},
+    {"Page Up shows a half-typed operand in hexadecimal", Then({Text("255"), Named(Key::PageUp)}),
      "FF.", "\r\n", "HEX"},
     {"the operand is loaded: Backspace leaves it",
-     Then({Text("255"), Key(vk::Prior), Key(vk::Back)}), "FF.", "\r\n", "HEX"},
-    {"Page Down returns to decimal", Then({Text("255"), Key(vk::Prior), Key(vk::Next)}), "255.",
+     Then({Text("255"), Named(Key::PageUp), Named(Key::Back)}), "FF.", "\r\n", "HEX"},
+    {"Page Down returns to decimal", Then({Text("255"), Named(Key::PageUp), Named(Key::PageDown)}), "255.",
      "\r\n", "DEC"},
-    {"A to F are digits in hexadecimal", Then({Key(vk::Prior), Text("aBc")}), "ABC.", "\r\n",
+    {"A to F are digits in hexadecimal", Then({Named(Key::PageUp), Text("aBc")}), "ABC.", "\r\n",
      "HEX"},
     {"and refused in decimal", Text("1abc"), "1.", "\r\n", "DEC"},
-    {"Ctrl+A is the digit A too", Then({Key(vk::Prior), Ctrl('a')}), "A.", "\r\n", "HEX"},
+    {"Ctrl+A is the digit A too", Then({Named(Key::PageUp), Ctrl('a')}), "A.", "\r\n", "HEX"},
     {"Ctrl+M is still the digit 0", Then({Text("5"), Ctrl('m')}), "50.", "\r\n", "DEC"},
-    {"| is OR", Then({Key(vk::Prior), Text("F|A=")}), "F.", "\r\n", "HEX"},
-    {"& is AND", Then({Key(vk::Prior), Text("C&A=")}), "8.", "\r\n", "HEX"},
-    {"^ is XOR", Then({Key(vk::Prior), Text("C^A=")}), "6.", "\r\n", "HEX"},
-    {"~ is NOT", Then({Key(vk::Prior), Text("~")}), "FFFFFFFF.", "\r\n", "HEX"},
+    {"| is OR", Then({Named(Key::PageUp), Text("F|A=")}), "F.", "\r\n", "HEX"},
+    {"& is AND", Then({Named(Key::PageUp), Text("C&A=")}), "8.", "\r\n", "HEX"},
+    {"^ is XOR", Then({Named(Key::PageUp), Text("C^A=")}), "6.", "\r\n", "HEX"},
+    {"~ is NOT", Then({Named(Key::PageUp), Text("~")}), "FFFFFFFF.", "\r\n", "HEX"},
     {"an error shows until Delete", Text("1/0="), "- E -", "\r\n", "DEC"},
-    {"Delete leaves the error", Then({Text("1/0="), Key(vk::Delete)}), "0.", "\r\n", "DEC"},
+    {"Delete leaves the error", Then({Text("1/0="), Named(Key::Delete)}), "0.", "\r\n", "DEC"},
 };
 
 INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMap_Display, ::testing::ValuesIn(kDisplayCases));
@@ -205,26 +203,26 @@ const DeliveryCase kDeliveryCases[] = {
     {"Space types a list", true, true, Text("12 34 "), "12,34,", "34."},
     {"Space after a result only types", true, true, Text("7+3= "), "10,", "10."},
     {"Enter types at once without NoDirectEnter", false, true,
-     Then({Text("7+3"), Key(vk::Return)}), "10", "10."},
+     Then({Text("7+3"), Named(Key::Return)}), "10", "10."},
     {"a second Enter types again without computing", false, true,
-     Then({Text("7+3"), Key(vk::Return), Key(vk::Return)}), "1010", "10."},
+     Then({Text("7+3"), Named(Key::Return), Named(Key::Return)}), "1010", "10."},
     {"with NoDirectEnter the first Enter only shows", true, true,
-     Then({Text("7+3"), Key(vk::Return)}), "", "10."},
+     Then({Text("7+3"), Named(Key::Return)}), "", "10."},
     {"and the second one types", true, true,
-     Then({Text("7+3"), Key(vk::Return), Key(vk::Return)}), "10", "10."},
+     Then({Text("7+3"), Named(Key::Return), Named(Key::Return)}), "10", "10."},
     {"= never types", false, true, Text("7+3="), "", "10."},
     {"no target: Enter computes and types nothing", false, false,
-     Then({Text("7+3"), Key(vk::Return), Key(vk::Return)}), "", "10."},
+     Then({Text("7+3"), Named(Key::Return), Named(Key::Return)}), "", "10."},
     {"no target: Space computes and types nothing", true, false, Text("7+3 "), "", "10."},
     {"the typed text has no trailing point and keeps the sign", true, true, Text("1/2=, "),
      "-0.5,", "-0.5"},
-    {"a hexadecimal result types its digits", true, true, Then({Key(vk::Prior), Text("ff ")}),
+    {"a hexadecimal result types its digits", true, true, Then({Named(Key::PageUp), Text("ff ")}),
      "FF,", "FF."},
     {"the scientific controller types its exponent", true, true, Text("100000000*10000000= "),
      "1.0000000000000E+015,", "1.0000000000000"},
     {"in the error state Space types a lone comma", true, true, Text("1/0= "), ",", "- E -"},
-    {"and Enter types nothing", false, true, Then({Text("1/0="), Key(vk::Return)}), "", "- E -"},
-    {"Ctrl+Space is Space", true, true, Then({Text("7+3"), CtrlKey(vk::Space)}), "10,", "10."},
+    {"and Enter types nothing", false, true, Then({Text("1/0="), Named(Key::Return)}), "", "- E -"},
+    {"Ctrl+Space is Space", true, true, Then({Text("7+3"), CtrlKey(Key::Space)}), "10,", "10."},
 };
 
 INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMap_Delivery, ::testing::ValuesIn(kDeliveryCases));
@@ -252,21 +250,21 @@ TEST_P(KeyMap_Calls, TheWindowIsAskedInOrder) {
 }
 
 const CallCase kCallCases[] = {
-    {"Enter delivers, then refreshes", Text("7+3"), Key(vk::Return), {"deliver 10", "refresh"}},
-    {"Space delivers with a comma", Text("7"), Key(vk::Space), {"deliver 7,", "refresh"}},
+    {"Enter delivers, then refreshes", Text("7+3"), Named(Key::Return), {"deliver 10", "refresh"}},
+    {"Space delivers with a comma", Text("7"), Named(Key::Space), {"deliver 7,", "refresh"}},
     {"Ctrl+X copies and hides without a refresh", Text("7"), Ctrl('x'), {"copy", "hide"}},
     {"Ctrl+V without text does nothing more", Text("7"), Ctrl('v'), {"paste"}},
-    {"hexadecimal Ctrl+C enters C, then copies", Key(vk::Prior), Ctrl('c'), {"refresh", "copy"}},
+    {"hexadecimal Ctrl+C enters C, then copies", Named(Key::PageUp), Ctrl('c'), {"refresh", "copy"}},
     {"decimal Ctrl+C refreshes for the refused C, then copies", {}, Ctrl('c'),
      {"refresh", "copy"}},
     {"Shift+8 acts through its typed * alone", Text("7"), Text("*"), {"refresh"}},
-    {"Escape does nothing", Text("7+3"), Key(vk::Escape), {}},
-    {"Tab does nothing", Text("7+3"), Key(vk::Tab), {}},
+    {"Escape does nothing", Text("7+3"), Named(Key::Escape), {}},
+    {"Tab does nothing", Text("7+3"), Named(Key::Tab), {}},
     {"the arrows and Home, Insert, F1 do nothing", Text("7+3"),
-     Then({Key(vk::Left), Key(vk::Up), Key(vk::Right), Key(vk::Down), Key(vk::Home),
-           Key(vk::Insert), Key(vk::F1)}),
+     Then({Named(Key::Left), Named(Key::Up), Named(Key::Right), Named(Key::Down), Named(Key::Home),
+           Named(Key::Insert), Named(Key::F1)}),
      {}},
-    {"Ctrl with a digit types nothing on the US layout", Text("7"), CtrlKey('1'), {}},
+    {"Ctrl with a digit types nothing on the US layout", Text("7"), CtrlKey(Key::D1), {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMap_Calls, ::testing::ValuesIn(kCallCases));
@@ -310,20 +308,20 @@ TEST_F(KeyMap_Press, CtrlVWithoutTextChangesNothing) {
 
 TEST_F(KeyMap_Press, CapsLockDoesNotChangeTheKeyCharacter) {
     capsLock = true;
-    Run(Then({Key(vk::Prior), Text("a"), Text("B")}));
+    Run(Then({Named(Key::PageUp), Text("a"), Text("B")}));
     EXPECT_EQ(window.display, "AB.");
-    Run(Then({Key(vk::Delete), Key(vk::Next), Text("9r")}));
+    Run(Then({Named(Key::Delete), Named(Key::PageDown), Text("9r")}));
     EXPECT_EQ(window.display, "3.");
 }
 
-// A layout that types whatever it is told, for the rows the US layout cannot reach:
-// there Ctrl with + ; - = types nothing.
-class ScriptedKeys final : public KeyTranslator {
-public:
-    unsigned char KeyCharacter(std::uint16_t) override { return 0; }
-    std::optional<unsigned char> TypedCharacter(std::uint16_t) override { return typed; }
-    std::optional<unsigned char> typed;
-};
+// A press that types whatever it is told, for the rows the US layout cannot reach: there Ctrl
+// with + ; - = types nothing.
+KeyPress Typing(std::optional<char> typed, bool ctrl) {
+    KeyPress press;
+    press.mods.ctrl = ctrl;
+    press.typed = typed;
+    return press;
+}
 
 struct CtrlCase {
     char typed;
@@ -344,20 +342,17 @@ TEST_F(KeyMap_Press, CtrlTurnsTheArithmeticSignsIntoMemoryKeys) {
         Calculator fresh;
         fresh.SetShowMemorySign(true);
         RecordingWindow host(fresh);
-        ScriptedKeys keys;
-        keys.typed = static_cast<unsigned char>(c.typed);
         fresh.InputChar('5');
-        MapKeyPress(fresh, host, keys, 0, c.ctrl, options);
+        MapKeyPress(fresh, host, Typing(c.typed, c.ctrl), options);
         EXPECT_EQ(host.display, c.display) << c.typed << (c.ctrl ? " with Ctrl" : "");
         EXPECT_EQ(host.info, c.info) << c.typed << (c.ctrl ? " with Ctrl" : "");
     }
 }
 
 TEST_F(KeyMap_Press, AStageWithoutATypedCharacterDoesNothing) {
-    ScriptedKeys keys;
     Run(Text("7"));
     window.calls.clear();
-    MapKeyPress(calc, window, keys, 0, false, options);
+    MapKeyPress(calc, window, Typing(std::nullopt, false), options);
     EXPECT_TRUE(window.calls.empty());
     Run(Text("1"));  // the entry goes on
     EXPECT_EQ(window.display, "71.");

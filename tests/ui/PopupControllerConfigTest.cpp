@@ -33,7 +33,7 @@ protected:
 TEST_F(PopupController_Config, OkWithoutChangesSavesTheThirtyKeysWithTheirDefaults) {
     Configure(std::nullopt);
     const ConfigValues shown = Shown();
-    EXPECT_EQ(shown.hotKey, (HotKey{32, ShiftSet{true, true, false}}));  // Ctrl+Shift+Space
+    EXPECT_EQ(shown.hotKey, (HotKey{Key::Space, Modifiers{.shift = true, .ctrl = true}}));  // Ctrl+Shift+Space
     EXPECT_TRUE(shown.noDirectEnter && shown.valueRecycle && shown.showMemorySign);
     EXPECT_EQ(shown.backColor, kInfoBackground);
     EXPECT_EQ(shown.digitFont.size, 12);
@@ -58,22 +58,22 @@ TEST_F(PopupController_Config, OkWithoutChangesSavesTheThirtyKeysWithTheirDefaul
 TEST_F(PopupController_Config, TheCommandIsBracketedAndOkAppliesLayoutBeforeTheDisplay) {
     std::vector<std::string> duringTheDialog;
     platform.duringModal = [&] {
-        platform.trayIcons.Dispatch(controller.Tray().Id(), tray_message::kRightDown);
+        platform.trayIcons.Dispatch(controller.Tray().Id(), TrayNotification::RightDown);
         duringTheDialog = platform.calls;
     };
     ConfigValues values = FromSettings(controller.CurrentSettings());
-    values.hotKey = HotKey{'Q', ShiftSet{false, false, true}};  // Alt+Q
+    values.hotKey = HotKey{Key::Q, Modifiers{.alt = true}};  // Alt+Q
     values.digitFont.size = 24;
     platform.mSizes[LabelId::Digit] = {20, 40};
     Configure(values);
 
-    EXPECT_EQ(duringTheDialog, (std::vector<std::string>{"UnregisterHotKey(100)", "ShowConfigDialog",
+    EXPECT_EQ(duringTheDialog, (std::vector<std::string>{"UnregisterHotKey", "ShowConfigDialog",
                                                          "BringModalToFront"}));
     const auto& calls = platform.calls;
     const auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
     EXPECT_LT(at("SetLabelFont(Digit," + platform.labelFont[LabelId::Digit].name + ",24)"), at("ApplyLayout(377x42)"));
     EXPECT_LT(at("ApplyLayout(377x42)"), at("SetLabelText(Digit,0.)"));
-    EXPECT_EQ(calls.back(), "RegisterHotKey(100,1,81)");
+    EXPECT_EQ(calls.back(), "RegisterHotKey(Alt+81)");
     EXPECT_TRUE(controller.Tray().AutoPopup());
     EXPECT_EQ(Stored("HotKey", "VKCode"), "81");
     EXPECT_EQ(Stored("HotKey", "Modifier"), "1");
@@ -82,8 +82,8 @@ TEST_F(PopupController_Config, TheCommandIsBracketedAndOkAppliesLayoutBeforeTheD
 TEST_F(PopupController_Config, CancelAppliesAndSavesNothing) {
     ConfigValues values = FromSettings(controller.CurrentSettings());
     Configure(std::nullopt);
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UnregisterHotKey(100)", "ShowConfigDialog",
-                                                        "RegisterHotKey(100,6,32)"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UnregisterHotKey", "ShowConfigDialog",
+                                                        "RegisterHotKey(Ctrl+Shift+32)"}));
     EXPECT_EQ(Stored("HotKey", "VKCode"), "(none)");
     EXPECT_EQ(FromSettings(controller.CurrentSettings()), values);
 }
@@ -98,12 +98,12 @@ TEST_F(PopupController_Config, OptionsTakeEffectAtOnceAndAnEmptyHotKeyDisablesHi
     EXPECT_EQ(Stored("HotKey", "Modifier"), "0");
 
     platform.foreground = 20;
-    platform.focusAndCaret = {true, 21, std::nullopt, false};
+    platform.focusAndCaret = {true, TargetRef{21}, std::nullopt, false};
     controller.OnHotKey();
     Type("7+3\r");  // the first Enter types now
-    EXPECT_EQ(platform.posted, (std::map<WindowRef, std::string>{{21, "10"}}));
+    EXPECT_EQ(platform.delivered, (std::map<TargetRef, std::string>{{TargetRef{21}, "10"}}));
 
-    values.hotKey = HotKey{'Q', ShiftSet{}};
+    values.hotKey = HotKey{Key::Q, Modifiers{}};
     Configure(values);
     EXPECT_TRUE(platform.enabled[MenuCommand::HideIcon]);
 }
@@ -111,11 +111,11 @@ TEST_F(PopupController_Config, OptionsTakeEffectAtOnceAndAnEmptyHotKeyDisablesHi
 TEST_F(PopupController_Config, RefusedSaveIsReportedOnceAndTheRestOfTheCommandIsDone) {
     MakeReadOnly(iniPath);
     ConfigValues values = FromSettings(controller.CurrentSettings());
-    values.hotKey = HotKey{'Q', ShiftSet{false, true, false}};
+    values.hotKey = HotKey{Key::Q, Modifiers{.ctrl = true}};
     Configure(values);
     EXPECT_EQ(platform.CallsStartingWith("ShowMessage").size(), 1u);
-    EXPECT_EQ(platform.calls.back(), "RegisterHotKey(100,2,81)");
-    EXPECT_EQ(controller.CurrentSettings().hotKeyVK, 81);  // in force for the run
+    EXPECT_EQ(platform.calls.back(), "RegisterHotKey(Ctrl+81)");
+    EXPECT_EQ(controller.CurrentSettings().hotKey.key, Key::Q);  // in force for the run
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ protected:
     TempFolder folder;
     std::filesystem::path iniPath = folder.Path() / "tarbelo.Ini";
     FakePlatform platform;
-    FakeKeys keys;
-    PopupController controller{platform.Platform(keys), iniPath.string()};
+    PopupController controller{platform.Platform(), iniPath.string()};
 
     void WriteSettings(const std::string& text) { WriteTextFile(iniPath, text); }
 
@@ -29,14 +28,14 @@ protected:
         platform.calls.clear();
     }
 
-    void Press(std::uint16_t vk, bool ctrl = false) { controller.OnKeyDown(vk, ctrl); }
+    void Press(Key key, bool ctrl = false) { controller.OnKeyDown(FakeKeyPress(key, ctrl)); }
     void Type(const std::string& keysToPress) {
         for (const char c : keysToPress) {
             switch (c) {
-                case '+': Press(FakeKeys::kAdd); break;
-                case '/': Press(FakeKeys::kDivide); break;
-                case '\r': Press(FakeKeys::kReturn); break;
-                default: Press(static_cast<std::uint16_t>(c)); break;
+                case '+': Press(Key::Add); break;
+                case '/': Press(Key::Divide); break;
+                case '\r': Press(Key::Return); break;
+                default: Press(static_cast<Key>(c)); break;
             }
         }
     }

@@ -26,7 +26,7 @@ protected:
 
     void EditorInFront() {
         platform.foreground = kEditor;
-        platform.focusAndCaret = {true, kEditorFocus, Point{300, 400}, false};
+        platform.focusAndCaret = {true, TargetRef{kEditorFocus}, Point{300, 400}, false};
     }
 
     void PressHotKey() {
@@ -47,7 +47,7 @@ TEST_F(PopupController_HotKey, ShowsThePopupAboveTheCaretOfTheApplicationInFront
         "ShowInFront",
     };
     EXPECT_EQ(platform.calls, expected);
-    EXPECT_EQ(controller.TargetWindow(), kEditorFocus);
+    EXPECT_EQ(controller.Target(), TargetRef{kEditorFocus});
     EXPECT_EQ(controller.PreviousForeground(), kEditor);
 }
 
@@ -80,24 +80,24 @@ TEST_F(PopupController_HotKey, TargetAndPlaceFollowWhatTheApplicationInFrontGive
         Point topLeft;
         bool told;
     } cases[] = {
-        {"caret found", {true, 21, Point{300, 400}, false}, 21, {300, 350}, false},
-        {"not reached (own thread, attach refused)", {false, 21, Point{300, 400}, false}, 99, {0, 0}, false},
-        {"no caret", {true, 21, std::nullopt, false}, 21, {0, 0}, false},
-        {"no focused window", {true, 0, std::nullopt, false}, 0, {0, 0}, false},
-        {"release refused", {true, 21, Point{300, 400}, true}, 21, {300, 350}, true},
+        {"caret found", {true, TargetRef{21}, Point{300, 400}, false}, 21, {300, 350}, false},
+        {"not reached (own thread, attach refused)", {false, TargetRef{21}, Point{300, 400}, false}, 99, {0, 0}, false},
+        {"no caret", {true, TargetRef{21}, std::nullopt, false}, 21, {0, 0}, false},
+        {"no focused window", {true, TargetRef{0}, std::nullopt, false}, 0, {0, 0}, false},
+        {"release refused", {true, TargetRef{21}, Point{300, 400}, true}, 21, {300, 350}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EditorInFront();
-        platform.focusAndCaret.focus = 99;
+        platform.focusAndCaret.target = TargetRef{99};
         PressHotKey();
-        ASSERT_EQ(controller.TargetWindow(), 99u);
+        ASSERT_EQ(controller.Target(), TargetRef{99});
 
         platform.foreground = 30;
         platform.focusAndCaret = c.found;
         PressHotKey();
 
-        EXPECT_EQ(controller.TargetWindow(), c.target);
+        EXPECT_EQ(controller.Target(), TargetRef{c.target});
         EXPECT_EQ(controller.PreviousForeground(), 30u);
         std::vector<std::string> tail{"MoveTo(" + PointText(c.topLeft) + ")", "ShowInFront"};
         ASSERT_GE(platform.calls.size(), tail.size());

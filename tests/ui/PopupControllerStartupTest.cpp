@@ -50,14 +50,14 @@ TEST_F(PopupController_Startup, StartUpRunsItsStepsInOrderAndStaysHidden) {
         "SetLabelText(Info,\r\n)",
         "SetLabelText(Base,DEC)",
         "SetLabelText(Digit,0.)",
-        "RegisterHotKey(100,6,32)",
+        "RegisterHotKey(Ctrl+Shift+32)",
     };
     EXPECT_EQ(platform.calls, expected);
     EXPECT_FALSE(platform.visible);
     EXPECT_TRUE(controller.CurrentSettings().noDirectEnter);
     EXPECT_TRUE(calc.ValueRecycle());
     EXPECT_TRUE(calc.ShowMemorySign());
-    EXPECT_EQ(controller.TargetWindow(), 0u);
+    EXPECT_EQ(controller.Target(), TargetRef::None);
     EXPECT_EQ(controller.PreviousForeground(), 0u);
 }
 
@@ -67,17 +67,17 @@ TEST_F(PopupController_Startup, StoredHotKeyIsMaskedBeforeRegistering) {
         const char* settings;
         const char* registered;
     } cases[] = {
-        {"", "RegisterHotKey(100,6,32)"},
-        {"[HotKey]\nVKCode=256\n", "RegisterHotKey(100,6,0)"},
-        {"[HotKey]\nModifier=15\n", "RegisterHotKey(100,7,32)"},
-        {"[HotKey]\nVKCode=0x41\nModifier=3\n", "RegisterHotKey(100,3,65)"},
-        {"[HotKey]\nVKCode=-1\nModifier=-8\n", "RegisterHotKey(100,0,255)"},
+        {"", "RegisterHotKey(Ctrl+Shift+32)"},
+        {"[HotKey]\nVKCode=256\n", "RegisterHotKey(Ctrl+Shift+0)"},
+        {"[HotKey]\nModifier=15\n", "RegisterHotKey(Ctrl+Shift+Alt+32)"},
+        {"[HotKey]\nVKCode=0x41\nModifier=3\n", "RegisterHotKey(Ctrl+Alt+65)"},
+        {"[HotKey]\nVKCode=-1\nModifier=-8\n", "RegisterHotKey(255)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
         FakePlatform fresh;
         WriteSettings(std::string("[System]\nVersion=1022400\n") + c.settings);
-        PopupController started(fresh.Platform(keys), iniPath.string());
+        PopupController started(fresh.Platform(), iniPath.string());
         started.Start();
         EXPECT_EQ(fresh.CallsStartingWith("RegisterHotKey"), std::vector<std::string>{c.registered});
     }
@@ -116,7 +116,7 @@ TEST_F(PopupController_Startup, ChangedOrMissingVersionIsRewrittenAndTheSameVers
         if (c.settings) WriteTextFile(path, c.settings);
         if (c.readOnly) MakeReadOnly(path);
         FakePlatform fresh;
-        PopupController started(fresh.Platform(keys), path.string());
+        PopupController started(fresh.Platform(), path.string());
         started.Start();
         EXPECT_EQ(StoredVersion(path), names::kProgramVersion);
         EXPECT_TRUE(fresh.CallsStartingWith("ShowMessage").empty());
@@ -136,7 +136,7 @@ TEST_F(PopupController_Startup, RefusedVersionWriteIsReportedOnceAndStartUpGoesO
     };
     EXPECT_LT(at("SetLabelFont(Base," + kFace + ",9,bold)"), at(messages[0]));
     EXPECT_LT(at(messages[0]), at("ApplyLayout(217x22)"));
-    EXPECT_EQ(platform.calls.back(), "RegisterHotKey(100,6,65)");
+    EXPECT_EQ(platform.calls.back(), "RegisterHotKey(Ctrl+Shift+65)");
     EXPECT_EQ(StoredVersion(iniPath), 0);
 }
 
@@ -144,7 +144,7 @@ TEST_F(PopupController_Startup, RefusedHotKeyIsShownAndTheProgramRunsOn) {
     platform.registerSucceeds = false;
     controller.Start();
 
-    const std::vector<std::string> tail{"RegisterHotKey(100,6,32)", "ShowMessage(" + kRegisterFailed + "|Tarbelo|info)"};
+    const std::vector<std::string> tail{"RegisterHotKey(Ctrl+Shift+32)", "ShowMessage(" + kRegisterFailed + "|Tarbelo|info)"};
     ASSERT_GE(platform.calls.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(platform.calls.end() - 2, platform.calls.end()), tail);
 }
@@ -152,12 +152,12 @@ TEST_F(PopupController_Startup, RefusedHotKeyIsShownAndTheProgramRunsOn) {
 TEST_F(PopupController_Startup, ClosingUnregistersTheHotKeyAndReportsARefusal) {
     Start();
     controller.OnClose();
-    EXPECT_EQ(platform.calls, std::vector<std::string>{"UnregisterHotKey(100)"});
+    EXPECT_EQ(platform.calls, std::vector<std::string>{"UnregisterHotKey"});
 
     platform.calls.clear();
     platform.unregisterSucceeds = false;
     EXPECT_FALSE(controller.UnregisterHotKey());
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UnregisterHotKey(100)",
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UnregisterHotKey",
                                                         "ShowMessage(" + kUnregisterFailed + "|Tarbelo|info)"}));
 }
 

@@ -16,9 +16,9 @@ constexpr char kSeen[] = "[System]\nVersion=1022400\n";
 
 class PopupController_Tray : public PopupControllerTest {
 protected:
-    void Click(std::uint32_t message) {
+    void Click(TrayNotification notification) {
         platform.calls.clear();
-        platform.trayIcons.Dispatch(controller.Tray().Id(), message);
+        platform.trayIcons.Dispatch(controller.Tray().Id(), notification);
     }
     std::string Stored(const char* key) const {
         return IniFile(iniPath.string()).ReadString("Design", key, "(none)");
@@ -34,15 +34,16 @@ TEST_F(PopupController_Tray, StartUpShowsTheIconAsStoredAndPicksTheContextMenu) 
     } cases[] = {
         {"", true, MenuId::Context, true},
         {"[Design]\nTrayIconVisible=0\n", false, MenuId::ContextWithoutIcon, true},
-        // The item follows the key code as stored, before it is masked for registering.
-        {"[HotKey]\nVKCode=256\n", true, MenuId::Context, true},
+        // A key code that holds no key of its own (256 keeps none of its low byte) is no hot
+        // key: hiding the icon would leave no way back to the program.
+        {"[HotKey]\nVKCode=256\n", true, MenuId::Context, false},
         {"[HotKey]\nVKCode=0\n", true, MenuId::Context, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         FakePlatform fresh;
         WriteSettings(std::string(kSeen) + c.settings);
-        PopupController started(fresh.Platform(keys), iniPath.string());
+        PopupController started(fresh.Platform(), iniPath.string());
         started.Start();
         EXPECT_EQ(fresh.Called("AddIcon(1,タルベロ)"), c.icon);
         EXPECT_EQ(fresh.contextMenu, c.context);
@@ -66,7 +67,7 @@ TEST_F(PopupController_Tray, RefusedIconIsReportedOnceAndStartUpGoesOn) {
     EXPECT_EQ(platform.CallsStartingWith("ShowMessage"),
               std::vector<std::string>{std::string("ShowMessage(") + names::text::kTrayIconRefused + "|" +
                                        names::kApplicationTitle + "|error)"});
-    EXPECT_TRUE(platform.Called("RegisterHotKey(100,6,32)"));
+    EXPECT_TRUE(platform.Called("RegisterHotKey(Ctrl+Shift+32)"));
     EXPECT_EQ(platform.contextMenu, MenuId::Context);  // the icon is still meant to be there
 }
 
@@ -74,29 +75,28 @@ TEST_F(PopupController_Tray, LeftClickTogglesThePopupAtTheCursorWithoutATarget) 
     WriteSettings(std::string(kSeen) + "[Function]\nNoDirectEnter=0\n");
     Start();
     platform.foreground = 20;
-    platform.focusAndCaret = {true, 21, Point{300, 400}, false};
+    platform.focusAndCaret = {true, TargetRef{21}, Point{300, 400}, false};
     controller.OnHotKey();  // a target from an earlier showing
     controller.OnDeactivated();
 
     platform.cursor = Point{1900, 1075};  // the tray, at the bottom right
-    Click(tray_message::kLeftDown);
+    Click(TrayNotification::LeftDown);
     const Size window = platform.windowSize;
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"UseDpiOfMonitorAt(1900,1075)", "MonitorRectAt(1900,1075)",
                                                         "MoveTo(" + std::to_string(1920 - window.cx) + "," +
                                                             std::to_string(1075 - window.cy) + ")",
                                                         "ShowInFront"}));
-    EXPECT_EQ(controller.TargetWindow(), 0u);
+    EXPECT_EQ(controller.Target(), TargetRef::None);
     EXPECT_EQ(controller.PreviousForeground(), 0u);
     Type("7\r");
-    EXPECT_TRUE(platform.posted.empty());
+    EXPECT_TRUE(platform.delivered.empty());
 
-    Click(tray_message::kLeftDown);
+    Click(TrayNotification::LeftDown);
     EXPECT_EQ(platform.calls, std::vector<std::string>{"Hide"});
-    Click(tray_message::kMiddleDown);
+    Click(TrayNotification::MiddleDown);
     EXPECT_TRUE(platform.calls.empty());
-    Click(tray_message::kRightDown);
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"BringProgramToFront", "ProcessPendingMessages",
-                                                        "OpenMenu(100,1900,1075)"}));
+    Click(TrayNotification::RightDown);
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"OpenMenu(100,1900,1075)"}));
 }
 
 TEST_F(PopupController_Tray, AboutBoxIsBracketedAndClicksMeanwhileBringItToTheFront) {
@@ -105,21 +105,21 @@ TEST_F(PopupController_Tray, AboutBoxIsBracketedAndClicksMeanwhileBringItToTheFr
     std::vector<std::string> clicksDuringTheBox;
     platform.duringModal = [&] {
         platform.calls.clear();
-        platform.trayIcons.Dispatch(controller.Tray().Id(), tray_message::kRightDown);
-        platform.trayIcons.Dispatch(controller.Tray().Id(), tray_message::kLeftDown);
+        platform.trayIcons.Dispatch(controller.Tray().Id(), TrayNotification::RightDown);
+        platform.trayIcons.Dispatch(controller.Tray().Id(), TrayNotification::LeftDown);
         clicksDuringTheBox = platform.calls;
     };
     platform.calls.clear();
     controller.OnMenuCommand(MenuCommand::About);
     EXPECT_EQ(clicksDuringTheBox, (std::vector<std::string>{"BringModalToFront", "BringModalToFront"}));
-    EXPECT_EQ(platform.calls.back(), "RegisterHotKey(100,6,32)");
+    EXPECT_EQ(platform.calls.back(), "RegisterHotKey(Ctrl+Shift+32)");
     EXPECT_TRUE(controller.Tray().AutoPopup());
 
     platform.duringModal = nullptr;
     platform.calls.clear();
     controller.OnMenuCommand(MenuCommand::About);
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UnregisterHotKey(100)", "ShowAboutBox(menu)",
-                                                        "RegisterHotKey(100,6,32)"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UnregisterHotKey", "ShowAboutBox(menu)",
+                                                        "RegisterHotKey(Ctrl+Shift+32)"}));
 }
 
 TEST_F(PopupController_Tray, HideAndShowIconWriteTheSettingAndSwitchTheContextMenu) {

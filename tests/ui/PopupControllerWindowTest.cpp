@@ -64,14 +64,14 @@ TEST_F(PopupController_Window, EnterDeliversTheResultToTheTargetOnly) {
     Start();
     Type("7+3\r");  // no target yet: as after a showing from the tray icon
     EXPECT_EQ(platform.labelText[LabelId::Digit], "10.");
-    EXPECT_TRUE(platform.posted.empty());
+    EXPECT_TRUE(platform.delivered.empty());
 
     platform.foreground = 20;
-    platform.focusAndCaret = {true, 21, std::nullopt, false};
+    platform.focusAndCaret = {true, TargetRef{21}, std::nullopt, false};
     controller.OnHotKey();
     Type("\r");
-    EXPECT_EQ(platform.posted, (std::map<WindowRef, std::string>{{21, "10"}}));
-    EXPECT_EQ(platform.CallsStartingWith("PostChar"), (std::vector<std::string>{"PostChar(21,1)", "PostChar(21,0)"}));
+    EXPECT_EQ(platform.delivered, (std::map<TargetRef, std::string>{{TargetRef{21}, "10"}}));
+    EXPECT_EQ(platform.CallsStartingWith("DeliverText"), (std::vector<std::string>{"DeliverText(21,10)"}));
 }
 
 TEST_F(PopupController_Window, CopyPutsTheResultOnTheClipboardAndAnErrorAsEmptyText) {

@@ -27,8 +27,6 @@ public:
     void DeleteIcon(int id) override { calls.push_back("delete " + std::to_string(id)); }
     IconRef ProgramIcon() override { return 5; }
     Point CursorPos() override { return cursor; }
-    void BringProgramToFront() override { calls.push_back("front"); }
-    void ProcessPendingMessages() override { calls.push_back("pending"); }
     void OpenMenu(MenuRef menu, Point at) override {
         calls.push_back("menu " + std::to_string(menu) + " at " + std::to_string(at.x) + "," + std::to_string(at.y));
     }
@@ -110,13 +108,13 @@ TEST_F(TrayIconTest, PropertiesKeepTheShellInStep) {
     EXPECT_FALSE(icon->Registered());
 }
 
-TEST_F(TrayIconTest, NewIconsShowTheTipHelpTextAndTakingTheImageAwayHidesThem) {
+TEST_F(TrayIconTest, NewIconsHaveNoTipAndTakingTheImageAwayHidesThem) {
     auto icon = Make();
-    EXPECT_EQ(icon->Tip(), "TipHelp");
+    EXPECT_EQ(icon->Tip(), "");
     icon->SetIcon(5);
     icon->SetVisible(true);
     icon->SetIcon(0);
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"add 1 icon 5 tip 'TipHelp'", "modify 1 icon 0 tip 'TipHelp'", "delete 1"}));
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"add 1 icon 5 tip ''", "modify 1 icon 0 tip ''", "delete 1"}));
     EXPECT_FALSE(icon->Visible());
 }
 
@@ -145,7 +143,7 @@ TEST_F(TrayIconTest, RefusedAddLeavesItMeantVisibleButUnregisteredAndCanBeRetrie
     icon->SetVisible(false);  // nothing to delete
     icon->SetVisible(true);
     EXPECT_TRUE(icon->Registered());
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"add 1 icon 5 tip 'TipHelp'", "add 1 icon 5 tip 'TipHelp'"}));
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"add 1 icon 5 tip ''", "add 1 icon 5 tip ''"}));
 }
 
 TEST_F(TrayIconTest, DestroyingARegisteredIconTakesItOutOfTheTray) {
@@ -157,39 +155,40 @@ TEST_F(TrayIconTest, DestroyingARegisteredIconTakesItOutOfTheTray) {
 }
 
 TEST_F(TrayIconTest, NotificationsBecomeEventsOrAMenu) {
-    namespace m = tray_message;
+    using enum TrayNotification;
     auto icon = Make();
     auto other = Make();
     icon->SetRightMenu(9);
     struct Case {
         const char* name;
         bool autoPopup;
-        std::uint32_t message;
+        TrayNotification notification;
         std::vector<std::string> events;
         std::vector<std::string> shell;
     } cases[] = {
-        {"right press opens the menu", true, m::kRightDown, {}, {"front", "pending", "menu 9 at 640,790"}},
-        {"right press without auto pop-up", false, m::kRightDown, {"down right 640,790"}, {}},
-        {"right release", true, m::kRightUp, {"up right 640,790"}, {}},
-        {"left press without a left menu", true, m::kLeftDown, {"down left 640,790"}, {}},
-        {"left double click", true, m::kLeftDoubleClick, {"double"}, {}},
-        {"middle press never opens a menu", true, m::kMiddleDown, {"down middle 640,790"}, {}},
-        {"middle release", true, m::kMiddleUp, {"up middle 640,790"}, {}},
-        {"move", true, m::kMouseMove, {"move 640,790"}, {}},
-        {"right double click", true, m::kRightDoubleClick, {}, {}},
-        {"middle double click", true, 0x0209, {}, {}},
+        {"right press opens the menu", true, RightDown, {}, {"menu 9 at 640,790"}},
+        {"the shell's menu request opens it too", true, ContextMenu, {}, {"menu 9 at 640,790"}},
+        {"no menu without auto pop-up", false, ContextMenu, {}, {}},
+        {"right press without auto pop-up", false, RightDown, {"down right 640,790"}, {}},
+        {"right release", true, RightUp, {"up right 640,790"}, {}},
+        {"left press without a left menu", true, LeftDown, {"down left 640,790"}, {}},
+        {"left double click", true, LeftDoubleClick, {"double"}, {}},
+        {"middle press never opens a menu", true, MiddleDown, {"down middle 640,790"}, {}},
+        {"middle release", true, MiddleUp, {"up middle 640,790"}, {}},
+        {"move", true, MouseMove, {"move 640,790"}, {}},
+        {"right double click", true, RightDoubleClick, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         events.calls.clear();
         shell.calls.clear();
         icon->SetAutoPopup(c.autoPopup);
-        registry.Dispatch(icon->Id(), c.message);
+        registry.Dispatch(icon->Id(), c.notification);
         EXPECT_EQ(events.calls, c.events);
         EXPECT_EQ(shell.calls, c.shell);
     }
     events.calls.clear();
-    registry.Dispatch(42, m::kLeftDown);  // no such icon
+    registry.Dispatch(42, LeftDown);  // no such icon
     EXPECT_TRUE(events.calls.empty());
 }
 
@@ -201,7 +200,7 @@ TEST_F(TrayIconTest, IconsMeantVisibleComeBackWhenTheShellRestarts) {
     shown->SetVisible(true);
     shell.calls.clear();
     registry.ShellRestarted();
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"delete 1", "add 1 icon 5 tip 'TipHelp'"}));
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"delete 1", "add 1 icon 5 tip ''"}));
     EXPECT_TRUE(shown->Registered());
 }
 

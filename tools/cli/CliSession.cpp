@@ -12,7 +12,7 @@ CliSession::CliSession() { ResetCalculator(); }
 void CliSession::ResetCalculator() {
     // No settings file: the defaults, and nothing is written.
     controller_.reset();  // its tray icon id goes back first
-    controller_ = std::make_unique<PopupController>(platform_.Platform(keys_), std::string());
+    controller_ = std::make_unique<PopupController>(platform_.Platform(), std::string());
     controller_->Start();
     controller_->Apply(settings_);
     PopUp();
@@ -45,9 +45,8 @@ std::string CliSession::RunLine(std::string_view line) {
 
     const KeyScript script = ParseKeyLine(line);
     if (script.invalid) return InvalidJson(*script.invalid);
-    for (const KeyPress& press : script.presses) {
-        keys_.SetModifiers({press.shift, press.ctrl, false});
-        controller_->OnKeyDown(press.vk, press.ctrl);
+    for (const KeyStroke& stroke : script.presses) {
+        controller_->OnKeyDown(UsKeyPress(stroke.key, {stroke.shift, stroke.ctrl, false}));
         typed_ += platform_.TakeTyped();
     }
     return StateJson();

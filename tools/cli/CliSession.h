@@ -35,7 +35,6 @@ private:
     void PopUp();
 
     HeadlessPlatform platform_;
-    UsKeyboard keys_;
     std::unique_ptr<PopupController> controller_;
     Settings settings_;
     bool target_ = true;

@@ -17,7 +17,7 @@ class HeadlessPlatform final : public WindowSystem, public PopupView, public Nul
 public:
     static constexpr WindowRef kPopup = 1;
     static constexpr WindowRef kEditor = 2;
-    static constexpr WindowRef kEditorFocus = 3;
+    static constexpr TargetRef kEditorFocus{3};
 
     // The editor is in front again, its focus taking characters or not (none: no target).
     void EditorInFront(bool hasFocus) {
@@ -31,11 +31,6 @@ public:
     const std::string& Label(LabelId id) const { return labels_[static_cast<int>(id)]; }
     bool Shown() const { return visible_; }
 
-    // CharPoster
-    void PostChar(WindowRef window, unsigned char byte) override {
-        if (window == kEditorFocus) typed_ += static_cast<char>(byte);
-    }
-
     // WindowSystem
     WindowRef ForegroundWindow() override { return foreground_; }
     bool SetForegroundWindow(WindowRef window) override {
@@ -43,11 +38,16 @@ public:
         return true;
     }
     FocusAndCaret FindFocusAndCaret(WindowRef) override {
-        return FocusAndCaret{true, editorHasFocus_ ? kEditorFocus : 0, std::nullopt, false};
+        return FocusAndCaret{true, editorHasFocus_ ? kEditorFocus : TargetRef::None, std::nullopt, false};
     }
     Rect MonitorRectAt(Point) override { return Rect{0, 0, 1920, 1080}; }
-    bool RegisterHotKey(int, std::uint32_t, std::uint32_t) override { return true; }
-    bool UnregisterHotKey(int) override { return true; }
+    bool RegisterHotKey(const HotKey&) override { return !std::exchange(hotKeyRegistered_, true); }
+    bool UnregisterHotKey() override { return std::exchange(hotKeyRegistered_, false); }
+    DeliveryResult DeliverText(TargetRef target, std::string_view utf8) override {
+        if (target != kEditorFocus) return DeliveryResult::Refused;
+        typed_ += utf8;
+        return DeliveryResult::Delivered;
+    }
     bool SetClipboardText(const std::string& text) override {
         clipboard_ = text;
         return true;
@@ -74,11 +74,12 @@ public:
     bool Visible() override { return visible_; }
     void SetContextMenu(MenuId) override {}
 
-    PopupPlatform Platform(KeyTranslator& keys) { return {*this, *this, keys, *this, TrayIcons(), *this, *this}; }
+    PopupPlatform Platform() { return {*this, *this, *this, TrayIcons(), *this, *this}; }
 
 private:
     WindowRef foreground_ = kEditor;
     bool editorHasFocus_ = true;
+    bool hotKeyRegistered_ = false;
     std::optional<std::string> clipboard_;
     std::string typed_;
     std::string labels_[3];

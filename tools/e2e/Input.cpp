@@ -31,20 +31,20 @@ INPUT KeyInput(WORD vk, bool up) {
 
 }  // namespace
 
-bool SendKeyPress(const KeyPress& key) {
+bool SendKeyPress(const KeyStroke& key) {
     std::vector<INPUT> inputs;
     const std::pair<bool, WORD> modifiers[] = {{key.ctrl, VK_CONTROL}, {key.shift, VK_SHIFT}};
     for (const auto& [held, vk] : modifiers)
         if (held) inputs.push_back(KeyInput(vk, false));
-    inputs.push_back(KeyInput(key.vk, false));
-    inputs.push_back(KeyInput(key.vk, true));
+    inputs.push_back(KeyInput(KeyCode(key.key), false));
+    inputs.push_back(KeyInput(KeyCode(key.key), true));
     for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
         if (it->first) inputs.push_back(KeyInput(it->second, true));
     const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     return sent == inputs.size();
 }
 
-bool SendHotKey() { return SendKeyPress({VK_SPACE, true, true}); }
+bool SendHotKey() { return SendKeyPress({Key::Space, true, true}); }
 
 bool SendKeys(std::string_view line, std::string* error) {
     const KeyScript script = ParseKeyLine(line);
@@ -52,7 +52,7 @@ bool SendKeys(std::string_view line, std::string* error) {
         if (error) *error = *script.invalid;
         return false;
     }
-    for (const KeyPress& key : script.presses) {
+    for (const KeyStroke& key : script.presses) {
         if (!SendKeyPress(key)) {
             if (error) *error = "SendInput refused a key, error " + std::to_string(GetLastError());
             return false;

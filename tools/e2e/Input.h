@@ -11,7 +11,7 @@
 namespace tarbelo::e2e {
 
 // Modifiers down, key down, key up, modifiers up, in one SendInput call, with scan codes.
-bool SendKeyPress(const KeyPress& key);
+bool SendKeyPress(const KeyStroke& key);
 // Ctrl+Shift+Space, the program's hot key.
 bool SendHotKey();
 // Types a key line of the headless driver ("12*3{Enter}", "^c", "{{}"): the same US keys the

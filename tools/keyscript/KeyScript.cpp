@@ -1,6 +1,5 @@
 #include "KeyScript.h"
 
-#include "KeyMap.h"
 #include "UsKeyboard.h"
 
 namespace tarbelo {
@@ -8,29 +7,29 @@ namespace {
 
 struct NamedKey {
     std::string_view name;
-    std::uint16_t vk;
+    Key key;
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", vk::Return}, {"Space", vk::Space}, {"Back", vk::Back},   {"Tab", vk::Tab},
-    {"Esc", vk::Escape},   {"PgUp", vk::Prior},  {"PgDn", vk::Next},   {"End", vk::End},
-    {"Home", vk::Home},    {"Ins", vk::Insert},  {"Del", vk::Delete},  {"Up", vk::Up},
-    {"Down", vk::Down},    {"Left", vk::Left},   {"Right", vk::Right},
-    {"F1", vk::F1 + 0},    {"F2", vk::F1 + 1},   {"F3", vk::F1 + 2},   {"F4", vk::F1 + 3},
-    {"F5", vk::F1 + 4},    {"F6", vk::F1 + 5},   {"F7", vk::F1 + 6},   {"F8", vk::F1 + 7},
-    {"F9", vk::F9},        {"F10", vk::F10},     {"F11", vk::F11},     {"F12", vk::F12},
+    {"Enter", Key::Return}, {"Space", Key::Space}, {"Back", Key::Back},     {"Tab", Key::Tab},
+    {"Esc", Key::Escape},   {"PgUp", Key::PageUp}, {"PgDn", Key::PageDown}, {"End", Key::End},
+    {"Home", Key::Home},    {"Ins", Key::Insert},  {"Del", Key::Delete},    {"Up", Key::Up},
+    {"Down", Key::Down},    {"Left", Key::Left},   {"Right", Key::Right},
+    {"F1", Key::F1},        {"F2", Key::F2},       {"F3", Key::F3},         {"F4", Key::F4},
+    {"F5", Key::F5},        {"F6", Key::F6},       {"F7", Key::F7},         {"F8", Key::F8},
+    {"F9", Key::F9},        {"F10", Key::F10},     {"F11", Key::F11},       {"F12", Key::F12},
 };
 
-std::optional<KeyPress> CharacterPress(char c, bool ctrl) {
+std::optional<KeyStroke> CharacterPress(char c, bool ctrl) {
     const std::optional<UsKeyStroke> stroke = UsKeyForCharacter(c);
     if (!stroke) return std::nullopt;
-    return KeyPress{stroke->vk, stroke->shift, ctrl};
+    return KeyStroke{stroke->key, stroke->shift, ctrl};
 }
 
-std::optional<KeyPress> NamedPress(std::string_view name, bool ctrl) {
+std::optional<KeyStroke> NamedPress(std::string_view name, bool ctrl) {
     if (name == "{" || name == "}" || name == "^") return CharacterPress(name.front(), ctrl);
     for (const NamedKey& key : kNamedKeys) {
-        if (key.name == name) return KeyPress{key.vk, false, ctrl};
+        if (key.name == name) return KeyStroke{key.key, false, ctrl};
     }
     return std::nullopt;
 }
@@ -57,14 +56,14 @@ KeyScript ParseKeyLine(std::string_view line) {
             const std::size_t close = closeBrace ? i + 2 : line.find('}', i + 1);
             if (close == std::string_view::npos) return Invalid("unbalanced braces: { without }");
             const std::string_view name = line.substr(i + 1, close - i - 1);
-            const std::optional<KeyPress> press = NamedPress(name, ctrl);
+            const std::optional<KeyStroke> press = NamedPress(name, ctrl);
             if (!press) return Invalid("unknown key name {" + std::string(name) + "}");
             script.presses.push_back(*press);
             i = close + 1;
         } else if (c == '}') {
             return Invalid("unbalanced braces: } without {");
         } else {
-            const std::optional<KeyPress> press = CharacterPress(c, ctrl);
+            const std::optional<KeyStroke> press = CharacterPress(c, ctrl);
             if (!press) return Invalid("not a printable ASCII character");
             script.presses.push_back(*press);
             ++i;

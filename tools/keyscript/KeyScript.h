@@ -3,23 +3,25 @@
 // whole before any key runs, so a malformed line changes nothing.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Keys.h"
+
 namespace tarbelo {
 
-struct KeyPress {
-    std::uint16_t vk = 0;
+// One key pressed with Shift and Ctrl held or not.
+struct KeyStroke {
+    Key key = Key::None;
     bool shift = false;
     bool ctrl = false;
-    friend bool operator==(const KeyPress&, const KeyPress&) = default;
+    friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };
 
 struct KeyScript {
-    std::vector<KeyPress> presses;
+    std::vector<KeyStroke> presses;
     std::optional<std::string> invalid;  // the reason, for a malformed line
 };
 

@@ -131,11 +131,11 @@ TEST(Win32ConfigHotKeyControl, ConvertsEachModifierByMeaning) {
         HotKey key;
         WORD control;
     } cases[] = {
-        {{81, {false, false, true}}, 0x0451},   // Alt+Q: HOTKEYF_ALT is 4
-        {{81, {true, false, false}}, 0x0151},   // Shift+Q: HOTKEYF_SHIFT is 1
-        {{32, {true, true, false}}, 0x0320},    // Ctrl+Shift+Space
-        {{0, {}}, 0x0000},                      // empty
-        {{0x2E, {false, true, false}}, 0x0A2E}, // Ctrl+Delete, an extended key
+        {{Key::Q, {.alt = true}}, 0x0451},                   // Alt+Q: HOTKEYF_ALT is 4
+        {{Key::Q, {.shift = true}}, 0x0151},                 // Shift+Q: HOTKEYF_SHIFT is 1
+        {{Key::Space, {.shift = true, .ctrl = true}}, 0x0320},  // Ctrl+Shift+Space
+        {{Key::None, {}}, 0x0000},                           // empty
+        {{Key::Delete, {.ctrl = true}}, 0x0A2E},             // Ctrl+Delete, an extended key
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ToHotKeyControl(c.key), c.control) << c.control;
@@ -211,8 +211,7 @@ TEST_F(Win32Config, OpensOnTheHotKeyPageWithTheValuesAndOkGivesThemBackUnchanged
 
 TEST_F(Win32Config, StoredAltQShowsAsAltQAndAChangedHotKeyAndOptionComeBackConverted) {
     Settings settings;
-    settings.hotKeyVK = 81;
-    settings.hotKeyModifiers = 1;
+    settings.hotKey = HotKeyFromStored(81, 1);
     values_ = FromSettings(settings);
     const bool ok = Run({[&] {
         if (!Open()) return false;
@@ -225,12 +224,12 @@ TEST_F(Win32Config, StoredAltQShowsAsAltQAndAChangedHotKeyAndOptionComeBackConve
         return true;
     }});
     EXPECT_TRUE(ok);
-    EXPECT_EQ(values_.hotKey, (HotKey{81, {true, false, false}}));
+    EXPECT_EQ(values_.hotKey, (HotKey{Key::Q, {.shift = true}}));
     EXPECT_FALSE(values_.valueRecycle);
     EXPECT_TRUE(values_.noDirectEnter);
     ApplyTo(values_, settings);
-    EXPECT_EQ(settings.hotKeyVK, 81);
-    EXPECT_EQ(settings.hotKeyModifiers, 4);
+    EXPECT_EQ(StoredKeyCode(settings.hotKey), 81);
+    EXPECT_EQ(StoredModifiers(settings.hotKey.mods), 4);
 }
 
 TEST_F(Win32Config, CancelEscAndTheCloseBoxLeaveEveryValueAsItWas) {
@@ -259,7 +258,7 @@ TEST_F(Win32Config, CancelEscAndTheCloseBoxLeaveEveryValueAsItWas) {
 }
 
 TEST_F(Win32Config, DefaultButtonsRestoreTheirOwnPageOnly) {
-    values_.hotKey = HotKey{81, {false, false, true}};
+    values_.hotKey = HotKey{Key::Q, {.alt = true}};
     values_.backColor = 0x00FF00;
     values_.digitFont.size = 30;
     values_.baseFont.name = "Arial";
@@ -273,7 +272,7 @@ TEST_F(Win32Config, DefaultButtonsRestoreTheirOwnPageOnly) {
         return true;
     }});
     EXPECT_TRUE(ok);
-    EXPECT_EQ(values_.hotKey, (HotKey{32, {true, true, false}}));
+    EXPECT_EQ(values_.hotKey, (HotKey{Key::Space, {.shift = true, .ctrl = true}}));
     EXPECT_EQ(values_.backColor, static_cast<Color>(0x80000018u));
     EXPECT_EQ(values_.digitFont, DefaultDigitFont());
     EXPECT_EQ(values_.baseFont, DefaultBaseFont());
@@ -407,7 +406,7 @@ TEST_F(Win32Config, TheSpecialKeyButtonTakesTheNextKeyWithItsModifiers) {
         return true;
     }});
     EXPECT_TRUE(ok);
-    EXPECT_EQ(values_.hotKey, (HotKey{VK_ESCAPE, {}}));
+    EXPECT_EQ(values_.hotKey, (HotKey{Key::Escape, {}}));
 }
 
 TEST_F(Win32Config, CaptureDialogAloneTakesCtrlShiftSpaceAfterTheModifiers) {
@@ -429,7 +428,7 @@ TEST_F(Win32Config, CaptureDialogAloneTakesCtrlShiftSpaceAfterTheModifiers) {
     }});
     const auto captured = RunHotKeyCaptureDialog(nullptr);
     EXPECT_TRUE(script.Finished());
-    EXPECT_EQ(captured, (HotKey{VK_SPACE, {true, true, false}}));
+    EXPECT_EQ(captured, (HotKey{Key::Space, {.shift = true, .ctrl = true}}));
 }
 
 }  // namespace

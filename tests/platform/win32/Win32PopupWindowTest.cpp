@@ -23,9 +23,9 @@ namespace {
 class RecordingEvents final : public PopupEvents {
 public:
     void OnHotKey() override { calls.push_back("hotkey"); }
-    void OnKeyDown(std::uint16_t vk, bool ctrl) override {
+    void OnKeyDown(const KeyPress& press) override {
         if (throwOnKey) throw std::runtime_error("boom");
-        calls.push_back("key " + std::to_string(vk) + (ctrl ? " ctrl" : ""));
+        calls.push_back("key " + std::to_string(KeyCode(press.key)) + (press.mods.ctrl ? " ctrl" : ""));
     }
     void OnDeactivated() override { calls.push_back("deactivated"); }
     void OnClose() override { calls.push_back("closing"); }

@@ -6,13 +6,14 @@
 
 #include <thread>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "Win32App.h"
-#include "Win32KeyTranslator.h"
+#include "Win32KeyPress.h"
 #include "Win32PopupWindow.h"
 #include "Win32WindowSystem.h"
 #include "Win32DesktopFixture.h"
@@ -20,12 +21,12 @@
 namespace tarbelo {
 namespace {
 
-TEST(Win32KeyTranslator, KeyCharacterIgnoresModifiersAndTypedCharacterFollowsThem) {
+TEST(Win32KeyPress, KeyCharacterIgnoresModifiersAndTypedCharacterFollowsThem) {
     struct Case {
-        std::uint16_t vk;
+        WPARAM vk;
         std::initializer_list<BYTE> held;
-        unsigned char key;
-        std::optional<unsigned char> typed;
+        char key;
+        std::optional<char> typed;
     };
     const Case cases[] = {
         {'A', {}, 'A', 'a'},
@@ -40,12 +41,15 @@ TEST(Win32KeyTranslator, KeyCharacterIgnoresModifiersAndTypedCharacterFollowsThe
         {VK_F10, {}, 0, std::nullopt},
         {VK_LEFT, {}, 0, std::nullopt},
     };
-    Win32KeyTranslator keys;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "vk " << c.vk << " with " << c.held.size() << " held");
         wintest::HoldKeys(c.held);
-        EXPECT_EQ(keys.KeyCharacter(c.vk), c.key);
-        EXPECT_EQ(keys.TypedCharacter(c.vk), c.typed);
+        const KeyPress press = KeyPressFromMessage(c.vk);
+        EXPECT_EQ(press.key, static_cast<Key>(c.vk));
+        EXPECT_EQ(press.keyCharacter, c.key);
+        EXPECT_EQ(press.typed, c.typed);
+        const auto held = [&c](BYTE vk) { return std::find(c.held.begin(), c.held.end(), vk) != c.held.end(); };
+        EXPECT_EQ(press.mods, (Modifiers{held(VK_SHIFT), held(VK_CONTROL), false, false}));
     }
     wintest::HoldKeys({});
 }
@@ -114,15 +118,18 @@ TEST_F(Win32Services, ClipboardReadsAnsiTextAndNothingElse) {
     EXPECT_EQ(system_.ClipboardText(), std::nullopt);
 }
 
-TEST_F(Win32Services, PostCharQueuesOneCharacterMessageWithRepeatCountOne) {
-    system_.PostChar(ToWindowRef(popup_->hwnd()), '4');
-    system_.PostChar(ToWindowRef(popup_->hwnd()), ',');
-    for (WPARAM expected : {WPARAM{'4'}, WPARAM{','}}) {
+TEST_F(Win32Services, DeliveryPostsOneCharacterMessagePerByteWithRepeatCountOne) {
+    const TargetRef target = ToTargetRef(popup_->hwnd());
+    EXPECT_EQ(system_.DeliverText(target, "4,\xE3\x81\x82"), DeliveryResult::Unconfirmed);
+    for (WPARAM expected : {WPARAM{'4'}, WPARAM{','}, WPARAM{0xE3}, WPARAM{0x81}, WPARAM{0x82}}) {
         MSG msg{};
         ASSERT_TRUE(PeekMessageW(&msg, popup_->hwnd(), WM_CHAR, WM_CHAR, PM_REMOVE));
         EXPECT_EQ(msg.wParam, expected);
         EXPECT_EQ(msg.lParam, 1);
     }
+    EXPECT_EQ(system_.DeliverText(TargetRef::None, "4"), DeliveryResult::Refused);
+    MSG msg{};
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
 }
 
 // An editor of its own on another thread: a window at (100, 300) with the focus and a caret.
@@ -149,7 +156,7 @@ TEST_F(Win32Services, FocusAndCaretOfAnotherThreadAreFoundInScreenCoordinates) {
 
     const FocusAndCaret found = system_.FindFocusAndCaret(ToWindowRef(editor));
     EXPECT_TRUE(found.reached);
-    EXPECT_EQ(found.focus, ToWindowRef(editor));
+    EXPECT_EQ(found.target, ToTargetRef(editor));
     EXPECT_EQ(found.caret, (Point{130, 308}));
     EXPECT_FALSE(found.releaseFailed);
 
@@ -163,9 +170,9 @@ TEST_F(Win32Services, FocusAndCaretOfAnotherThreadAreFoundInScreenCoordinates) {
 
 TEST_F(Win32Services, HotKeyCanBeUnregisteredOnlyWhileRegistered) {
     // Ctrl+Alt+Shift+F7: unlikely to be taken on the test desktop.
-    ASSERT_TRUE(system_.RegisterHotKey(100, MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F7));
-    EXPECT_TRUE(system_.UnregisterHotKey(100));
-    EXPECT_FALSE(system_.UnregisterHotKey(100));
+    ASSERT_TRUE(system_.RegisterHotKey(HotKey{Key::F7, Modifiers{.shift = true, .ctrl = true, .alt = true}}));
+    EXPECT_TRUE(system_.UnregisterHotKey());
+    EXPECT_FALSE(system_.UnregisterHotKey());
 }
 
 TEST_F(Win32Services, MonitorRectIsTheNearestMonitorsFullRectangle) {

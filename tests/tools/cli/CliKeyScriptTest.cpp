@@ -2,42 +2,38 @@
 #include <gtest/gtest.h>
 
 #include "KeyScript.h"
-#include "KeyMap.h"
 
 namespace tarbelo::cli {
 namespace {
 
-constexpr std::uint16_t kOem4 = 0xDB;  // [ {
-constexpr std::uint16_t kOem6 = 0xDD;  // ] }
-
 struct ParseCase {
     const char* line;
-    std::vector<KeyPress> presses;
+    std::vector<KeyStroke> presses;
 };
 
 TEST(Cli_KeyScript, CharactersPressTheirUsKeysWithShiftWhereNeeded) {
     const ParseCase cases[] = {
-        {"a", {{'A', false, false}}},
-        {"A", {{'A', true, false}}},
-        {"*", {{'8', true, false}}},
-        {"+=", {{0xBB, true, false}, {0xBB, false, false}}},
-        {" ", {{vk::Space, false, false}}},
-        {"^c", {{'C', false, true}}},
-        {"^C", {{'C', true, true}}},
-        {"^+1", {{0xBB, true, true}, {'1', false, false}}},
-        {"^{Enter}", {{vk::Return, false, true}}},
-        {"^ ", {{vk::Space, false, true}}},
-        {"{{}", {{kOem4, true, false}}},
-        {"{}}", {{kOem6, true, false}}},
-        {"{^}", {{'6', true, false}}},
-        {"^{^}", {{'6', true, true}}},
-        {"1{{}2{}}3", {{'1'}, {kOem4, true}, {'2'}, {kOem6, true}, {'3'}}},
+        {"a", {{Key::A, false, false}}},
+        {"A", {{Key::A, true, false}}},
+        {"*", {{Key::D8, true, false}}},
+        {"+=", {{Key::OemPlus, true, false}, {Key::OemPlus, false, false}}},
+        {" ", {{Key::Space, false, false}}},
+        {"^c", {{Key::C, false, true}}},
+        {"^C", {{Key::C, true, true}}},
+        {"^+1", {{Key::OemPlus, true, true}, {Key::D1, false, false}}},
+        {"^{Enter}", {{Key::Return, false, true}}},
+        {"^ ", {{Key::Space, false, true}}},
+        {"{{}", {{Key::Oem4, true, false}}},
+        {"{}}", {{Key::Oem6, true, false}}},
+        {"{^}", {{Key::D6, true, false}}},
+        {"^{^}", {{Key::D6, true, true}}},
+        {"1{{}2{}}3", {{Key::D1}, {Key::Oem4, true}, {Key::D2}, {Key::Oem6, true}, {Key::D3}}},
         {"{Enter}{Space}{Back}{Tab}{Esc}",
-         {{vk::Return}, {vk::Space}, {vk::Back}, {vk::Tab}, {vk::Escape}}},
+         {{Key::Return}, {Key::Space}, {Key::Back}, {Key::Tab}, {Key::Escape}}},
         {"{PgUp}{PgDn}{End}{Home}{Ins}{Del}",
-         {{vk::Prior}, {vk::Next}, {vk::End}, {vk::Home}, {vk::Insert}, {vk::Delete}}},
-        {"{Up}{Down}{Left}{Right}", {{vk::Up}, {vk::Down}, {vk::Left}, {vk::Right}}},
-        {"{F1}{F8}{F9}{F12}", {{0x70}, {0x77}, {vk::F9}, {vk::F12}}},
+         {{Key::PageUp}, {Key::PageDown}, {Key::End}, {Key::Home}, {Key::Insert}, {Key::Delete}}},
+        {"{Up}{Down}{Left}{Right}", {{Key::Up}, {Key::Down}, {Key::Left}, {Key::Right}}},
+        {"{F1}{F8}{F9}{F12}", {{Key::F1}, {Key::F8}, {Key::F9}, {Key::F12}}},
     };
     for (const ParseCase& c : cases) {
         const KeyScript script = ParseKeyLine(c.line);

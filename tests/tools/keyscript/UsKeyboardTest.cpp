@@ -3,18 +3,20 @@
 
 #include <optional>
 
-#include "KeyMap.h"
 #include "UsKeyboard.h"
 
 namespace tarbelo {
 namespace {
 
-constexpr std::optional<unsigned char> kNothing = std::nullopt;
+constexpr std::optional<char> kNothing = std::nullopt;
+
+// Keys by their virtual-key numbers, as the tables of the layout are written.
+constexpr Key Vk(int code) { return static_cast<Key>(code); }
 
 struct TypedCase {
-    std::uint16_t vk;
+    int vk;
     UsModifiers modifiers;
-    std::optional<unsigned char> typed;
+    std::optional<char> typed;
 };
 
 constexpr UsModifiers kPlain{};
@@ -25,7 +27,7 @@ constexpr UsModifiers kCaps{.capsLock = true};
 constexpr UsModifiers kShiftCaps{.shift = true, .capsLock = true};
 constexpr UsModifiers kCtrlCaps{.ctrl = true, .capsLock = true};
 
-TEST(KeyMap_UsKeyboard, TypesWhatToAsciiGivesOnTheUsLayout) {
+TEST(UsKeyboard, TypesWhatToAsciiGivesOnTheUsLayout) {
     const TypedCase cases[] = {
         {'A', kPlain, 'a'},          {'A', kShift, 'A'},        {'A', kCaps, 'A'},
         {'A', kShiftCaps, 'a'},      {'A', kCtrl, 1},           {'A', kShiftCtrl, 1},
@@ -42,59 +44,53 @@ TEST(KeyMap_UsKeyboard, TypesWhatToAsciiGivesOnTheUsLayout) {
         {0xDB, kCtrl, 0x1B},         {0xDB, kShiftCtrl, kNothing}, {0xDD, kCtrl, 0x1D},
         {0xDC, kShift, '|'},         {0xDC, kCtrl, 0x1C},       {0xC0, kShift, '~'},
         {0xBC, kPlain, ','},         {0xBE, kPlain, '.'},       {0xBF, kPlain, '/'},
-        {0xDE, kShift, '"'},         {vk::Space, kCtrl, ' '},   {vk::Space, kShiftCtrl, kNothing},
-        {vk::Return, kPlain, '\r'},  {vk::Return, kCtrl, '\n'}, {vk::Back, kPlain, '\b'},
-        {vk::Back, kCtrl, 0x7F},     {vk::Escape, kCtrl, 0x1B}, {vk::Tab, kPlain, '\t'},
-        {vk::Tab, kCtrl, kNothing},  {vk::Delete, kPlain, kNothing}, {vk::Prior, kPlain, kNothing},
-        {vk::F9, kPlain, kNothing},  {vk::Left, kCtrl, kNothing}, {0x60 + 7, kPlain, '7'},
+        {0xDE, kShift, '"'},         {KeyCode(Key::Space), kCtrl, ' '},   {KeyCode(Key::Space), kShiftCtrl, kNothing},
+        {KeyCode(Key::Return), kPlain, '\r'},  {KeyCode(Key::Return), kCtrl, '\n'}, {KeyCode(Key::Back), kPlain, '\b'},
+        {KeyCode(Key::Back), kCtrl, 0x7F},     {KeyCode(Key::Escape), kCtrl, 0x1B}, {KeyCode(Key::Tab), kPlain, '\t'},
+        {KeyCode(Key::Tab), kCtrl, kNothing},  {KeyCode(Key::Delete), kPlain, kNothing}, {KeyCode(Key::PageUp), kPlain, kNothing},
+        {KeyCode(Key::F9), kPlain, kNothing},  {KeyCode(Key::Left), kCtrl, kNothing}, {0x60 + 7, kPlain, '7'},
         {0x6A, kShift, '*'},
     };
-    UsKeyboard layout;
     for (const TypedCase& c : cases) {
-        layout.SetModifiers(c.modifiers);
-        EXPECT_EQ(layout.TypedCharacter(c.vk), c.typed)
+        EXPECT_EQ(UsKeyPress(Vk(c.vk), c.modifiers).typed, c.typed)
             << "vk " << c.vk << " shift " << c.modifiers.shift << " ctrl " << c.modifiers.ctrl
             << " caps " << c.modifiers.capsLock;
     }
 }
 
-TEST(KeyMap_UsKeyboard, KeyCharacterIsTheUnshiftedCharacterWhateverTheModifiers) {
+TEST(UsKeyboard, KeyCharacterIsTheUnshiftedCharacterWhateverTheModifiers) {
     const struct {
-        std::uint16_t vk;
-        unsigned char character;
+        int vk;
+        char character;
     } cases[] = {
         {'A', 'A'}, {'M', 'M'}, {'R', 'R'},   {'2', '2'},   {0xBB, '='},         {0xBD, '-'},
-        {0xDB, '['}, {vk::Return, '\r'}, {vk::Space, ' '}, {vk::Back, '\b'}, {vk::F10, 0},
-        {vk::Delete, 0}, {vk::Prior, 0},
+        {0xDB, '['}, {KeyCode(Key::Return), '\r'}, {KeyCode(Key::Space), ' '}, {KeyCode(Key::Back), '\b'}, {KeyCode(Key::F10), 0},
+        {KeyCode(Key::Delete), 0}, {KeyCode(Key::PageUp), 0},
     };
-    UsKeyboard layout;
     for (const UsModifiers modifiers : {kPlain, kShift, kShiftCtrl, kCtrlCaps}) {
-        layout.SetModifiers(modifiers);
-        for (const auto& c : cases) EXPECT_EQ(layout.KeyCharacter(c.vk), c.character) << c.vk;
+        for (const auto& c : cases) EXPECT_EQ(UsKeyPress(Vk(c.vk), modifiers).keyCharacter, c.character) << c.vk;
     }
 }
 
-TEST(KeyMap_UsKeyboard, EveryPrintableCharacterHasAMainBlockKeyThatTypesIt) {
-    UsKeyboard layout;
+TEST(UsKeyboard, EveryPrintableCharacterHasAMainBlockKeyThatTypesIt) {
     for (int c = 0x20; c <= 0x7E; ++c) {
         const std::optional<UsKeyStroke> stroke = UsKeyForCharacter(static_cast<char>(c));
         ASSERT_TRUE(stroke.has_value()) << static_cast<char>(c);
-        const bool keypad = stroke->vk >= 0x60 && stroke->vk <= 0x6F;
-        EXPECT_FALSE(keypad || stroke->vk == 0xE2)
+        const bool keypad = stroke->key >= Key::Numpad0 && stroke->key <= Key::Divide;
+        EXPECT_FALSE(keypad || stroke->key == Key::Oem102)
             << "not on the main block: " << static_cast<char>(c);
-        layout.SetModifiers({.shift = stroke->shift});
-        EXPECT_EQ(layout.TypedCharacter(stroke->vk), static_cast<unsigned char>(c));
+        EXPECT_EQ(UsKeyPress(stroke->key, {.shift = stroke->shift}).typed, static_cast<char>(c));
     }
 }
 
-TEST(KeyMap_UsKeyboard, KeysForCharactersFollowTheLayout) {
-    EXPECT_EQ(UsKeyForCharacter('*'), (UsKeyStroke{'8', true}));
-    EXPECT_EQ(UsKeyForCharacter('+'), (UsKeyStroke{0xBB, true}));
-    EXPECT_EQ(UsKeyForCharacter('A'), (UsKeyStroke{'A', true}));
-    EXPECT_EQ(UsKeyForCharacter('a'), (UsKeyStroke{'A', false}));
-    EXPECT_EQ(UsKeyForCharacter(' '), (UsKeyStroke{vk::Space, false}));
-    EXPECT_EQ(UsKeyForCharacter('\\'), (UsKeyStroke{0xDC, false}));
-    EXPECT_EQ(UsKeyForCharacter('-'), (UsKeyStroke{0xBD, false}));
+TEST(UsKeyboard, KeysForCharactersFollowTheLayout) {
+    EXPECT_EQ(UsKeyForCharacter('*'), (UsKeyStroke{Key::D8, true}));
+    EXPECT_EQ(UsKeyForCharacter('+'), (UsKeyStroke{Vk(0xBB), true}));
+    EXPECT_EQ(UsKeyForCharacter('A'), (UsKeyStroke{Key::A, true}));
+    EXPECT_EQ(UsKeyForCharacter('a'), (UsKeyStroke{Key::A, false}));
+    EXPECT_EQ(UsKeyForCharacter(' '), (UsKeyStroke{Key::Space, false}));
+    EXPECT_EQ(UsKeyForCharacter('\\'), (UsKeyStroke{Vk(0xDC), false}));
+    EXPECT_EQ(UsKeyForCharacter('-'), (UsKeyStroke{Vk(0xBD), false}));
     EXPECT_EQ(UsKeyForCharacter('\t'), std::nullopt);
     EXPECT_EQ(UsKeyForCharacter('\x7F'), std::nullopt);
     EXPECT_EQ(UsKeyForCharacter('\xB1'), std::nullopt);
