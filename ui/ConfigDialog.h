@@ -35,18 +35,6 @@ void ResetHotKey(ConfigValues& values);
 // The design page's default button: the tooltip background and the default fonts.
 void ResetDesign(ConfigValues& values);
 
-// The preview of the pop-up inside its frame.
-struct PreviewLayout {
-    Rect panel;          // in the frame; left and top are negative when it is the larger
-    PopupLayout layout;  // client is the panel's size
-    friend bool operator==(const PreviewLayout&, const PreviewLayout&) = default;
-};
-
-// From the sizes of "M" in each label's font and the frame's size. The preview is a - b pixels
-// wider than the window (4 info and 4 base letters instead of 3 and 5): the digit panel takes
-// what the other two leave.
-PreviewLayout AdjustPreview(Size digitM, Size infoM, Size baseM, Size frame);
-
 // The capture dialog's rule for one key press: a modifier alone is no hot key (nullopt, the
 // dialog stays); any other key, Esc and Enter included, is taken with the modifiers held.
 std::optional<HotKey> CaptureKey(Key key, Modifiers held);

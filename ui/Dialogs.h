@@ -2,6 +2,7 @@
 // end implements this; each Show* returns when the dialog has closed.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ConfigDialog.h"
@@ -21,9 +22,9 @@ public:
     virtual void BringModalToFront() = 0;
     // The shell's "open" on a file, a web address or a "mailto:" address; false when refused.
     virtual bool OpenDocument(const std::string& target) = 0;
-    // The configuration dialog, loaded with values: true on OK with values changed in place;
-    // on Cancel false, and values stay as they were.
-    virtual bool ShowConfigDialog(ConfigValues& values) = 0;
+    // The configuration dialog, loaded with values (its behaviour is ConfigDialogPresenter's):
+    // the values chosen on OK, none on Cancel.
+    virtual std::optional<ConfigValues> ShowConfigDialog(const ConfigValues& values) = 0;
 };
 
 }  // namespace tarbelo

@@ -28,7 +28,7 @@ public:
     void ShowAboutBox(AboutMode) override {}
     void BringModalToFront() override {}
     bool OpenDocument(const std::string&) override { return false; }
-    bool ShowConfigDialog(ConfigValues&) override { return false; }
+    std::optional<ConfigValues> ShowConfigDialog(const ConfigValues&) override { return std::nullopt; }
 
     TrayIconRegistry& TrayIcons() { return trayIcons_; }
 

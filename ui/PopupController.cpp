@@ -116,9 +116,9 @@ void PopupController::OnMenuCommand(MenuCommand command) {
 }
 
 void PopupController::Configure() {
-    ConfigValues values = FromSettings(settings_);
-    if (!dialogs_.ShowConfigDialog(values)) return;  // nothing of the dialog applies
-    ApplyTo(values, settings_);
+    const std::optional<ConfigValues> chosen = dialogs_.ShowConfigDialog(FromSettings(settings_));
+    if (!chosen) return;  // nothing of the dialog applies
+    ApplyTo(*chosen, settings_);
     // Fonts and colour, and the window laid out for them before the display is refreshed.
     view_.SetBackground(settings_.backColor);
     SetLabelFonts();
@@ -272,27 +272,11 @@ bool PopupController::UnregisterHotKey() {
 }
 
 void PopupController::AdjustLayout() {
-    const Size digit = view_.MeasureM(LabelId::Digit);
-    const Size info = view_.MeasureM(LabelId::Info);
-    const Size base = view_.MeasureM(LabelId::Base);
-
-    // 64 bits and clamped: a font may report any size, and the products must not wrap.
-    const std::int64_t digitWidth = 16 * std::int64_t{digit.cx};
-    const std::int64_t infoWidth = 3 * std::int64_t{info.cx};
-    const std::int64_t baseWidth = 5 * std::int64_t{base.cx};
-
-    // Room for 16 digits, 3 info and 5 base characters, and the one-pixel frame on each side.
-    PopupLayout layout;
-    layout.digitLabelHeight = LayoutPixels(digit.cy);
-    layout.infoLabelHeight = LayoutPixels(2 * std::int64_t{info.cy});  // memory marker above the operator sign
-    layout.baseLabelHeight = LayoutPixels(base.cy);
-    layout.client.cx = LayoutPixels(digitWidth + infoWidth + baseWidth + 2);
-    layout.client.cy =
-        LayoutPixels(std::int64_t{std::max({layout.digitLabelHeight, layout.infoLabelHeight, layout.baseLabelHeight})} + 2);
-    layout.infoPanelWidth = LayoutPixels(infoWidth);
-    layout.basePanelWidth = LayoutPixels(baseWidth);
-    layout.digitPanelWidth = LayoutPixels(digitWidth);
-    view_.ApplyLayout(layout);
+    LabelMSizes m;
+    m.digit = view_.MeasureM(LabelId::Digit);
+    m.info = view_.MeasureM(LabelId::Info);
+    m.base = view_.MeasureM(LabelId::Base);
+    view_.ApplyLayout(LayoutFromMSizes(m));
 }
 
 void PopupController::UpdateDisplay() {

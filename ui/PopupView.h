@@ -8,26 +8,9 @@
 #include "Keys.h"
 #include "Menus.h"
 #include "PlatformTypes.h"
+#include "PopupLayout.h"
 
 namespace tarbelo {
-
-enum class LabelId { Info, Digit, Base };
-
-// Sizes that AdjustLayout decides, in pixels.
-struct PopupLayout {
-    Size client;
-    std::int32_t infoPanelWidth = 0;
-    std::int32_t basePanelWidth = 0;
-    std::int32_t digitPanelWidth = 0;
-    std::int32_t infoLabelHeight = 0;
-    std::int32_t digitLabelHeight = 0;
-    std::int32_t baseLabelHeight = 0;
-    friend bool operator==(const PopupLayout&, const PopupLayout&) = default;
-};
-
-// A window size in pixels from 64-bit arithmetic on glyph sizes a font may report at will:
-// clamped to 0..32767, where GDI coordinates end anyway.
-std::int32_t LayoutPixels(std::int64_t n);
 
 class PopupView {
 public:

@@ -10,6 +10,7 @@
 #include "Win32DialogLayout.h"
 #include "Win32Dpi.h"
 #include "Win32Fonts.h"
+#include "Win32Geometry.h"
 #include "Win32HotKeyCaptureDialog.h"
 #include "Win32PopupPainter.h"
 #include "Win32Strings.h"
@@ -26,10 +27,8 @@ constexpr wchar_t kPreviewClass[] = L"TarbeloConfigPreview";
 // Client area, tab control and preview frame at 96 DPI.
 constexpr SIZE kClient{425, 296};
 constexpr RECT kTabsAt{5, 5, 415, 253};
-constexpr int kPageCount = 3;
-constexpr const char* kPageTopics[kPageCount] = {names::help::kHotKey, names::help::kDesign, names::help::kFunction};
+constexpr int kPageCount = kConfigPageCount;
 constexpr const char* kPageNames[kPageCount] = {text::kHotKeyPage, text::kDesignPage, text::kFunctionPage};
-constexpr int kDesignPage = 1;
 constexpr int kOnDialog = -1;
 // Room for the longest line of the check boxes' tooltips, at 96 DPI.
 constexpr int kTipWidth = 320;
@@ -151,7 +150,7 @@ Win32ConfigDialog::~Win32ConfigDialog() {
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
-bool Win32ConfigDialog::Run(HWND owner, ConfigValues& values) {
+std::optional<ConfigValues> Win32ConfigDialog::Run(HWND owner, const ConfigValues& values) {
     // The common controls are loaded with the first dialog, not with the program: Wine's
     // comctl32 registers its classes when it loads, which ties the thread to the default
     // desktop before the program has its windows.
@@ -161,22 +160,21 @@ bool Win32ConfigDialog::Run(HWND owner, ConfigValues& values) {
     if (initControls) initControls(&controls);
     RegisterPreviewClass(&PreviewProc);
 
-    values_ = values;
+    presenter_.emplace(static_cast<ConfigDialogView&>(*this), values);
     owner_ = owner;
-    done_ = false;
-    ok_ = false;
+    loaded_ = false;
+    pressedAt_.reset();
     placed_.clear();
     const std::vector<WORD> dialogTemplate = EmptyDialogTemplate(
         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT);
     CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
                                owner, &DialogProc, reinterpret_cast<LPARAM>(this));
-    if (!hwnd_) return false;
+    if (!hwnd_) return std::nullopt;
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
-    RunModalLoop(hwnd_, owner, [this] { return done_; }, [this](MSG& msg) { return FilterMessage(msg); });
+    RunModalLoop(hwnd_, owner, [this] { return presenter_->Closed(); }, [this](MSG& msg) { return FilterMessage(msg); });
     DestroyWindow(hwnd_);
-    if (ok_) values = values_;
-    return ok_;
+    return presenter_->Result();
 }
 
 INT_PTR CALLBACK Win32ConfigDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -196,11 +194,11 @@ INT_PTR CALLBACK Win32ConfigDialog::DialogProc(HWND hwnd, UINT message, WPARAM w
         case WM_NOTIFY:
             if (reinterpret_cast<const NMHDR*>(lParam)->idFrom == static_cast<UINT_PTR>(id::kTabs) &&
                 reinterpret_cast<const NMHDR*>(lParam)->code == TCN_SELCHANGE) {
-                self->ShowPage(TabCtrl_GetCurSel(self->tabs_));
+                self->ShowPageAt(TabCtrl_GetCurSel(self->tabs_));
             }
             return FALSE;
         case WM_CLOSE:
-            self->Finish(false);
+            self->presenter_->OnButton(ConfigButton::Cancel);
             return TRUE;
         case WM_DPICHANGED:
             self->Layout(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -239,10 +237,12 @@ void Win32ConfigDialog::Init(HWND hwnd) {
     SetWindowTextW(hwnd_, Widen(text::kCaption).c_str());
     CreateControls();
     AddTooltips();
-    Load();
+    // Any key with any modifiers or none: no combination refused, none forced.
+    SendMessageW(Control(id::kHotKey), HKM_SETRULES, 0, MAKELPARAM(0, 0));
     const DialogMonitor monitor = MonitorForDialog(owner_);
     Layout(monitor.dpi, monitor.workArea);
-    ShowPage(0);
+    presenter_->Open();
+    loaded_ = true;
     SendMessageW(hwnd_, DM_SETDEFID, IDOK, 0);
     SetFocus(Control(id::kHotKey));
 }
@@ -383,23 +383,10 @@ void Win32ConfigDialog::Layout(UINT dpi, const RECT& area) {
         setFont(tooltip_);
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(kTipWidth, dpi_));
     }
-    MakePreviewFonts();
-    AdjustPreviewPanel();
+    // The preview follows its frame's new size and the fonts at the new DPI.
+    if (loaded_) presenter_->OnPreviewResized();
     CentreWithClientSize(hwnd_, area, SIZE{Scale(kClient.cx, dpi_), Scale(kClient.cy, dpi_)}, dpi_);
     InvalidateRect(hwnd_, nullptr, TRUE);
-}
-
-void Win32ConfigDialog::Load() {
-    HWND hotKey = Control(id::kHotKey);
-    // Any key with any modifiers or none: no combination refused, none forced.
-    SendMessageW(hotKey, HKM_SETRULES, 0, MAKELPARAM(0, 0));
-    SendMessageW(hotKey, HKM_SETHOTKEY, ToHotKeyControl(values_.hotKey), 0);
-    const auto check = [this](int controlId, bool on) {
-        SendMessageW(Control(controlId), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-    };
-    check(id::kValueRecycle, values_.valueRecycle);
-    check(id::kNoDirectEnter, values_.noDirectEnter);
-    check(id::kShowMemorySign, values_.showMemorySign);
 }
 
 HWND Win32ConfigDialog::Control(int controlId) const {
@@ -412,53 +399,24 @@ HWND Win32ConfigDialog::Control(int controlId) const {
 }
 
 void Win32ConfigDialog::OnCommand(int controlId) {
-    switch (controlId) {
-    case IDOK: Finish(true); break;
-    case IDCANCEL: Finish(false); break;
-    case id::kHelp: {
-        const int page = TabCtrl_GetCurSel(tabs_);
-        if (openHelp_ && page >= 0 && page < kPageCount) openHelp_(kPageTopics[page]);
-        break;
-    }
-    case id::kDefaultHotKey: {
-        ConfigValues defaults;
-        ResetHotKey(defaults);
-        SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, ToHotKeyControl(defaults.hotKey), 0);
-        break;
-    }
-    case id::kAdvancedHotKey:
-        if (const auto captured = RunHotKeyCaptureDialog(hwnd_)) {
-            SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, ToHotKeyControl(*captured), 0);
-        }
-        break;
-    case id::kDigitFont: ChooseLabelFont(LabelId::Digit); break;
-    case id::kInfoFont: ChooseLabelFont(LabelId::Info); break;
-    case id::kBaseFont: ChooseLabelFont(LabelId::Base); break;
-    case id::kBackColor: ChooseBackColor(); break;
-    case id::kDefaultDesign:
-        ResetDesign(values_);
-        MakePreviewFonts();
-        AdjustPreviewPanel();
-        break;
-    default: break;
+    static constexpr std::pair<int, ConfigButton> kButtons[] = {
+        {IDOK, ConfigButton::Ok},
+        {IDCANCEL, ConfigButton::Cancel},
+        {id::kHelp, ConfigButton::Help},
+        {id::kDefaultHotKey, ConfigButton::DefaultHotKey},
+        {id::kAdvancedHotKey, ConfigButton::CaptureHotKey},
+        {id::kDigitFont, ConfigButton::DigitFont},
+        {id::kInfoFont, ConfigButton::InfoFont},
+        {id::kBaseFont, ConfigButton::BaseFont},
+        {id::kBackColor, ConfigButton::BackColor},
+        {id::kDefaultDesign, ConfigButton::DefaultDesign},
+    };
+    for (const auto& [buttonId, button] : kButtons) {
+        if (buttonId == controlId) presenter_->OnButton(button);
     }
 }
 
-void Win32ConfigDialog::Finish(bool ok) {
-    if (ok) {
-        values_.hotKey = FromHotKeyControl(LOWORD(SendMessageW(Control(id::kHotKey), HKM_GETHOTKEY, 0, 0)));
-        const auto checked = [this](int controlId) {
-            return SendMessageW(Control(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED;
-        };
-        values_.valueRecycle = checked(id::kValueRecycle);
-        values_.noDirectEnter = checked(id::kNoDirectEnter);
-        values_.showMemorySign = checked(id::kShowMemorySign);
-    }
-    ok_ = ok;
-    done_ = true;
-}
-
-void Win32ConfigDialog::ShowPage(int index) {
+void Win32ConfigDialog::ShowPageAt(int index) {
     if (index < 0 || index >= kPageCount) return;
     if (TabCtrl_GetCurSel(tabs_) != index) TabCtrl_SetCurSel(tabs_, index);
     HWND focus = GetFocus();
@@ -477,74 +435,100 @@ bool Win32ConfigDialog::FilterMessage(MSG& msg) {
     // Ctrl+Tab and Ctrl+Shift+Tab turn the pages, wherever the focus is.
     if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB || GetKeyState(VK_CONTROL) >= 0) return false;
     if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
-    const int step = GetKeyState(VK_SHIFT) < 0 ? kPageCount - 1 : 1;
-    ShowPage((TabCtrl_GetCurSel(tabs_) + step) % kPageCount);
+    presenter_->OnNextPage(GetKeyState(VK_SHIFT) < 0);
     return true;
 }
 
-Font& Win32ConfigDialog::FontOf(LabelId label) {
-    switch (label) {
-    case LabelId::Info: return values_.infoFont;
-    case LabelId::Base: return values_.baseFont;
-    case LabelId::Digit: break;
-    }
-    return values_.digitFont;
+void Win32ConfigDialog::SetHotKey(const HotKey& hotKey) {
+    SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, ToHotKeyControl(hotKey), 0);
 }
 
-void Win32ConfigDialog::ChooseLabelFont(LabelId label) {
-    Font font = FontOf(label);
-    if (!choosers_.font || !choosers_.font(hwnd_, font)) return;
-    FontOf(label) = font;
-    MakePreviewFonts();
-    AdjustPreviewPanel();
+HotKey Win32ConfigDialog::ShownHotKey() {
+    return FromHotKeyControl(LOWORD(SendMessageW(Control(id::kHotKey), HKM_GETHOTKEY, 0, 0)));
 }
 
-void Win32ConfigDialog::ChooseBackColor() {
-    Color color = values_.backColor;
-    if (!choosers_.color || !choosers_.color(hwnd_, color)) return;
-    values_.backColor = color;
-    InvalidateRect(previewWindow_, nullptr, FALSE);
-}
-
-void Win32ConfigDialog::MakePreviewFonts() {
-    for (LabelId label : {LabelId::Info, LabelId::Digit, LabelId::Base}) {
-        DisplayFont font = CreateDisplayFont(DisplayLogFont(FontOf(label), dpi_), LabelCharacters(label));
-        if (font.handle) previewFonts_[Index(label)] = std::move(font.handle);
-    }
-}
-
-void Win32ConfigDialog::AdjustPreviewPanel() {
-    if (!previewWindow_) return;
-    const auto measure = [this](LabelId label) {
-        WindowDC dc(previewWindow_);
-        if (!dc) return Size{};
-        SelectedObject font(dc.get(), previewFonts_[Index(label)].get());
-        SIZE size{};
-        if (!GetTextExtentPoint32W(dc.get(), L"M", 1, &size)) return Size{};
-        return Size{size.cx, size.cy};
+void Win32ConfigDialog::SetChecks(const ConfigChecks& checks) {
+    const auto check = [this](int controlId, bool on) {
+        SendMessageW(Control(controlId), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
     };
-    RECT frame{};
-    GetClientRect(previewWindow_, &frame);
-    preview_ = AdjustPreview(measure(LabelId::Digit), measure(LabelId::Info), measure(LabelId::Base),
-                             Size{frame.right, frame.bottom});
+    check(id::kValueRecycle, checks.valueRecycle);
+    check(id::kNoDirectEnter, checks.noDirectEnter);
+    check(id::kShowMemorySign, checks.showMemorySign);
+}
 
+ConfigChecks Win32ConfigDialog::ShownChecks() {
+    const auto checked = [this](int controlId) {
+        return SendMessageW(Control(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    };
+    return ConfigChecks{checked(id::kValueRecycle), checked(id::kNoDirectEnter), checked(id::kShowMemorySign)};
+}
+
+void Win32ConfigDialog::ShowPage(ConfigPage page) { ShowPageAt(static_cast<int>(page)); }
+
+ConfigPage Win32ConfigDialog::ShownPage() {
+    const int page = TabCtrl_GetCurSel(tabs_);
+    return page >= 0 && page < kPageCount ? static_cast<ConfigPage>(page) : ConfigPage::HotKey;
+}
+
+void Win32ConfigDialog::SetPreviewFonts(const Font& info, const Font& digit, const Font& base) {
+    const std::pair<LabelId, const Font*> fonts[] = {{LabelId::Info, &info}, {LabelId::Digit, &digit}, {LabelId::Base, &base}};
+    for (const auto& [label, font] : fonts) {
+        DisplayFont made = CreateDisplayFont(DisplayLogFont(*font, dpi_), LabelCharacters(label));
+        if (made.handle) previewFonts_[Index(label)] = std::move(made.handle);
+    }
+}
+
+Size Win32ConfigDialog::PreviewM(LabelId label) {
+    if (!previewWindow_) return Size{};
+    WindowDC dc(previewWindow_);
+    if (!dc) return Size{};
+    SelectedObject font(dc.get(), previewFonts_[Index(label)].get());
+    SIZE size{};
+    if (!GetTextExtentPoint32W(dc.get(), L"M", 1, &size)) return Size{};
+    return Size{size.cx, size.cy};
+}
+
+Size Win32ConfigDialog::PreviewFrame() {
+    RECT frame{};
+    if (previewWindow_) GetClientRect(previewWindow_, &frame);
+    return Size{frame.right, frame.bottom};
+}
+
+void Win32ConfigDialog::RefreshPreview(const PreviewLayout& layout) {
+    if (!previewWindow_) return;
     if (tooltip_) {
-        const RECT panel{preview_.panel.left, preview_.panel.top, preview_.panel.right, preview_.panel.bottom};
-        const PopupPanels parts = PopupPanelRects(panel, preview_.layout);
+        const PopupPanels parts = PopupPanelRects(layout.panel, layout.layout);
         for (std::size_t i = 0; i < 3; ++i) {
             TTTOOLINFOW tool{};
             tool.cbSize = TTTOOLINFOW_V2_SIZE;
             tool.hwnd = previewWindow_;
             tool.uId = 1 + i;
-            tool.rect = parts.label[i];
+            tool.rect = ToRECT(parts.label[i]);
             SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
             tool.uId = 4 + i;
-            tool.rect = parts.panel[i];
+            tool.rect = ToRECT(parts.panel[i]);
             tool.rect.bottom = parts.label[i].top;
             SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
         }
     }
     InvalidateRect(previewWindow_, nullptr, FALSE);
+}
+
+std::optional<Font> Win32ConfigDialog::PickFont(const Font& font) {
+    Font chosen = font;
+    if (!choosers_.font || !choosers_.font(hwnd_, chosen)) return std::nullopt;
+    return chosen;
+}
+
+std::optional<Color> Win32ConfigDialog::PickColor(Color color) {
+    if (!choosers_.color || !choosers_.color(hwnd_, color)) return std::nullopt;
+    return color;
+}
+
+std::optional<HotKey> Win32ConfigDialog::CaptureHotKey() { return RunHotKeyCaptureDialog(hwnd_); }
+
+void Win32ConfigDialog::OpenHelp(HelpTopic topic) {
+    if (openHelp_) openHelp_(topic);
 }
 
 void Win32ConfigDialog::PaintPreview(HDC dc) const {
@@ -556,37 +540,18 @@ void Win32ConfigDialog::PaintPreview(HDC dc) const {
     IntersectClipRect(dc, frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1);
     static const std::wstring kTexts[] = {Widen(text::kPreviewInfo), Widen(text::kPreviewDigit),
                                           Widen(text::kPreviewBase)};
+    const ConfigValues& values = presenter_->Values();
+    const PreviewLayout& preview = presenter_->Preview();
     PaintedLabels labels;
     for (LabelId label : {LabelId::Info, LabelId::Digit, LabelId::Base}) {
-        const auto& font = label == LabelId::Info ? values_.infoFont
-                           : label == LabelId::Base ? values_.baseFont
-                                                    : values_.digitFont;
+        const auto& font = label == LabelId::Info ? values.infoFont
+                           : label == LabelId::Base ? values.baseFont
+                                                    : values.digitFont;
         labels[Index(label)] = PaintedLabel{previewFonts_[Index(label)].get(), font.color, kTexts[Index(label)]};
     }
-    const RECT panel{preview_.panel.left, preview_.panel.top, preview_.panel.right, preview_.panel.bottom};
-    PaintPopup(dc, panel, preview_.layout, values_.backColor, labels);
+    PaintPopup(dc, ToRECT(preview.panel), preview.layout, values.backColor, labels);
     RestoreDC(dc, saved);
     DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT);
-}
-
-Win32ConfigDialog::PreviewPart Win32ConfigDialog::HitPreview(POINT p) const {
-    const RECT panel{preview_.panel.left, preview_.panel.top, preview_.panel.right, preview_.panel.bottom};
-    if (!PtInRect(&panel, p)) return PreviewPart::None;
-    const PopupPanels parts = PopupPanelRects(panel, preview_.layout);
-    if (PtInRect(&parts.label[Index(LabelId::Info)], p)) return PreviewPart::Info;
-    if (PtInRect(&parts.label[Index(LabelId::Digit)], p)) return PreviewPart::Digit;
-    if (PtInRect(&parts.label[Index(LabelId::Base)], p)) return PreviewPart::Base;
-    return PreviewPart::Back;
-}
-
-void Win32ConfigDialog::OnPreviewClick(PreviewPart part) {
-    switch (part) {
-    case PreviewPart::Info: ChooseLabelFont(LabelId::Info); break;
-    case PreviewPart::Digit: ChooseLabelFont(LabelId::Digit); break;
-    case PreviewPart::Base: ChooseLabelFont(LabelId::Base); break;
-    case PreviewPart::Back: ChooseBackColor(); break;
-    case PreviewPart::None: break;
-    }
 }
 
 LRESULT CALLBACK Win32ConfigDialog::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -603,16 +568,16 @@ LRESULT CALLBACK Win32ConfigDialog::PreviewProc(HWND hwnd, UINT message, WPARAM 
             self->PaintPreview(reinterpret_cast<HDC>(wParam));
             return 0;
         case WM_LBUTTONDOWN:
-            self->pressed_ = self->HitPreview(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            self->pressedAt_ = Point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
             SetCapture(hwnd);
             return 0;
         case WM_LBUTTONUP: {
-            // A click: pressed and released on the same part.
-            const PreviewPart pressed = std::exchange(self->pressed_, PreviewPart::None);
+            const std::optional<Point> pressed = std::exchange(self->pressedAt_, std::nullopt);
             if (GetCapture() == hwnd) ReleaseCapture();
-            const PreviewPart released =
-                self->HitPreview(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-            if (pressed == released) self->OnPreviewClick(released);
+            if (pressed) {
+                self->presenter_->OnPreviewClick(
+                    *pressed, Point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            }
             return 0;
         }
         default:
@@ -624,7 +589,8 @@ LRESULT CALLBACK Win32ConfigDialog::PreviewProc(HWND hwnd, UINT message, WPARAM 
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-bool RunConfigDialog(HWND owner, ConfigValues& values, std::function<void(const char* topic)> openHelp) {
+std::optional<ConfigValues> RunConfigDialog(HWND owner, const ConfigValues& values,
+                                            Win32ConfigDialog::HelpOpener openHelp) {
     Win32ConfigDialog dialog(std::move(openHelp));
     return dialog.Run(owner, values);
 }

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "ConfigDialog.h"
+#include "ConfigDialogPresenter.h"
 #include "ScopedWin.h"
 
 namespace tarbelo {
@@ -37,9 +39,10 @@ inline constexpr int kHelp = 130;
 WORD ToHotKeyControl(HotKey key);
 HotKey FromHotKeyControl(WORD value);
 
-class Win32ConfigDialog {
+// The pages, controls and preview of the dialog; what they do is ConfigDialogPresenter's.
+class Win32ConfigDialog final : private ConfigDialogView {
 public:
-    using HelpOpener = std::function<void(const char* topic)>;
+    using HelpOpener = std::function<void(HelpTopic topic)>;
     // The font and colour choices; by default the platform's font and colour dialogs.
     struct Choosers {
         std::function<bool(HWND owner, Font& font)> font;
@@ -50,10 +53,10 @@ public:
     explicit Win32ConfigDialog(HelpOpener openHelp, Choosers choosers = CommonDialogs());
     Win32ConfigDialog(const Win32ConfigDialog&) = delete;
     Win32ConfigDialog& operator=(const Win32ConfigDialog&) = delete;
-    ~Win32ConfigDialog();
+    ~Win32ConfigDialog() override;
 
-    // Modal to owner (which may be null); true on OK, with values changed in place.
-    bool Run(HWND owner, ConfigValues& values);
+    // Modal to owner (which may be null): the values chosen on OK, none on Cancel.
+    std::optional<ConfigValues> Run(HWND owner, const ConfigValues& values);
 
     // While it runs.
     HWND hwnd() const { return hwnd_; }
@@ -61,11 +64,10 @@ public:
     HWND Page(int index) const { return pages_[static_cast<std::size_t>(index)]; }
     // Finds a control on any page or on the dialog itself.
     HWND Control(int id) const;
-    const PreviewLayout& Preview() const { return preview_; }
+    const PreviewLayout& Preview() const { return presenter_->Preview(); }
     UINT Dpi() const { return dpi_; }
 
 private:
-    enum class PreviewPart { None, Back, Info, Digit, Base };
     struct Placed {
         HWND hwnd;
         int page;  // -1: on the dialog itself
@@ -81,20 +83,27 @@ private:
     HWND Add(int page, const wchar_t* windowClass, const char* text, DWORD style, int id, RECT at);
     void AddTooltips();
     void Layout(UINT dpi, const RECT& area);
-    void Load();
     void OnCommand(int id);
-    void ShowPage(int index);
+    void ShowPageAt(int index);
     bool FilterMessage(MSG& msg);
-    void Finish(bool ok);
-
-    void ChooseLabelFont(LabelId label);
-    void ChooseBackColor();
-    void MakePreviewFonts();
-    void AdjustPreviewPanel();
     void PaintPreview(HDC dc) const;
-    PreviewPart HitPreview(POINT p) const;
-    void OnPreviewClick(PreviewPart part);
-    Font& FontOf(LabelId label);
+
+    // ConfigDialogView
+    void SetHotKey(const HotKey& hotKey) override;
+    HotKey ShownHotKey() override;
+    void SetChecks(const ConfigChecks& checks) override;
+    ConfigChecks ShownChecks() override;
+    void ShowPage(ConfigPage page) override;
+    ConfigPage ShownPage() override;
+    void SetPreviewFonts(const Font& info, const Font& digit, const Font& base) override;
+    Size PreviewM(LabelId label) override;
+    Size PreviewFrame() override;
+    void RefreshPreview(const PreviewLayout& layout) override;
+    std::optional<Font> PickFont(const Font& font) override;
+    std::optional<Color> PickColor(Color color) override;
+    std::optional<HotKey> CaptureHotKey() override;
+    void OpenHelp(HelpTopic topic) override;
+    void Close() override {}
 
     HelpOpener openHelp_;
     Choosers choosers_;
@@ -108,15 +117,14 @@ private:
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     ScopedFont font_;
     std::array<ScopedFont, 3> previewFonts_;  // by LabelId
-    PreviewLayout preview_;
-    ConfigValues values_;
-    bool done_ = false;
-    bool ok_ = false;
-    PreviewPart pressed_ = PreviewPart::None;
+    std::optional<ConfigDialogPresenter> presenter_;
+    bool loaded_ = false;
+    std::optional<Point> pressedAt_;  // in the preview, while the left button is down
 };
 
 // The configuration dialog with the platform's font and colour dialogs; the Help button calls
 // openHelp with the active page's help topic.
-bool RunConfigDialog(HWND owner, ConfigValues& values, std::function<void(const char* topic)> openHelp);
+std::optional<ConfigValues> RunConfigDialog(HWND owner, const ConfigValues& values,
+                                            Win32ConfigDialog::HelpOpener openHelp);
 
 }  // namespace tarbelo

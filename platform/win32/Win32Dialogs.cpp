@@ -51,14 +51,9 @@ void Win32Dialogs::ShowAboutBox(AboutBox box) {
     modal_ = nullptr;
 }
 
-bool Win32Dialogs::ShowConfigDialog(ConfigValues& values) {
-    return RunConfigDialog(owner_, values, [this](const char* topic) {
-        const std::string_view id(topic);
-        const HelpTopic page = id == names::help::kDesign   ? HelpTopic::Design
-                               : id == names::help::kFunction ? HelpTopic::Function
-                                                              : HelpTopic::HotKey;
-        OpenHelp(page, executablePath_, *this, system_);
-    });
+std::optional<ConfigValues> Win32Dialogs::ShowConfigDialog(const ConfigValues& values) {
+    return RunConfigDialog(owner_, values,
+                           [this](HelpTopic topic) { OpenHelp(topic, executablePath_, *this, system_); });
 }
 
 void Win32Dialogs::BringModalToFront() {

@@ -26,7 +26,7 @@ public:
     // ShellExecuteW "open", SW_SHOW, owned by the open dialog (else by the owner).
     bool OpenDocument(const std::string& target) override;
     // The page's help button opens that page's topic.
-    bool ShowConfigDialog(ConfigValues& values) override;
+    std::optional<ConfigValues> ShowConfigDialog(const ConfigValues& values) override;
 
     // The same box with its settings given (tests: a short close interval, contact addresses).
     void ShowAboutBox(AboutBox box);

@@ -26,14 +26,6 @@ struct PaintedLabel {
 // Indexed by LabelId.
 using PaintedLabels = std::array<PaintedLabel, 3>;
 
-// The panels inside the frame, and the part of each that its label covers (what a click on the
-// label hits), indexed by LabelId.
-struct PopupPanels {
-    std::array<RECT, 3> panel;
-    std::array<RECT, 3> label;
-};
-PopupPanels PopupPanelRects(const RECT& frame, const PopupLayout& layout);
-
 // Paints the pop-up into frame, the panel's outer rectangle, which may reach beyond the DC.
 void PaintPopup(HDC dc, const RECT& frame, const PopupLayout& layout, Color background,
                 const PaintedLabels& labels);

@@ -1,4 +1,4 @@
-// The configuration dialog's portable rules: what it shows of the settings, what OK applies, the default buttons, the preview's arithmetic and the capture of a key.
+// The configuration dialog's portable rules: what it shows of the settings, what OK applies, the default buttons and the capture of a key.
 #include <gtest/gtest.h>
 
 #include "ConfigDialog.h"
@@ -104,37 +104,6 @@ TEST(ConfigDialog, DefaultButtonsEachResetTheirOwnPageOnly) {
     EXPECT_EQ(hotKey.hotKey, (HotKey{Key::Space, {.shift = true, .ctrl = true}}));
     hotKey.hotKey = values.hotKey;
     EXPECT_EQ(hotKey, values);
-}
-
-TEST(ConfigDialog, PreviewIsSizedFromTheLetterMAndCentredInItsFrame) {
-    struct Case {
-        Size digit, info, base, frame;
-        PreviewLayout expected;
-    } cases[] = {
-        // panel; client, info, base and digit panel widths, info, digit and base label heights
-        {{10, 20}, {5, 8}, {8, 14}, {396, 105},
-         {{91, 41, 305, 63}, {{214, 22}, 15, 40, 157, 16, 20, 14}}},
-        // Odd sizes: each half is rounded down on its own.
-        {{9, 17}, {5, 11}, {7, 13}, {395, 105},
-         {{100, 40, 294, 64}, {{194, 24}, 15, 35, 142, 22, 17, 13}}},
-        // Wider than the frame: centred with a negative left, both ends cut off.
-        {{30, 40}, {5, 8}, {8, 14}, {396, 105},
-         {{-69, 31, 465, 73}, {{534, 42}, 15, 40, 477, 16, 40, 14}}},
-        // Taller too: a negative top.
-        {{30, 130}, {5, 8}, {8, 14}, {396, 105},
-         {{-69, -14, 465, 118}, {{534, 132}, 15, 40, 477, 16, 130, 14}}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(AdjustPreview(c.digit, c.info, c.base, c.frame), c.expected) << c.expected.layout.client.cx;
-    }
-}
-
-TEST(ConfigDialog, APreviewOfAbsurdFontsStaysWithinGdiCoordinates) {
-    const PreviewLayout preview = AdjustPreview({INT32_MAX, INT32_MAX}, {INT32_MAX, INT32_MAX},
-                                                {-5, -5}, {396, 105});
-    EXPECT_EQ(preview.layout.client, (Size{32767, 32767}));
-    EXPECT_EQ(preview.layout.basePanelWidth, 0);
-    EXPECT_EQ(preview.panel.left, 198 - 16383);
 }
 
 TEST(ConfigDialog, CaptureIgnoresModifiersAloneAndTakesAnyOtherKeyWithTheModifiersHeld) {

@@ -200,13 +200,11 @@ public:
     }
     // The configuration dialog: the values it was opened with, and its scripted answer (OK
     // with these values, or Cancel when there are none).
-    bool ShowConfigDialog(ConfigValues& values) override {
+    std::optional<ConfigValues> ShowConfigDialog(const ConfigValues& values) override {
         Log("ShowConfigDialog");
         configShown = values;
         if (duringModal) duringModal();
-        if (!configAnswer) return false;
-        values = *configAnswer;
-        return true;
+        return configAnswer;
     }
     std::optional<ConfigValues> configShown;
     std::optional<ConfigValues> configAnswer;

@@ -18,7 +18,7 @@ class RecordingDialogs final : public Dialogs {
 public:
     void ShowAboutBox(AboutMode) override { opened.push_back("about"); }
     void BringModalToFront() override {}
-    bool ShowConfigDialog(ConfigValues&) override { return false; }
+    std::optional<ConfigValues> ShowConfigDialog(const ConfigValues&) override { return std::nullopt; }
     bool OpenDocument(const std::string& target) override {
         opened.push_back(target);
         return accepts;

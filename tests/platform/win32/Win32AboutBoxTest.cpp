@@ -161,7 +161,8 @@ TEST_F(Win32AboutBoxTest, FirstRunShowsTheWholeBoxAndClosesItself) {
         const SIZE client = ClientSize(box);
         EXPECT_EQ(client.cx, Scaled(box, 425));
         EXPECT_EQ(client.cy, Scaled(box, 279));
-        EXPECT_TRUE(IsWindowVisible(GetDlgItem(box, id::kMemo)));
+        // Not hidden as in menu mode; the box itself may not be on the screen yet at this tick.
+        EXPECT_NE(GetWindowLongW(GetDlgItem(box, id::kMemo), GWL_STYLE) & WS_VISIBLE, 0);
         const std::string memo = Text(GetDlgItem(box, id::kMemo));
         EXPECT_EQ(memo.rfind("タルベロをご利用いただき、ありがとうございます。\r\n", 0), 0u) << memo;
         EXPECT_EQ(Text(GetDlgItem(box, id::kCaution)), "ヘルプ - 使用上の注意(&C)");

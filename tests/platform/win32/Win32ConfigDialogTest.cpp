@@ -73,6 +73,15 @@ RECT ClientRectOf(HWND hwnd, HWND in) {
     return r;
 }
 
+std::string TopicName(HelpTopic topic) {
+    switch (topic) {
+        case HelpTopic::HotKey: return "hotkey";
+        case HelpTopic::Design: return "design";
+        case HelpTopic::Function: return "function";
+        default: return "other";
+    }
+}
+
 class Win32Config : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,9 +99,10 @@ protected:
     // Runs the dialog with the script; the script must end it.
     bool Run(std::vector<std::function<bool()>> steps) {
         Script script(std::move(steps));
-        const bool ok = dialog_.Run(nullptr, values_);
+        const std::optional<ConfigValues> chosen = dialog_.Run(nullptr, values_);
         EXPECT_TRUE(script.Finished());
-        return ok;
+        if (chosen) values_ = *chosen;
+        return chosen.has_value();
     }
     bool Open() const { return dialog_.hwnd() != nullptr && IsWindowVisible(dialog_.hwnd()); }
     HWND Control(int controlId) const { return dialog_.Control(controlId); }
@@ -111,7 +121,7 @@ protected:
         font.size = 40;
         return font;
     }();
-    Win32ConfigDialog dialog_{[this](const char* topic) { topics_.push_back(topic); },
+    Win32ConfigDialog dialog_{[this](HelpTopic topic) { topics_.push_back(TopicName(topic)); },
                               Win32ConfigDialog::Choosers{
                                   [this](HWND, Font& font) {
                                       fontsChosen_.push_back(font.name + " " + std::to_string(font.size));

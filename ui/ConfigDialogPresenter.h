@@ -1,0 +1,102 @@
+// What the configuration dialog does, portable: a front end draws the pages, the controls and
+// the preview, and reports the user's requests; the presenter decides what each one changes.
+#pragma once
+
+#include <optional>
+
+#include "ConfigDialog.h"
+#include "Font.h"
+#include "Help.h"
+#include "Keys.h"
+#include "PopupLayout.h"
+
+namespace tarbelo {
+
+enum class ConfigPage { HotKey, Design, Function };
+inline constexpr int kConfigPageCount = 3;
+
+// The help page of each page.
+HelpTopic HelpTopicOf(ConfigPage page);
+
+enum class ConfigButton {
+    Ok,
+    Cancel,  // also Esc and the close box
+    Help,
+    DefaultHotKey,
+    CaptureHotKey,
+    InfoFont,
+    DigitFont,
+    BaseFont,
+    BackColor,
+    DefaultDesign,
+};
+
+// The check boxes of the function page.
+struct ConfigChecks {
+    bool valueRecycle = true;
+    bool noDirectEnter = true;
+    bool showMemorySign = true;
+    friend bool operator==(const ConfigChecks&, const ConfigChecks&) = default;
+};
+
+// The dialog as the presenter drives it. The hot-key control and the check boxes hold what the
+// user edits until OK reads them back.
+class ConfigDialogView {
+public:
+    virtual ~ConfigDialogView() = default;
+    virtual void SetHotKey(const HotKey& hotKey) = 0;
+    virtual HotKey ShownHotKey() = 0;
+    virtual void SetChecks(const ConfigChecks& checks) = 0;
+    virtual ConfigChecks ShownChecks() = 0;
+    virtual void ShowPage(ConfigPage page) = 0;
+    virtual ConfigPage ShownPage() = 0;
+    // The preview's label fonts made anew from the values, and "M" measured in one of them.
+    virtual void SetPreviewFonts(const Font& info, const Font& digit, const Font& base) = 0;
+    virtual Size PreviewM(LabelId label) = 0;
+    virtual Size PreviewFrame() = 0;
+    // The preview drawn again with this layout and the presenter's values (tooltips follow).
+    virtual void RefreshPreview(const PreviewLayout& layout) = 0;
+    // The platform's choosers; none when the user cancelled.
+    virtual std::optional<Font> PickFont(const Font& font) = 0;
+    virtual std::optional<Color> PickColor(Color color) = 0;
+    virtual std::optional<HotKey> CaptureHotKey() = 0;
+    virtual void OpenHelp(HelpTopic topic) = 0;
+    // Ends the dialog; the presenter holds the result.
+    virtual void Close() = 0;
+};
+
+class ConfigDialogPresenter {
+public:
+    ConfigDialogPresenter(ConfigDialogView& view, ConfigValues values);
+
+    // Loads the view: the hot key, the checks, the first page and the preview.
+    void Open();
+    void OnButton(ConfigButton button);
+    // Ctrl+Tab and Ctrl+Shift+Tab.
+    void OnNextPage(bool backwards);
+    // The preview's fonts or frame changed size (another DPI).
+    void OnPreviewResized();
+    // A click in the preview: pressed and released on the same part chooses what it shows.
+    void OnPreviewClick(Point pressed, Point released);
+
+    const ConfigValues& Values() const { return values_; }
+    const PreviewLayout& Preview() const { return preview_; }
+    bool Closed() const { return closed_; }
+    // After the dialog closed: the values on OK, none on Cancel.
+    const std::optional<ConfigValues>& Result() const { return result_; }
+
+private:
+    Font& FontOf(LabelId label);
+    void ChooseLabelFont(LabelId label);
+    void ChooseBackColor();
+    void RebuildPreview();
+    void Finish(bool ok);
+
+    ConfigDialogView& view_;
+    ConfigValues values_;
+    PreviewLayout preview_;
+    bool closed_ = false;
+    std::optional<ConfigValues> result_;
+};
+
+}  // namespace tarbelo
