@@ -19,15 +19,14 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 }  // namespace
 
-PopupController::PopupController(const PopupPlatform& platform, std::string iniFileName,
-                                 std::string executablePath)
+PopupController::PopupController(const PopupPlatform& platform, SettingsStore& store, std::string executablePath)
     : system_(platform.system),
       view_(platform.view),
       menus_(platform.menus),
       dialogs_(platform.dialogs),
       trayShell_(platform.tray),
       trayIcon_(platform.trayIcons, platform.tray, *this),
-      iniFileName_(std::move(iniFileName)),
+      store_(store),
       executablePath_(std::move(executablePath)) {
     trayIcon_.SetRightMenu(menus_.Menu(MenuId::Tray));
     trayIcon_.SetTip(names::kTrayTip);
@@ -37,15 +36,15 @@ PopupController::PopupController(const PopupPlatform& platform, std::string iniF
 void PopupController::Start() {
     calculator_ = std::make_unique<Calculator>();
 
-    // The settings file object lives for this reading only.
-    settings_ = iniFileName_.empty() ? Settings{} : ReadSettings(IniFile(iniFileName_));
+    settings_ = store_.Load();
     ApplySettings();
 
     // A missing key reads as 0, so the first start counts as a change of version.
-    // The start-up waits here: no hot key and no tray icon while the box is open.
-    if (!iniFileName_.empty() && settings_.version != names::kProgramVersion) {
+    // The start-up waits here: no hot key and no tray icon while the box is open. A refused
+    // write is reported and start-up goes on: the hot key must still be registered.
+    if (settings_.version != names::kProgramVersion) {
         dialogs_.ShowAboutBox(AboutMode::FirstRun);
-        WriteProgramVersion();
+        if (Store([this] { store_.WriteVersion(); })) settings_.version = names::kProgramVersion;
     }
 
     // Hiding the icon is only offered while a hot key can still reach the program.
@@ -70,15 +69,20 @@ void PopupController::ShowTrayIcon(bool visible) {
     view_.SetContextMenu(trayIcon_.Visible() ? MenuId::Context : MenuId::ContextWithoutIcon);
 }
 
-void PopupController::WriteTrayIconVisible() {
-    if (iniFileName_.empty()) return;
+template <typename Write>
+bool PopupController::Store(Write write) {
     try {
-        IniFile file(iniFileName_);
-        tarbelo::WriteTrayIconVisible(file, trayIcon_.Visible());
-        settings_.trayIconVisible = trayIcon_.Visible();
+        write();
+        return true;
     } catch (const IniWriteError& e) {
         ReportError(e.what());
+        return false;
     }
+}
+
+void PopupController::WriteTrayIconVisible() {
+    const bool visible = trayIcon_.Visible();
+    if (Store([this, visible] { store_.WriteTrayIconVisible(visible); })) settings_.trayIconVisible = visible;
 }
 
 template <typename Show>
@@ -126,14 +130,7 @@ void PopupController::Configure() {
     calculator_->SetValueRecycle(settings_.valueRecycle);
     calculator_->SetShowMemorySign(settings_.showMemorySign);
     // A refused save is reported once; the new settings stay in force for the run.
-    if (!iniFileName_.empty()) {
-        try {
-            IniFile file(iniFileName_);
-            SaveConfiguration(file, settings_);
-        } catch (const IniWriteError& e) {
-            ReportError(e.what());
-        }
-    }
+    Store([this] { store_.SaveConfiguration(settings_); });
     menus_.EnableCommand(MenuCommand::HideIcon, settings_.hotKey.key != Key::None);
     UpdateDisplay();
 }
@@ -184,17 +181,6 @@ void PopupController::SetLabelFonts() {
     view_.SetLabelFont(LabelId::Digit, settings_.digitFont);
     view_.SetLabelFont(LabelId::Info, settings_.infoFont);
     view_.SetLabelFont(LabelId::Base, settings_.baseFont);
-}
-
-void PopupController::WriteProgramVersion() {
-    // A refused write is reported and start-up goes on: the hot key must still be registered.
-    try {
-        IniFile file(iniFileName_);
-        WriteVersion(file);
-        settings_.version = names::kProgramVersion;
-    } catch (const IniWriteError& e) {
-        ReportError(e.what());
-    }
 }
 
 void PopupController::ReportError(const std::string& text) {

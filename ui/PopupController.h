@@ -12,6 +12,7 @@
 #include "Menus.h"
 #include "PopupView.h"
 #include "Settings.h"
+#include "SettingsStore.h"
 #include "TrayIcon.h"
 #include "WindowSystem.h"
 
@@ -32,10 +33,9 @@ struct PopupPlatform {
 
 class PopupController : public PopupEvents, private KeyMapHost, private TrayIconEvents {
 public:
-    // An empty iniFileName stands for no settings file at all (the headless driver): the
-    // defaults, and nothing is written. Throws TrayIconError when no tray icon id is left.
+    // The store outlives the controller. Throws TrayIconError when no tray icon id is left.
     // executablePath locates the help pages beside the program.
-    PopupController(const PopupPlatform& platform, std::string iniFileName, std::string executablePath = {});
+    PopupController(const PopupPlatform& platform, SettingsStore& store, std::string executablePath = {});
 
     // Start-up: engine, settings, layout, display, hot key. The window stays hidden.
     void Start();
@@ -69,7 +69,6 @@ public:
     const Settings& CurrentSettings() const { return settings_; }
     TargetRef Target() const { return target_; }
     WindowRef PreviousForeground() const { return previousForeground_; }
-    const std::string& IniFileName() const { return iniFileName_; }
     const TrayIcon& Tray() const { return trayIcon_; }
 
 private:
@@ -82,7 +81,9 @@ private:
 
     void ApplySettings();
     void SetLabelFonts();
-    void WriteProgramVersion();
+    // A write of the store; a refusal is reported, and false.
+    template <typename Write>
+    bool Store(Write write);
     // Icon visibility and the context menu that follows it; a refusal is reported.
     void ShowTrayIcon(bool visible);
     void WriteTrayIconVisible();
@@ -101,7 +102,7 @@ private:
     Dialogs& dialogs_;
     TrayShell& trayShell_;
     TrayIcon trayIcon_;
-    std::string iniFileName_;
+    SettingsStore& store_;
     std::string executablePath_;
     std::unique_ptr<Calculator> calculator_;
     Settings settings_;

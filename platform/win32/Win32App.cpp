@@ -7,7 +7,7 @@ namespace tarbelo {
 
 
 Win32App::Win32App(HINSTANCE instance, std::string executablePath)
-    : instance_(instance), executablePath_(std::move(executablePath)), iniFileName_(IniFileName(executablePath_)) {}
+    : instance_(instance), executablePath_(std::move(executablePath)), store_(IniFileName(executablePath_)) {}
 
 Win32App::~Win32App() {
     // The window is told nothing more once the logic is gone.
@@ -55,8 +55,7 @@ void Win32App::CreateMainWindow() {
     dialogs_ = std::make_unique<Win32Dialogs>(instance_, system_, executablePath_);
     dialogs_->SetOwner(popup_->hwnd());
     controller_ = std::make_unique<PopupController>(
-        PopupPlatform{system_, *popup_, *trayShell_, trayIcons_, *menus_, *dialogs_}, iniFileName_,
-        executablePath_);
+        PopupPlatform{system_, *popup_, *trayShell_, trayIcons_, *menus_, *dialogs_}, store_, executablePath_);
     popup_->SetEvents(controller_.get());
     trayShell_->SetFailureReport([this](const char* text) { controller_->ReportError(text); });
     controller_->Start();

@@ -34,7 +34,7 @@ public:
 private:
     HINSTANCE instance_;
     std::string executablePath_;
-    std::string iniFileName_;
+    IniSettingsStore store_;
     std::string title_ = names::kApplicationTitle;
     ScopedKernelHandle mutex_;
     Win32WindowSystem system_;

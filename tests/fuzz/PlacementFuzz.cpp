@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tarbelo::fuzz;
     FuzzInput in(data, size);
     FuzzPlatform platform(&in);
-    PopupController controller(platform.Platform(), std::string());
+    NullSettingsStore store;
+    PopupController controller(platform.Platform(), store);
     controller.Start();
     if (platform.layout) CheckLayout(*platform.layout, platform.layoutFromSoundGlyphs);
 

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(scratch.Read() == fileBytes, "reading the settings leaves the file as it was");
 
     FuzzPlatform platform;
-    PopupController controller(platform.Platform(), scratch.Path());
+    IniSettingsStore store(scratch.Path());
+    PopupController controller(platform.Platform(), store);
     controller.Start();
 
     const std::string detail = "file: " + Escaped(fileBytes);

@@ -18,7 +18,8 @@ protected:
     TempFolder folder;
     std::filesystem::path iniPath = folder.Path() / "tarbelo.Ini";
     FakePlatform platform;
-    PopupController controller{platform.Platform(), iniPath.string()};
+    IniSettingsStore store{iniPath.string()};
+    PopupController controller{platform.Platform(), store};
 
     void WriteSettings(const std::string& text) { WriteTextFile(iniPath, text); }
 

@@ -61,6 +61,18 @@ TEST_F(PopupController_Startup, StartUpRunsItsStepsInOrderAndStaysHidden) {
     EXPECT_EQ(controller.PreviousForeground(), 0u);
 }
 
+TEST_F(PopupController_Startup, WithoutASettingsFileTheDefaultsRunAsSeenAndNothingIsWritten) {
+    FakePlatform fresh;
+    NullSettingsStore nowhere;
+    PopupController started(fresh.Platform(), nowhere);
+    started.Start();
+    started.OnMenuCommand(MenuCommand::HideIcon);
+    EXPECT_FALSE(fresh.Called("ShowAboutBox(first run)"));
+    EXPECT_TRUE(fresh.CallsStartingWith("ShowMessage").empty());
+    EXPECT_TRUE(fresh.Called("RegisterHotKey(Ctrl+Shift+32)"));
+    EXPECT_FALSE(std::filesystem::exists(iniPath));
+}
+
 // The stored hot key may hold more than Alt, Ctrl, Shift and one key code: only those are registered.
 TEST_F(PopupController_Startup, StoredHotKeyIsMaskedBeforeRegistering) {
     struct Case {
@@ -77,7 +89,8 @@ TEST_F(PopupController_Startup, StoredHotKeyIsMaskedBeforeRegistering) {
         SCOPED_TRACE(c.settings);
         FakePlatform fresh;
         WriteSettings(std::string("[System]\nVersion=1022400\n") + c.settings);
-        PopupController started(fresh.Platform(), iniPath.string());
+        IniSettingsStore startedStore(iniPath.string());
+        PopupController started(fresh.Platform(), startedStore);
         started.Start();
         EXPECT_EQ(fresh.CallsStartingWith("RegisterHotKey"), std::vector<std::string>{c.registered});
     }
@@ -116,7 +129,8 @@ TEST_F(PopupController_Startup, ChangedOrMissingVersionIsRewrittenAndTheSameVers
         if (c.settings) WriteTextFile(path, c.settings);
         if (c.readOnly) MakeReadOnly(path);
         FakePlatform fresh;
-        PopupController started(fresh.Platform(), path.string());
+        IniSettingsStore startedStore(path.string());
+        PopupController started(fresh.Platform(), startedStore);
         started.Start();
         EXPECT_EQ(StoredVersion(path), names::kProgramVersion);
         EXPECT_TRUE(fresh.CallsStartingWith("ShowMessage").empty());

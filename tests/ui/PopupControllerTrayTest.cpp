@@ -43,7 +43,8 @@ TEST_F(PopupController_Tray, StartUpShowsTheIconAsStoredAndPicksTheContextMenu) 
         SCOPED_TRACE(c.settings);
         FakePlatform fresh;
         WriteSettings(std::string(kSeen) + c.settings);
-        PopupController started(fresh.Platform(), iniPath.string());
+        IniSettingsStore startedStore(iniPath.string());
+        PopupController started(fresh.Platform(), startedStore);
         started.Start();
         EXPECT_EQ(fresh.Called("AddIcon(1,タルベロ)"), c.icon);
         EXPECT_EQ(fresh.contextMenu, c.context);

@@ -12,7 +12,7 @@ CliSession::CliSession() { ResetCalculator(); }
 void CliSession::ResetCalculator() {
     // No settings file: the defaults, and nothing is written.
     controller_.reset();  // its tray icon id goes back first
-    controller_ = std::make_unique<PopupController>(platform_.Platform(), std::string());
+    controller_ = std::make_unique<PopupController>(platform_.Platform(), store_);
     controller_->Start();
     controller_->Apply(settings_);
     PopUp();

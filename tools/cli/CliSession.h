@@ -35,6 +35,7 @@ private:
     void PopUp();
 
     HeadlessPlatform platform_;
+    NullSettingsStore store_;
     std::unique_ptr<PopupController> controller_;
     Settings settings_;
     bool target_ = true;
