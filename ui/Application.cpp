@@ -1,34 +1,88 @@
+#include "Application.h"
+
 #include <string>
 
-#include "Application.h"
 #include "ExternalNames.h"
 
 namespace tarbelo {
 
+// The pop-up exists before the controller it reports to: its events wait here until the
+// controller is made, and go nowhere once it is gone.
+class Application::EventsRelay final : public PopupEvents {
+public:
+    void SetTarget(PopupEvents* target) { target_ = target; }
+
+    void OnHotKey() override {
+        if (target_) target_->OnHotKey();
+    }
+    void OnKeyDown(const KeyPress& press) override {
+        if (target_) target_->OnKeyDown(press);
+    }
+    void OnDeactivated() override {
+        if (target_) target_->OnDeactivated();
+    }
+    void OnClose() override {
+        if (target_) target_->OnClose();
+    }
+    void OnDpiChanged() override {
+        if (target_) target_->OnDpiChanged();
+    }
+    void OnMenuCommand(MenuCommand command) override {
+        if (target_) target_->OnMenuCommand(command);
+    }
+    void ReportError(const std::string& text) override {
+        if (target_) target_->ReportError(text);
+    }
+
+private:
+    PopupEvents* target_ = nullptr;
+};
+
+Application::Application(FrontEnd& frontEnd)
+    : relay_(std::make_unique<EventsRelay>()),
+      store_(frontEnd.MakeSettingsStore()),
+      menus_(frontEnd.MakeMenus()),
+      tray_(frontEnd.MakeTrayShell(trayIcons_, *relay_)),
+      popup_(frontEnd.MakePopup(names::kApplicationTitle, *relay_)),
+      system_(frontEnd.MakeWindowSystem()),
+      dialogs_(frontEnd.MakeDialogs()),
+      controller_(std::make_unique<PopupController>(
+          PopupPlatform{*system_, *popup_, *tray_, trayIcons_, *menus_, *dialogs_}, *store_,
+          frontEnd.ExecutablePath())) {
+    relay_->SetTarget(controller_.get());
+}
+
+Application::~Application() {
+    // The window is told nothing more once the logic is gone.
+    relay_->SetTarget(nullptr);
+}
+
+void Application::Start() { controller_->Start(); }
+
 namespace {
 
-// The mutex is held from the check until the message loop has ended, also when start-up throws.
+// The instance is held from the check until the message loop has ended, also when start-up
+// throws.
 class SingleInstanceHold {
 public:
-    explicit SingleInstanceHold(AppPlatform& app) : app_(app) {}
-    ~SingleInstanceHold() { app_.ReleaseSingleInstance(); }
+    explicit SingleInstanceHold(FrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+    ~SingleInstanceHold() { frontEnd_.ReleaseSingleInstance(); }
     SingleInstanceHold(const SingleInstanceHold&) = delete;
     SingleInstanceHold& operator=(const SingleInstanceHold&) = delete;
 
 private:
-    AppPlatform& app_;
+    FrontEnd& frontEnd_;
 };
 
 }  // namespace
 
-int RunApplication(AppPlatform& app) {
-    // Created in one step: a check followed by a creation would let two instances slip through.
-    if (!app.AcquireSingleInstance(names::kMutexName)) return 0;
-    const SingleInstanceHold hold(app);
-
-    app.SetTitle(names::kApplicationTitle);
-    app.CreateMainWindow();
-    return app.RunMessageLoop();
+int RunApplication(FrontEnd& frontEnd) {
+    // Taken in one step: a check followed by a creation would let two instances slip through.
+    if (!frontEnd.AcquireSingleInstance(names::kMutexName)) return 0;
+    const SingleInstanceHold hold(frontEnd);
+    Application application(frontEnd);
+    application.Start();
+    return frontEnd.RunMessageLoop();
 }
 
 }  // namespace tarbelo

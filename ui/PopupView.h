@@ -36,10 +36,17 @@ public:
     virtual void SetContextMenu(MenuId menu) = 0;
 };
 
-// What the pop-up window reports; the window logic implements it.
-class PopupEvents {
+// Where a failing handler of the platform's events reports: the application's general error
+// report, one modal box.
+class ErrorReport {
 public:
-    virtual ~PopupEvents() = default;
+    virtual ~ErrorReport() = default;
+    virtual void ReportError(const std::string& text) = 0;
+};
+
+// What the pop-up window reports; the window logic implements it.
+class PopupEvents : public ErrorReport {
+public:
     virtual void OnHotKey() = 0;
     virtual void OnKeyDown(const KeyPress& press) = 0;
     // The program lost activation.
@@ -49,8 +56,6 @@ public:
     virtual void OnDpiChanged() = 0;
     // A command of one of the program's menus was chosen.
     virtual void OnMenuCommand(MenuCommand command) = 0;
-    // A handler failed: the application's general error report.
-    virtual void ReportError(const std::string& text) = 0;
 };
 
 }  // namespace tarbelo

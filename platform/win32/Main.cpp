@@ -6,10 +6,10 @@
 
 #include "Extended.h"
 #include "SystemFiles.h"
-#include "Win32App.h"
-#include "Win32WindowSystem.h"
 #include "Application.h"
 #include "ExternalNames.h"
+#include "Win32App.h"
+#include "Win32WindowSystem.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     tarbelo::EnsureExtendedPrecision();

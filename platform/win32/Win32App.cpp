@@ -1,23 +1,17 @@
 #include "Win32App.h"
 
 #include "IniFile.h"
+#include "Win32Dialogs.h"
+#include "Win32Menus.h"
+#include "Win32PopupWindow.h"
 #include "Win32Strings.h"
+#include "Win32TrayShell.h"
+#include "Win32WindowSystem.h"
 
 namespace tarbelo {
 
-
 Win32App::Win32App(HINSTANCE instance, std::string executablePath)
-    : instance_(instance), executablePath_(std::move(executablePath)), store_(IniFileName(executablePath_)) {}
-
-Win32App::~Win32App() {
-    // The window is told nothing more once the logic is gone.
-    if (popup_) popup_->SetEvents(nullptr);
-    // The icon leaves the tray with the controller; the pop-up before the tray's window, which
-    // owns it.
-    controller_.reset();
-    popup_.reset();
-    trayShell_.reset();
-}
+    : instance_(instance), executablePath_(std::move(executablePath)) {}
 
 bool Win32App::AcquireSingleInstance(const std::string& name) {
     // Create in one step: a check for an existing mutex before creating it would let two
@@ -41,24 +35,39 @@ void Win32App::ReleaseSingleInstance() {
     mutex_.reset();
 }
 
-void Win32App::SetTitle(const std::string& title) { title_ = title; }
+std::unique_ptr<SettingsStore> Win32App::MakeSettingsStore() {
+    return std::make_unique<IniSettingsStore>(IniFileName(executablePath_));
+}
 
-void Win32App::CreateMainWindow() {
-    menus_ = std::make_unique<Win32Menus>();
+std::unique_ptr<MenuSystem> Win32App::MakeMenus() {
+    auto menus = std::make_unique<Win32Menus>();
+    menus_ = menus.get();
+    return menus;
+}
+
+std::unique_ptr<TrayShell> Win32App::MakeTrayShell(TrayIconRegistry& icons, ErrorReport& errors) {
+    auto tray = std::make_unique<Win32TrayShell>(instance_, icons, &errors);
+    tray_ = tray.get();
+    return tray;
+}
+
+std::unique_ptr<PopupView> Win32App::MakePopup(const std::string& title, PopupEvents& events) {
     // The tray's callback window also owns the pop-up: one hidden top-level window fewer to
     // create at every start (a few milliseconds under Wine).
-    trayShell_ = std::make_unique<Win32TrayShell>(instance_, trayIcons_, nullptr);
-    popup_ = std::make_unique<Win32PopupWindow>(instance_, title_, trayShell_->CallbackWindow());
-    trayShell_->SetProgramWindow(popup_->hwnd());
-    popup_->SetMenus(menus_.get());
-    system_.SetOwner(popup_->hwnd());
-    dialogs_ = std::make_unique<Win32Dialogs>(instance_, system_, executablePath_);
-    dialogs_->SetOwner(popup_->hwnd());
-    controller_ = std::make_unique<PopupController>(
-        PopupPlatform{system_, *popup_, *trayShell_, trayIcons_, *menus_, *dialogs_}, store_, executablePath_);
-    popup_->SetEvents(controller_.get());
-    trayShell_->SetFailureReport([this](const char* text) { controller_->ReportError(text); });
-    controller_->Start();
+    auto popup = std::make_unique<Win32PopupWindow>(instance_, title, tray_->CallbackWindow(), &events, menus_);
+    tray_->SetProgramWindow(popup->hwnd());
+    popup_ = popup.get();
+    return popup;
+}
+
+std::unique_ptr<WindowSystem> Win32App::MakeWindowSystem() {
+    auto system = std::make_unique<Win32WindowSystem>(popup_->hwnd());
+    system_ = system.get();
+    return system;
+}
+
+std::unique_ptr<Dialogs> Win32App::MakeDialogs() {
+    return std::make_unique<Win32Dialogs>(instance_, *system_, executablePath_, popup_->hwnd());
 }
 
 int Win32App::RunMessageLoop() {

@@ -1,5 +1,5 @@
-// The process around the pop-up on Win32: the single-instance mutex, the window and its logic,
-// and the one message loop.
+// The Win32 front end as the program's parts: the single-instance mutex, the parts the window
+// logic runs on, made in the application's order, and the one message loop.
 #pragma once
 
 #include <windows.h>
@@ -7,44 +7,40 @@
 #include <memory>
 #include <string>
 
-#include "AppPlatform.h"
-#include "ExternalNames.h"
-#include "PopupController.h"
+#include "FrontEnd.h"
 #include "ScopedWin.h"
-#include "Win32Dialogs.h"
-#include "Win32Menus.h"
-#include "Win32TrayShell.h"
-#include "Win32PopupWindow.h"
-#include "Win32WindowSystem.h"
 
 namespace tarbelo {
 
-class Win32App final : public AppPlatform {
+class Win32Menus;
+class Win32PopupWindow;
+class Win32TrayShell;
+class Win32WindowSystem;
+
+class Win32App final : public FrontEnd {
 public:
     Win32App(HINSTANCE instance, std::string executablePath);
-    ~Win32App() override;
 
-    // AppPlatform
     bool AcquireSingleInstance(const std::string& name) override;
     void ReleaseSingleInstance() override;
-    void SetTitle(const std::string& title) override;
-    void CreateMainWindow() override;
+    std::unique_ptr<SettingsStore> MakeSettingsStore() override;
+    std::unique_ptr<MenuSystem> MakeMenus() override;
+    std::unique_ptr<TrayShell> MakeTrayShell(TrayIconRegistry& icons, ErrorReport& errors) override;
+    std::unique_ptr<PopupView> MakePopup(const std::string& title, PopupEvents& events) override;
+    std::unique_ptr<WindowSystem> MakeWindowSystem() override;
+    std::unique_ptr<Dialogs> MakeDialogs() override;
+    std::string ExecutablePath() override { return executablePath_; }
     int RunMessageLoop() override;
 
 private:
     HINSTANCE instance_;
     std::string executablePath_;
-    IniSettingsStore store_;
-    std::string title_ = names::kApplicationTitle;
     ScopedKernelHandle mutex_;
-    Win32WindowSystem system_;
-    TrayIconRegistry trayIcons_;
-    // The controller refers to all of these: it goes first.
-    std::unique_ptr<Win32Dialogs> dialogs_;
-    std::unique_ptr<Win32Menus> menus_;
-    std::unique_ptr<Win32PopupWindow> popup_;
-    std::unique_ptr<Win32TrayShell> trayShell_;
-    std::unique_ptr<PopupController> controller_;
+    // The parts made so far, owned by the application: each later part is wired to these.
+    Win32Menus* menus_ = nullptr;
+    Win32TrayShell* tray_ = nullptr;
+    Win32PopupWindow* popup_ = nullptr;
+    Win32WindowSystem* system_ = nullptr;
 };
 
 }  // namespace tarbelo

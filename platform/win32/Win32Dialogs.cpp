@@ -33,8 +33,8 @@ void EnterComApartment() {
 
 }  // namespace
 
-Win32Dialogs::Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath)
-    : instance_(instance), system_(system), executablePath_(std::move(executablePath)) {}
+Win32Dialogs::Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath, HWND owner)
+    : instance_(instance), system_(system), executablePath_(std::move(executablePath)), owner_(owner) {}
 
 void Win32Dialogs::ShowAboutBox(AboutMode mode) { ShowAboutBox(AboutBox(mode)); }
 

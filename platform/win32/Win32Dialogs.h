@@ -14,11 +14,9 @@ namespace tarbelo {
 
 class Win32Dialogs final : public Dialogs {
 public:
-    // system shows the help's messages; executablePath locates the help pages.
-    Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath);
-
-    // The window the dialogs are owned by (and disable while shown): the pop-up window.
-    void SetOwner(HWND owner) { owner_ = owner; }
+    // system shows the help's messages; executablePath locates the help pages; owner, the
+    // pop-up window, owns the dialogs (and is disabled while one is shown).
+    Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath, HWND owner);
 
     // Dialogs. A second ShowAboutBox while one is open brings that one to the front instead.
     void ShowAboutBox(AboutMode mode) override;

@@ -73,7 +73,9 @@ RECT WindowRect(HWND hwnd) {
 
 }  // namespace
 
-Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& caption, HWND owner) {
+Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& caption, HWND owner,
+                                   PopupEvents* events, const Win32Menus* menus)
+    : events_(events), menus_(menus) {
     RegisterPopupClass(instance, &WindowProc);
     if (!owner) {
         RegisterOwnerClass(instance);

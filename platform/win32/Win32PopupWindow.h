@@ -18,14 +18,13 @@ class Win32PopupWindow final : public PopupView {
 public:
     // Creates the window hidden, owned by owner (a hidden top-level window that outlives it) or,
     // without one, by a hidden window of its own; throws std::system_error when Windows refuses.
-    Win32PopupWindow(HINSTANCE instance, const std::string& caption, HWND owner = nullptr);
+    // The events and the menus a right click opens outlive the window.
+    Win32PopupWindow(HINSTANCE instance, const std::string& caption, HWND owner = nullptr,
+                     PopupEvents* events = nullptr, const Win32Menus* menus = nullptr);
     ~Win32PopupWindow() override;
     Win32PopupWindow(const Win32PopupWindow&) = delete;
     Win32PopupWindow& operator=(const Win32PopupWindow&) = delete;
 
-    void SetEvents(PopupEvents* events) { events_ = events; }
-    // The menus a right click opens; they outlive the window's use of them.
-    void SetMenus(const Win32Menus* menus) { menus_ = menus; }
     HWND hwnd() const { return hwnd_; }
     UINT Dpi() const { return dpi_; }
     // The font a label is painted with (which may be a fallback of the one set).

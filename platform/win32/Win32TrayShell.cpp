@@ -37,8 +37,8 @@ constexpr wchar_t kCallbackClass[] = L"TarbeloTrayCallback";
 
 }  // namespace
 
-Win32TrayShell::Win32TrayShell(HINSTANCE instance, TrayIconRegistry& registry, HWND program)
-    : registry_(registry), program_(program) {
+Win32TrayShell::Win32TrayShell(HINSTANCE instance, TrayIconRegistry& registry, ErrorReport* errors)
+    : registry_(registry), errors_(errors) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
     if (!GetClassInfoExW(instance, kCallbackClass, &existing)) {
@@ -80,7 +80,7 @@ LRESULT CALLBACK Win32TrayShell::WindowProc(HWND hwnd, UINT message, WPARAM wPar
             return 0;
         }
     } catch (const std::exception& e) {
-        if (self->report_) self->report_(e.what());
+        if (self->errors_) self->errors_->ReportError(e.what());
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);

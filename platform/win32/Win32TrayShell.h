@@ -6,9 +6,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <functional>
-
 #include "ExternalNames.h"
+#include "PopupView.h"
 #include "ScopedWin.h"
 #include "TrayIcon.h"
 
@@ -16,18 +15,18 @@ namespace tarbelo {
 
 class Win32TrayShell final : public TrayShell {
 public:
-    // The callback window is a hidden top-level window, which may also own the pop-up; program
-    // is what comes to the front before a menu opens. Throws std::system_error when Windows
-    // refuses the window.
-    Win32TrayShell(HINSTANCE instance, TrayIconRegistry& registry, HWND program);
+    // The callback window is a hidden top-level window, which may also own the pop-up. errors
+    // takes what a failing notification handler reports (no exception may unwind through
+    // Windows). Throws std::system_error when Windows refuses the window.
+    Win32TrayShell(HINSTANCE instance, TrayIconRegistry& registry, ErrorReport* errors = nullptr);
     ~Win32TrayShell() override;
     Win32TrayShell(const Win32TrayShell&) = delete;
     Win32TrayShell& operator=(const Win32TrayShell&) = delete;
 
     HWND CallbackWindow() const { return window_.get(); }
+    // What comes to the front before a menu opens and takes its command: the pop-up, made after
+    // this window because this window owns it.
     void SetProgramWindow(HWND program) { program_ = program; }
-    // Called when a notification's handler throws: no exception may unwind through Windows.
-    void SetFailureReport(std::function<void(const char*)> report) { report_ = std::move(report); }
 
     bool AddIcon(const TrayIconData& icon) override;
     bool ModifyIcon(const TrayIconData& icon) override;
@@ -43,10 +42,10 @@ private:
     NOTIFYICONDATAW Block(const TrayIconData& icon) const;
 
     TrayIconRegistry& registry_;
-    HWND program_;
+    ErrorReport* errors_;
+    HWND program_ = nullptr;
     UINT taskbarCreated_ = 0;
     ScopedWindow window_;
-    std::function<void(const char*)> report_;
 };
 
 }  // namespace tarbelo

@@ -16,9 +16,9 @@ inline TargetRef ToTargetRef(HWND window) { return static_cast<TargetRef>(reinte
 
 class Win32WindowSystem final : public WindowSystem {
 public:
-    // The pop-up window: it owns the hot key and the clipboard contents, and parents message
-    // boxes while it is shown.
-    void SetOwner(HWND owner) { owner_ = owner; }
+    // owner, the pop-up window, owns the hot key and the clipboard contents, and parents
+    // message boxes while it is shown; without one only message boxes are shown.
+    explicit Win32WindowSystem(HWND owner = nullptr) : owner_(owner) {}
 
     WindowRef ForegroundWindow() override;
     bool SetForegroundWindow(WindowRef window) override;

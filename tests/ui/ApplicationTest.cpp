@@ -1,64 +1,130 @@
-// The main block: one instance, title and help file, the window, the message loop.
+// The composition root: one instance, the parts made in their order and torn down the other
+// way round, the window logic started on them, the message loop.
+#include "Application.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "Application.h"
+#include "FakePlatform.h"
 
 namespace tarbelo {
 namespace {
 
-class FakeApp : public AppPlatform {
+using Trail = std::vector<std::string>;
+
+// A fake part that says when it goes.
+class Logged final : public fake::FakePlatform {
+public:
+    Logged(Trail& trail, std::string name) : trail_(trail), name_(std::move(name)) {}
+    ~Logged() override { trail_.push_back("~" + name_); }
+
+private:
+    Trail& trail_;
+    std::string name_;
+};
+
+class FakeFrontEnd final : public FrontEnd {
 public:
     bool anotherInstance = false;
-    bool failCreating = false;
+    bool failMakingPopup = false;
     int exitCode = 0;
-    std::vector<std::string> calls;
+    Trail log;
+    fake::FakePlatform* system = nullptr;
+    PopupEvents* events = nullptr;
 
     bool AcquireSingleInstance(const std::string& name) override {
-        calls.push_back("AcquireSingleInstance(" + name + ")");
+        log.push_back("AcquireSingleInstance(" + name + ")");
         return !anotherInstance;
     }
-    void ReleaseSingleInstance() override { calls.push_back("ReleaseSingleInstance"); }
-    void SetTitle(const std::string& title) override { calls.push_back("SetTitle(" + title + ")"); }
-    void CreateMainWindow() override {
-        calls.push_back("CreateMainWindow");
-        if (failCreating) throw std::runtime_error("no window");
+    void ReleaseSingleInstance() override { log.push_back("ReleaseSingleInstance"); }
+    std::unique_ptr<SettingsStore> MakeSettingsStore() override {
+        log.push_back("MakeSettingsStore");
+        return std::make_unique<NullSettingsStore>();
     }
+    std::unique_ptr<MenuSystem> MakeMenus() override { return Make<MenuSystem>("menus"); }
+    std::unique_ptr<TrayShell> MakeTrayShell(TrayIconRegistry&, ErrorReport&) override {
+        return Make<TrayShell>("tray");
+    }
+    std::unique_ptr<PopupView> MakePopup(const std::string& title, PopupEvents& popupEvents) override {
+        if (failMakingPopup) throw std::runtime_error("no window");
+        events = &popupEvents;
+        return Make<PopupView>("popup " + title);
+    }
+    std::unique_ptr<WindowSystem> MakeWindowSystem() override {
+        auto made = std::make_unique<Logged>(log, "system");
+        log.push_back("make system");
+        system = made.get();
+        return made;
+    }
+    std::unique_ptr<Dialogs> MakeDialogs() override { return Make<Dialogs>("dialogs"); }
+    std::string ExecutablePath() override { return "C:\\Apps\\tarbelo.exe"; }
     int RunMessageLoop() override {
-        calls.push_back("RunMessageLoop");
+        log.push_back("RunMessageLoop");
+        // Start-up is done: the hot key is registered on the window system made for it.
+        if (system) log.push_back(system->registeredHotKey ? "hot key registered" : "no hot key");
         return exitCode;
+    }
+
+private:
+    template <typename Part>
+    std::unique_ptr<Part> Make(const std::string& name) {
+        log.push_back("make " + name);
+        return std::make_unique<Logged>(log, name.substr(0, name.find(' ')));
     }
 };
 
-TEST(Application_Run, FirstInstanceRunsTheWindowAndReleasesTheMutexAtTheEnd) {
-    FakeApp app;
-    app.exitCode = 3;
-    EXPECT_EQ(RunApplication(app), 3);
-    const std::vector<std::string> expected{
+TEST(Application, TheFirstInstanceMakesThePartsInOrderRunsAndTearsThemDownTheOtherWayRound) {
+    FakeFrontEnd frontEnd;
+    frontEnd.exitCode = 3;
+    EXPECT_EQ(RunApplication(frontEnd), 3);
+    const Trail expected{
         "AcquireSingleInstance(TarbeloMutexChecker)",
-        "SetTitle(\xE3\x82\xBF\xE3\x83\xAB\xE3\x83\x99\xE3\x83\xAD)",  // タルベロ
-        "CreateMainWindow",
+        "MakeSettingsStore",
+        "make menus",
+        "make tray",
+        "make popup \xE3\x82\xBF\xE3\x83\xAB\xE3\x83\x99\xE3\x83\xAD",  // タルベロ
+        "make system",
+        "make dialogs",
         "RunMessageLoop",
+        "hot key registered",
+        "~dialogs",
+        "~system",
+        "~popup",
+        "~tray",
+        "~menus",
         "ReleaseSingleInstance",
     };
-    EXPECT_EQ(app.calls, expected);
+    EXPECT_EQ(frontEnd.log, expected);
 }
 
-TEST(Application_Run, SecondInstanceEndsSilentlyWithoutAWindow) {
-    FakeApp app;
-    app.anotherInstance = true;
-    EXPECT_EQ(RunApplication(app), 0);
-    EXPECT_EQ(app.calls, std::vector<std::string>{"AcquireSingleInstance(TarbeloMutexChecker)"});
+TEST(Application, ThePopupsEventsReachTheController) {
+    FakeFrontEnd frontEnd;
+    {
+        Application application(frontEnd);
+        application.Start();
+        ASSERT_NE(frontEnd.events, nullptr);
+        frontEnd.events->OnMenuCommand(MenuCommand::Exit);
+        EXPECT_TRUE(frontEnd.system->ended);
+    }
 }
 
-TEST(Application_Run, MutexIsReleasedWhenTheWindowCannotBeCreated) {
-    FakeApp app;
-    app.failCreating = true;
-    EXPECT_THROW(RunApplication(app), std::runtime_error);
-    EXPECT_EQ(app.calls.back(), "ReleaseSingleInstance");
+TEST(Application, ASecondInstanceEndsSilentlyWithoutParts) {
+    FakeFrontEnd frontEnd;
+    frontEnd.anotherInstance = true;
+    EXPECT_EQ(RunApplication(frontEnd), 0);
+    EXPECT_EQ(frontEnd.log, Trail{"AcquireSingleInstance(TarbeloMutexChecker)"});
+}
+
+TEST(Application, TheInstanceIsReleasedWhenAPartCannotBeMade) {
+    FakeFrontEnd frontEnd;
+    frontEnd.failMakingPopup = true;
+    EXPECT_THROW(RunApplication(frontEnd), std::runtime_error);
+    EXPECT_EQ(frontEnd.log.back(), "ReleaseSingleInstance");
+    EXPECT_EQ(frontEnd.log[frontEnd.log.size() - 2], "~menus");
 }
 
 }  // namespace

@@ -43,12 +43,11 @@ class Win32Popup : public ::testing::Test {
 protected:
     void SetUp() override {
         try {
-            popup_ = std::make_unique<Win32PopupWindow>(GetModuleHandleW(nullptr), kCaption);
+            popup_ = std::make_unique<Win32PopupWindow>(GetModuleHandleW(nullptr), kCaption, nullptr, &events_);
         } catch (const std::exception& e) {
             if (!wintest::HasDisplay()) GTEST_SKIP() << "no display for windows: " << e.what();
             FAIL() << e.what();
         }
-        popup_->SetEvents(&events_);
     }
     void TearDown() override {
         popup_.reset();

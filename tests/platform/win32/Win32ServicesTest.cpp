@@ -64,10 +64,10 @@ protected:
             if (!wintest::HasDisplay()) GTEST_SKIP() << "no display for windows: " << e.what();
             FAIL() << e.what();
         }
-        system_.SetOwner(popup_->hwnd());
+        system_ = Win32WindowSystem(popup_->hwnd());
     }
     void TearDown() override {
-        system_.SetOwner(nullptr);
+        system_ = Win32WindowSystem();
         popup_.reset();
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

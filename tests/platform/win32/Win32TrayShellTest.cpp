@@ -21,6 +21,11 @@ public:
     void OnTrayDoubleClick() override { calls.push_back("double"); }
 };
 
+struct RecordingReport final : ErrorReport {
+    void ReportError(const std::string& text) override { reports.push_back(text); }
+    std::vector<std::string> reports;
+};
+
 void Pump() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
@@ -28,9 +33,9 @@ void Pump() {
 
 TEST(Win32TrayShell, NotificationsReachTheIconWithThatIdAndARestartAddsItAgain) {
     TrayIconRegistry registry;
-    Win32TrayShell shell(GetModuleHandleW(nullptr), registry, nullptr);
-    std::vector<std::string> reports;
-    shell.SetFailureReport([&](const char* text) { reports.emplace_back(text); });
+    RecordingReport errors;
+    Win32TrayShell shell(GetModuleHandleW(nullptr), registry, &errors);
+    std::vector<std::string>& reports = errors.reports;
     RecordingEvents events;
     TrayIcon icon(registry, shell, events);
 
