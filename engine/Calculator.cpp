@@ -376,7 +376,7 @@ void Calculator::ShowEntry() {
     FinishDisplay(false);
 }
 
-std::string Calculator::InfoText() const {
+InfoLines Calculator::InfoText() const {
     const char* marker = "";
     if (memory_ != 0) {
         marker = !showMemorySign_ ? "M" : memory_ > 0 ? "M+" : "M-";
@@ -392,10 +392,7 @@ std::string Calculator::InfoText() const {
         case Operation::Xor: sign = "XOR"; break;
         default: break;
     }
-    std::string text(marker);
-    text += "\r\n";
-    text += sign;
-    return text;
+    return InfoLines{marker, sign};
 }
 
 std::string Calculator::BaseText() const {

@@ -9,6 +9,14 @@
 
 namespace tarbelo {
 
+// The info label's two lines: the memory marker (M, M+ or M-) over the pending operator's sign;
+// either may be empty.
+struct InfoLines {
+    std::string memorySign;
+    std::string operatorSign;
+    friend bool operator==(const InfoLines&, const InfoLines&) = default;
+};
+
 enum class Radix : std::uint8_t { Dec = 0, Hex = 1, Bin = 2, Oct = 3 };
 
 enum class Operation : std::uint8_t {
@@ -60,7 +68,7 @@ public:
     const std::string& CopyText() const { return copyText_; }
     // "E+012" while a value in scientific form is shown, else "".
     const std::string& ExponentText() const { return exponentText_; }
-    std::string InfoText() const;  // UTF-8, two lines joined by "\r\n"
+    InfoLines InfoText() const;  // UTF-8
     std::string BaseText() const;
 
     // Registers and state, read-only.

@@ -138,7 +138,8 @@ inline constexpr char kOk[] = "OK";
 inline constexpr char kCancel[] = "ｷｬﾝｾﾙ";
 inline constexpr char kHelp[] = "ﾍﾙﾌﾟ(&H)";
 // The preview's parts and their tooltips.
-inline constexpr char kPreviewInfo[] = "M+\r\n＋";
+inline constexpr char kPreviewMemorySign[] = "M+";
+inline constexpr char kPreviewOperator[] = "＋";
 inline constexpr char kPreviewDigit[] = "-123.4567890";
 inline constexpr char kPreviewBase[] = "DEC";
 inline constexpr char kBackColorTip[] = "Back Color";

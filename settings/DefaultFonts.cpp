@@ -4,11 +4,9 @@ namespace tarbelo {
 
 namespace {
 
-constexpr std::uint8_t kShiftJisCharset = 128;
-
 Font DefaultFont(std::int32_t size, bool bold) {
     Font font;
-    font.charset = kShiftJisCharset;
+    font.script = Script::Japanese;
     font.name = kDefaultFontFace;
     font.color = kBlack;
     font.size = size;

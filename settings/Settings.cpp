@@ -40,7 +40,7 @@ Settings ReadSettings(const IniFile& file) {
     s.hotKey = HotKeyFromStored(file.ReadInteger(kHotKey, kVKCode, StoredKeyCode(defaults.hotKey)),
                                 file.ReadInteger(kHotKey, kModifier, StoredModifiers(defaults.hotKey.mods)));
     s.version = file.ReadInteger(kSystem, kVersion, defaults.version);
-    s.backColor = file.ReadInteger(kDesign, kBackColor, defaults.backColor);
+    s.backColor = ColorFromStored(file.ReadInteger(kDesign, kBackColor, StoredColor(defaults.backColor)));
     s.noDirectEnter = file.ReadBool(kFunction, kNoDirectEnter, defaults.noDirectEnter);
     s.valueRecycle = file.ReadBool(kFunction, kValueRecycle, defaults.valueRecycle);
     s.showMemorySign = file.ReadBool(kFunction, kShowMemorySign, defaults.showMemorySign);
@@ -55,7 +55,7 @@ void SaveConfiguration(IniFile& file, const Settings& s) {
     IniFile::Batch save(file);
     file.WriteInteger(kHotKey, kVKCode, StoredKeyCode(s.hotKey));
     file.WriteInteger(kHotKey, kModifier, StoredModifiers(s.hotKey.mods));
-    file.WriteInteger(kDesign, kBackColor, s.backColor);
+    file.WriteInteger(kDesign, kBackColor, StoredColor(s.backColor));
     file.WriteBool(kFunction, kNoDirectEnter, s.noDirectEnter);
     file.WriteBool(kFunction, kValueRecycle, s.valueRecycle);
     file.WriteBool(kFunction, kShowMemorySign, s.showMemorySign);

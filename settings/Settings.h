@@ -21,11 +21,12 @@ HotKey HotKeyFromStored(std::int32_t keyCode, std::int32_t modifiers);
 std::int32_t StoredKeyCode(const HotKey& hotKey);
 std::int32_t StoredModifiers(const Modifiers& modifiers);
 
-// The values as the program uses them; the hot key's encoding in the file stays in settings/.
+// The values as the program uses them; the file's encodings of the hot key, the colours and the
+// scripts stay in settings/.
 struct Settings {
     HotKey hotKey = kDefaultHotKey;    // HotKey/VKCode and HotKey/Modifier
     std::int32_t version = 0;          // System/Version, 0 before the first start
-    Color backColor = kInfoBackground;       // Design/BackColor
+    Color backColor = kInfoBackground;    // Design/BackColor
     bool noDirectEnter = true;         // Function/NoDirectEnter
     bool valueRecycle = true;          // Function/ValueRecycle
     bool showMemorySign = true;        // Function/ShowMemorySign

@@ -266,7 +266,7 @@ void PopupController::AdjustLayout() {
 }
 
 void PopupController::UpdateDisplay() {
-    view_.SetLabelText(LabelId::Info, calculator_->InfoText());
+    view_.SetInfoText(calculator_->InfoText());
     view_.SetLabelText(LabelId::Base, calculator_->BaseText());
     view_.SetLabelText(LabelId::Digit, calculator_->DisplayText());
 }

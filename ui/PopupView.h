@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Calculator.h"
 #include "Font.h"
 #include "Keys.h"
 #include "Menus.h"
@@ -21,7 +22,10 @@ public:
     // Width and height of "M" in the label's font, at the DPI of the window's monitor.
     virtual Size MeasureM(LabelId label) = 0;
     virtual void ApplyLayout(const PopupLayout& layout) = 0;
+    // The one line of the digit or the base label; for the info label, its first line alone.
     virtual void SetLabelText(LabelId label, const std::string& text) = 0;
+    // The info label's two lines, the memory marker over the operator's sign.
+    virtual void SetInfoText(const InfoLines& info) = 0;
     virtual Size WindowSize() = 0;
     // The window's top left corner, in screen pixels.
     virtual void MoveTo(Point topLeft) = 0;

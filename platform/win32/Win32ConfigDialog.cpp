@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ExternalNames.h"
+#include "Win32Colors.h"
 #include "Win32DialogLayout.h"
 #include "Win32Dpi.h"
 #include "Win32Fonts.h"
@@ -63,13 +64,13 @@ bool ChooseFontDialog(HWND owner, Font& font) {
     choose.hwndOwner = owner;
     choose.lpLogFont = &logFont;
     choose.Flags = CF_EFFECTS | CF_FORCEFONTEXIST | CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS;
-    choose.rgbColors = ResolveColor(font.color);
+    choose.rgbColors = ToColorRef(font.color);
     using ChooseFontFn = BOOL(WINAPI*)(CHOOSEFONTW*);
     static const auto chooseFont = SystemFunction<ChooseFontFn>(L"comdlg32.dll", "ChooseFontW");
     if (!chooseFont || !chooseFont(&choose)) return false;
     font.name = Narrow(logFont.lfFaceName);
-    font.charset = logFont.lfCharSet;
-    font.color = static_cast<Color>(choose.rgbColors & 0x00FFFFFFu);
+    font.script = ScriptOfCharset(logFont.lfCharSet);
+    font.color = FromColorRef(choose.rgbColors);
     font.size = choose.iPointSize > 0 ? (choose.iPointSize + 5) / 10
                                       : MulDiv(std::abs(static_cast<int>(logFont.lfHeight)), 72, static_cast<int>(ScreenDpi()));
     font.style = FontStyle{logFont.lfWeight >= FW_BOLD, logFont.lfItalic != 0, logFont.lfUnderline != 0,
@@ -83,14 +84,14 @@ bool ChooseColorDialog(HWND owner, Color& color) {
     CHOOSECOLORW choose{};
     choose.lStructSize = sizeof choose;
     choose.hwndOwner = owner;
-    choose.rgbResult = ResolveColor(color);
+    choose.rgbResult = ToColorRef(color);
     choose.lpCustColors = custom;
     choose.Flags = CC_RGBINIT;
     using ChooseColorFn = BOOL(WINAPI*)(CHOOSECOLORW*);
     static const auto chooseColor = SystemFunction<ChooseColorFn>(L"comdlg32.dll", "ChooseColorW");
     if (!chooseColor || !chooseColor(&choose)) return false;
     // Always an RGB colour, also where a system colour was chosen before.
-    color = static_cast<Color>(choose.rgbResult & 0x00FFFFFFu);
+    color = FromColorRef(choose.rgbResult);
     return true;
 }
 
@@ -538,8 +539,9 @@ void Win32ConfigDialog::PaintPreview(HDC dc) const {
     // The preview may be larger than its frame: both ends are cut off at the bevel.
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1);
-    static const std::wstring kTexts[] = {Widen(text::kPreviewInfo), Widen(text::kPreviewDigit),
+    static const std::wstring kTexts[] = {Widen(text::kPreviewMemorySign), Widen(text::kPreviewDigit),
                                           Widen(text::kPreviewBase)};
+    static const std::wstring kOperator = Widen(text::kPreviewOperator);
     const ConfigValues& values = presenter_->Values();
     const PreviewLayout& preview = presenter_->Preview();
     PaintedLabels labels;
@@ -547,7 +549,8 @@ void Win32ConfigDialog::PaintPreview(HDC dc) const {
         const auto& font = label == LabelId::Info ? values.infoFont
                            : label == LabelId::Base ? values.baseFont
                                                     : values.digitFont;
-        labels[Index(label)] = PaintedLabel{previewFonts_[Index(label)].get(), font.color, kTexts[Index(label)]};
+        labels[Index(label)] = PaintedLabel{previewFonts_[Index(label)].get(), font.color, kTexts[Index(label)],
+                                            label == LabelId::Info ? std::wstring_view(kOperator) : std::wstring_view()};
     }
     PaintPopup(dc, ToRECT(preview.panel), preview.layout, values.backColor, labels);
     RestoreDC(dc, saved);

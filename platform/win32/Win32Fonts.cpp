@@ -81,6 +81,10 @@ std::wstring MessageFontFace() {
 
 }  // namespace
 
+// Script's values are the character-set numbers.
+BYTE ToCharset(Script script) { return static_cast<BYTE>(script); }
+Script ScriptOfCharset(BYTE charset) { return static_cast<Script>(charset); }
+
 std::wstring_view LabelCharacters(LabelId label) {
     switch (label) {
     case LabelId::Info:
@@ -104,7 +108,7 @@ LOGFONTW DisplayLogFont(const Font& font, UINT dpi) {
     logFont.lfItalic = font.style.italic;
     logFont.lfUnderline = font.style.underline;
     logFont.lfStrikeOut = font.style.strikeout;
-    logFont.lfCharSet = font.charset;
+    logFont.lfCharSet = ToCharset(font.script);
     logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
     logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     logFont.lfQuality = DEFAULT_QUALITY;

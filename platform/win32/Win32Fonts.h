@@ -19,6 +19,10 @@ namespace tarbelo {
 // names, the memory marks and the operator signs (full-width ones included).
 std::wstring_view LabelCharacters(LabelId label);
 
+// A font's script as a LOGFONT's character set, and back: the one place where the two meet.
+BYTE ToCharset(Script script);
+Script ScriptOfCharset(BYTE charset);
+
 // The settings' font as GDI takes it: points at this DPI as a character height.
 LOGFONTW DisplayLogFont(const Font& font, UINT dpi);
 

@@ -13,14 +13,13 @@
 
 namespace tarbelo {
 
-// A colour of the settings as GDI takes it: system colours are looked up now.
-COLORREF ResolveColor(Color color);
-
-// One label as painted; the font is the caller's.
+// One label as painted; the font is the caller's. The info label has a second line, under
+// the first.
 struct PaintedLabel {
     HFONT font = nullptr;
     Color color = kBlack;
     std::wstring_view text;
+    std::wstring_view secondLine;
 };
 
 // Indexed by LabelId.

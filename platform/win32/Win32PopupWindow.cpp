@@ -206,7 +206,7 @@ void Win32PopupWindow::Paint(HDC dc) const {
     GetClientRect(hwnd_, &client);
     PaintedLabels painted;
     for (std::size_t i = 0; i < labels_.size(); ++i) {
-        painted[i] = PaintedLabel{labels_[i].handle.get(), labels_[i].font.color, labels_[i].text};
+        painted[i] = PaintedLabel{labels_[i].handle.get(), labels_[i].font.color, labels_[i].text, labels_[i].secondLine};
     }
     PaintPopup(dc, client, layout_, background_, painted);
 }
@@ -264,11 +264,17 @@ void Win32PopupWindow::ApplyLayout(const PopupLayout& layout) {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void Win32PopupWindow::SetLabelText(LabelId id, const std::string& text) {
-    std::wstring wide = Widen(text);
+void Win32PopupWindow::SetLabelText(LabelId id, const std::string& text) { SetLines(id, Widen(text), {}); }
+
+void Win32PopupWindow::SetInfoText(const InfoLines& info) {
+    SetLines(LabelId::Info, Widen(info.memorySign), Widen(info.operatorSign));
+}
+
+void Win32PopupWindow::SetLines(LabelId id, std::wstring text, std::wstring secondLine) {
     Label& label = LabelOf(id);
-    if (wide == label.text) return;
-    label.text = std::move(wide);
+    if (text == label.text && secondLine == label.secondLine) return;
+    label.text = std::move(text);
+    label.secondLine = std::move(secondLine);
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 

@@ -39,6 +39,7 @@ public:
     Size MeasureM(LabelId label) override;
     void ApplyLayout(const PopupLayout& layout) override;
     void SetLabelText(LabelId label, const std::string& text) override;
+    void SetInfoText(const InfoLines& info) override;
     Size WindowSize() override;
     void MoveTo(Point topLeft) override;
     bool UseDpiOfMonitorAt(Point p) override;
@@ -52,6 +53,7 @@ private:
         Font font;
         ScopedFont handle;
         std::wstring text;
+        std::wstring secondLine;  // the info label's operator sign
     };
 
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -62,6 +64,7 @@ private:
     void CreateLabelFont(Label& label);
     Label& LabelOf(LabelId id) { return labels_[static_cast<std::size_t>(id)]; }
     const Label& LabelOf(LabelId id) const { return labels_[static_cast<std::size_t>(id)]; }
+    void SetLines(LabelId id, std::wstring text, std::wstring secondLine);
 
     // Hidden; owning the pop-up keeps it off every taskbar and out of Alt+Tab, also on shells
     // that do not honour WS_EX_TOOLWINDOW (Wine's).

@@ -6,6 +6,7 @@
 
 #include "Calculator.h"
 #include "CalculatorKeys.h"
+#include "EnginePrint.h"
 
 namespace tarbelo {
 namespace {
@@ -163,28 +164,28 @@ TEST(Calculator_ShowEntry, ALoadedValueInScientificFormSetsOnlyTheExponentText) 
 struct InfoCase {
     const char* keys;
     bool memorySign;
-    const char* info;
+    InfoLines info;
 };
 
 TEST(Calculator_InfoText, ShowsTheMemoryMarkerAndThePendingOperator) {
     const InfoCase cases[] = {
-        {"", false, "\r\n"},
-        {"5+3=", false, "\r\n"},
-        {"5+", false, "\r\n\xEF\xBC\x8B"},
-        {"5-", false, "\r\n\xEF\xBC\x8D"},
-        {"5*", false, "\r\n\xC3\x97"},
-        {"5/", false, "\r\n\xC3\xB7"},
-        {"5o", false, "\r\nOR"},
-        {"5a", false, "\r\nAND"},
-        {"5x", false, "\r\nXOR"},
-        {"3p", false, "M\r\n"},
-        {"3p", true, "M+\r\n"},
-        {"3m", true, "M-\r\n"},
-        {"3m", false, "M\r\n"},
-        {"3m*", true, "M-\r\n\xC3\x97"},
-        {"3p3m", true, "\r\n"},
-        {"3p l", true, "\r\n"},
-        {"1/0+", false, "\r\n\xEF\xBC\x8B"},
+        {"", false, {}},
+        {"5+3=", false, {}},
+        {"5+", false, {"", "\xEF\xBC\x8B"}},
+        {"5-", false, {"", "\xEF\xBC\x8D"}},
+        {"5*", false, {"", "\xC3\x97"}},
+        {"5/", false, {"", "\xC3\xB7"}},
+        {"5o", false, {"", "OR"}},
+        {"5a", false, {"", "AND"}},
+        {"5x", false, {"", "XOR"}},
+        {"3p", false, {"M", ""}},
+        {"3p", true, {"M+", ""}},
+        {"3m", true, {"M-", ""}},
+        {"3m", false, {"M", ""}},
+        {"3m*", true, {"M-", "\xC3\x97"}},
+        {"3p3m", true, {}},
+        {"3p l", true, {}},
+        {"1/0+", false, {"", "\xEF\xBC\x8B"}},
     };
     for (const InfoCase& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -203,7 +204,7 @@ TEST(Calculator_InfoText, NegativeZeroIntoMemoryShowsNoMarker) {
             Calculator calc;
             calc.SetShowMemorySign(memorySign);
             Keys(calc, keys);
-            EXPECT_EQ(calc.InfoText(), "\r\n");
+            EXPECT_EQ(calc.InfoText(), InfoLines{});
             EXPECT_EQ(ToHex20(calc.Memory()), "00000000000000000000");
         }
     }

@@ -5,6 +5,7 @@
 
 #include "Calculator.h"
 #include "CalculatorKeys.h"
+#include "EnginePrint.h"
 
 namespace tarbelo {
 namespace {
@@ -22,7 +23,7 @@ TEST(Calculator_Create, StartsFreshInDecimal) {
     EXPECT_FALSE(calc.ShowMemorySign());
     EXPECT_FALSE(calc.HasError());
     EXPECT_EQ(calc.BaseText(), "DEC");
-    EXPECT_EQ(calc.InfoText(), "\r\n");
+    EXPECT_EQ(calc.InfoText(), InfoLines{});
     // Decimal digits and their limit are in force without a radix key.
     EXPECT_TRUE(calc.InputChar('A'));
     Keys(calc, "123456789012345");

@@ -6,6 +6,7 @@
 
 #include "Calculator.h"
 #include "CalculatorKeys.h"
+#include "EnginePrint.h"
 
 namespace tarbelo {
 namespace {
@@ -189,13 +190,13 @@ TEST(Calculator_Errors, OnlyClearLeavesTheErrorState) {
             ToHex20(c.Value()), ToHex20(c.Input()), ToHex20(c.Memory()), c.DisplayText(),
             c.CopyText(), c.ExponentText(), std::to_string(int(c.CurrentRadix())),
             std::to_string(int(c.PendingOperation())), std::to_string(c.HasError()),
-            c.BaseText(), c.InfoText()});
+            c.BaseText(), c.InfoText().memorySign, c.InfoText().operatorSign});
     };
     const std::string frozen = snapshot(calc);
     EXPECT_EQ(calc.DisplayText(), "- E -");
     EXPECT_EQ(calc.CopyText(), "");
     EXPECT_EQ(calc.BaseText(), "DEC");
-    EXPECT_EQ(calc.InfoText(), "M\r\n\xEF\xBC\x8B");
+    EXPECT_EQ(calc.InfoText(), (InfoLines{"M", "\xEF\xBC\x8B"}));
 
     for (char c : std::string("0123456789.A")) EXPECT_TRUE(calc.InputChar(c));
     calc.InputText("42");
@@ -209,7 +210,7 @@ TEST(Calculator_Errors, OnlyClearLeavesTheErrorState) {
 
     calc.SetShowMemorySign(true);
     EXPECT_TRUE(calc.ShowMemorySign());
-    EXPECT_EQ(calc.InfoText(), "M+\r\n\xEF\xBC\x8B");
+    EXPECT_EQ(calc.InfoText(), (InfoLines{"M+", "\xEF\xBC\x8B"}));
 
     calc.Clear();
     EXPECT_FALSE(calc.HasError());

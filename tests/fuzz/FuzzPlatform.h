@@ -35,6 +35,7 @@ public:
     bool visible = false;
     WindowRef foreground = 100;
     std::string labels[3];
+    InfoLines info;
     int registered = 0;
 
     // WindowSystem
@@ -126,6 +127,7 @@ public:
         size_ = applied.client;  // no border: the window is its client area
     }
     void SetLabelText(LabelId label, const std::string& text) override { labels[static_cast<int>(label)] = text; }
+    void SetInfoText(const InfoLines& lines) override { info = lines; }
     Size WindowSize() override { return size_; }
     void MoveTo(Point topLeft) override {
         top = topLeft.y;

@@ -21,7 +21,7 @@ TEST(DefaultFonts_DefaultFonts, AreShiftJisGothicInBlack) {
     } cases[] = {{DefaultDigitFont(), 12, false}, {DefaultInfoFont(), 6, false}, {DefaultBaseFont(), 9, true}};
     for (const auto& c : cases) {
         Font expected;
-        expected.charset = 128;
+        expected.script = Script::Japanese;
         expected.name = face;
         expected.color = kBlack;
         expected.size = c.size;
@@ -56,7 +56,7 @@ TEST_F(FontFileTest, ReadsEveryAttributeFromItsKey) {
     Font fallback = DefaultInfoFont();
     fallback.style.strikeout = true;
     const Font font = ReadFont(file, "Design", "InfoFont", fallback);
-    EXPECT_EQ(font.charset, 128);
+    EXPECT_EQ(font.script, Script::Japanese);
     EXPECT_EQ(font.name, "");
     EXPECT_EQ(font.color, kInfoBackground);
     EXPECT_EQ(font.size, 16);
@@ -65,9 +65,9 @@ TEST_F(FontFileTest, ReadsEveryAttributeFromItsKey) {
 
 TEST_F(FontFileTest, WrittenFontReadsBackWhateverTheDefault) {
     Font font;
-    font.charset = 0;
+    font.script = Script::Western;
     font.name = "Courier New";
-    font.color = 0x0000FF;
+    font.color = Rgb{255, 0, 0};
     font.size = 14;
     font.style = {true, false, true, false};
 

@@ -26,13 +26,13 @@ namespace {
 Settings Second() {
     Settings s;
     s.hotKey = HotKey{Key::F1, Modifiers{.alt = true}};
-    s.backColor = -2147483647 - 1;
+    s.backColor = static_cast<SystemColor>(0);
     s.noDirectEnter = false;
     s.valueRecycle = false;
     s.showMemorySign = false;
     s.digitFont.name = "Courier New";
     s.digitFont.style.italic = true;
-    s.infoFont.color = 0x0000FF;
+    s.infoFont.color = Rgb{255, 0, 0};
     s.baseFont.size = 11;
     return s;
 }

@@ -42,7 +42,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
     const Settings s = ReadSettings(File());
     EXPECT_EQ(s.hotKey, (HotKey{Key::Space, Modifiers{.shift = true, .ctrl = true}}));
     EXPECT_EQ(s.version, 0);
-    EXPECT_EQ(s.backColor, -2147483624);
+    EXPECT_EQ(s.backColor, SystemColor::InfoBackground);
     EXPECT_TRUE(s.noDirectEnter);
     EXPECT_TRUE(s.valueRecycle);
     EXPECT_TRUE(s.showMemorySign);
@@ -78,7 +78,7 @@ TEST_F(SettingsTest, StoredValuesAreReadAsTheirKinds) {
     const Settings s = ReadSettings(File());
     EXPECT_EQ(s.hotKey, (HotKey{Key::A, Modifiers{.shift = true, .ctrl = true, .alt = true}}));
     EXPECT_EQ(s.version, 1022399);
-    EXPECT_EQ(s.backColor, 255);
+    EXPECT_EQ(s.backColor, (Rgb{255, 0, 0}));
     EXPECT_FALSE(s.trayIconVisible);
     EXPECT_FALSE(s.noDirectEnter);
     EXPECT_TRUE(s.valueRecycle);
@@ -95,13 +95,13 @@ TEST_F(SettingsTest, SavedConfigurationReadsBackAndLeavesVersionAndIcon) {
 
     Settings changed;
     changed.hotKey = HotKey{Key::F1, Modifiers{.alt = true}};
-    changed.backColor = 0x00FF00;
+    changed.backColor = Rgb{0, 255, 0};
     changed.noDirectEnter = false;
     changed.valueRecycle = false;
     changed.showMemorySign = false;
     changed.digitFont.name = "Courier New";
     changed.digitFont.style.italic = true;
-    changed.infoFont.color = 0x0000FF;
+    changed.infoFont.color = Rgb{255, 0, 0};
     changed.baseFont.size = 11;
     changed.baseFont.style = {false, false, true, true};
     changed.version = 5;            // not the dialog's to write
@@ -138,10 +138,10 @@ TEST_F(SettingsTest, SystemColourSurvivesASave) {
     folder.Put("Tarbelo.Ini", "[Design]\nBackColor=$80000000\n");
     IniFile file = File();
     const Settings read = ReadSettings(file);
-    EXPECT_EQ(read.backColor, -2147483647 - 1);
+    EXPECT_EQ(read.backColor, static_cast<SystemColor>(0));
     SaveConfiguration(file, read);
     EXPECT_NE(Text().find("BackColor=$80000000"), std::string::npos) << Text();
-    EXPECT_EQ(ReadSettings(File()).backColor, -2147483647 - 1);
+    EXPECT_EQ(ReadSettings(File()).backColor, static_cast<SystemColor>(0));
 }
 
 TEST_F(SettingsTest, StartUpRemovesTheTemporaryFileOfAKilledSave) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "FontSettings.h"
 #include "IniFile.h"
 #include "Settings.h"
 #include "TempFolder.h"
@@ -33,6 +34,6 @@ int main(int argc, char** argv) {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("%ld MB: ReadSettings %.2f s, peak %ld MB (BackColor %d)\n", megabytes, took.count(),
-                usage.ru_maxrss / 1024, settings.backColor);
-    return settings.backColor == 255 ? 0 : 1;
+                usage.ru_maxrss / 1024, tarbelo::StoredColor(settings.backColor));
+    return settings.backColor == tarbelo::Rgb{255, 0, 0} ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DefaultFonts.h"
+#include "FakePlatform.h"
 
 namespace tarbelo {
 namespace {
@@ -61,7 +62,7 @@ public:
         return fontAnswer;
     }
     std::optional<Color> PickColor(Color color) override {
-        calls.push_back("choose colour " + std::to_string(color));
+        calls.push_back("choose colour " + fake::ColorText(color));
         return colorAnswer;
     }
     std::optional<HotKey> CaptureHotKey() override {
@@ -82,7 +83,7 @@ ConfigValues Sample() {
     values.digitFont.size = 12;
     values.infoFont.size = 5;
     values.baseFont.size = 8;
-    values.backColor = 0x00FF00;
+    values.backColor = Rgb{0, 255, 0};
     return values;
 }
 
@@ -183,10 +184,10 @@ TEST_F(ConfigDialogPresenterTest, AChosenFontRebuildsThePreviewAChosenColourOnly
     view.calls.clear();
     view.fontAnswer.reset();
     presenter.OnButton(ConfigButton::InfoFont);
-    view.colorAnswer = 0x123456;
+    view.colorAnswer = Rgb{0x56, 0x34, 0x12};
     presenter.OnButton(ConfigButton::BackColor);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"choose font 5", "choose colour 65280", "refresh"}));
-    EXPECT_EQ(presenter.Values().backColor, 0x123456);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"choose font 5", "choose colour #00FF00", "refresh"}));
+    EXPECT_EQ(presenter.Values().backColor, (Rgb{0x56, 0x34, 0x12}));
     EXPECT_EQ(presenter.Values().infoFont.size, 5);
 }
 
@@ -213,7 +214,7 @@ TEST_F(ConfigDialogPresenterTest, APreviewClickChoosesWhatItHitsWhenPressedAndRe
     presenter.OnPreviewClick(back, back);
     presenter.OnPreviewClick(digit, base);             // dragged off: nothing
     presenter.OnPreviewClick(Point{0, 0}, Point{0, 0});  // the frame around the preview
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"choose font 12", "choose font 8", "choose colour 65280"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"choose font 12", "choose font 8", "choose colour #00FF00"}));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(ConfigDialog, LoadsEverySettingItEditsAndOkAppliesThemButNotVersionOrTrayIc
     Settings settings;
     settings.version = 1022400;
     settings.trayIconVisible = false;
-    settings.backColor = 255;
+    settings.backColor = Rgb{255, 0, 0};
     settings.noDirectEnter = false;
     settings.valueRecycle = true;
     settings.showMemorySign = false;
@@ -34,7 +34,7 @@ TEST(ConfigDialog, LoadsEverySettingItEditsAndOkAppliesThemButNotVersionOrTrayIc
 
     ConfigValues values = FromSettings(settings);
     EXPECT_EQ(values.hotKey, (HotKey{Key::Space, {.shift = true, .ctrl = true}}));
-    EXPECT_EQ(values.backColor, 255);
+    EXPECT_EQ(values.backColor, (Rgb{255, 0, 0}));
     EXPECT_FALSE(values.noDirectEnter);
     EXPECT_TRUE(values.valueRecycle);
     EXPECT_FALSE(values.showMemorySign);
@@ -43,22 +43,22 @@ TEST(ConfigDialog, LoadsEverySettingItEditsAndOkAppliesThemButNotVersionOrTrayIc
     EXPECT_TRUE(values.baseFont.style.italic);
 
     values.hotKey = HotKey{Key::F1, {.ctrl = true, .alt = true}};  // Ctrl+Alt+F1
-    values.backColor = 0x00FF00;
+    values.backColor = Rgb{0, 255, 0};
     values.noDirectEnter = true;
     values.valueRecycle = false;
     values.showMemorySign = true;
     values.digitFont.size = 30;
-    values.infoFont.color = 0x0000FF;
-    values.baseFont.charset = 0;
+    values.infoFont.color = Rgb{255, 0, 0};
+    values.baseFont.script = Script::Western;
     ApplyTo(values, settings);
     EXPECT_EQ(settings.hotKey, (HotKey{Key::F1, {.ctrl = true, .alt = true}}));
-    EXPECT_EQ(settings.backColor, 0x00FF00);
+    EXPECT_EQ(settings.backColor, (Rgb{0, 255, 0}));
     EXPECT_TRUE(settings.noDirectEnter);
     EXPECT_FALSE(settings.valueRecycle);
     EXPECT_TRUE(settings.showMemorySign);
     EXPECT_EQ(settings.digitFont.size, 30);
-    EXPECT_EQ(settings.infoFont.color, 0x0000FF);
-    EXPECT_EQ(settings.baseFont.charset, 0);
+    EXPECT_EQ(settings.infoFont.color, (Rgb{255, 0, 0}));
+    EXPECT_EQ(settings.baseFont.script, Script::Western);
     EXPECT_EQ(settings.version, 1022400);
     EXPECT_FALSE(settings.trayIconVisible);
 }
@@ -75,18 +75,18 @@ TEST(ConfigDialog, AnEmptyHotKeyIsSavedAsZeroAndZero) {
 TEST(ConfigDialog, DefaultButtonsEachResetTheirOwnPageOnly) {
     ConfigValues values;
     values.hotKey = HotKey{Key::Q, {.alt = true}};
-    values.backColor = 255;
+    values.backColor = Rgb{255, 0, 0};
     values.digitFont.name = "Arial";
     values.digitFont.size = 40;
     values.infoFont.style.underline = true;
-    values.baseFont.color = 0x00FF00;
+    values.baseFont.color = Rgb{0, 255, 0};
     values.noDirectEnter = false;
     values.valueRecycle = false;
     values.showMemorySign = false;
 
     ConfigValues design = values;
     ResetDesign(design);
-    EXPECT_EQ(design.backColor, static_cast<Color>(0x80000018u));
+    EXPECT_EQ(design.backColor, SystemColor::InfoBackground);
     EXPECT_EQ(design.digitFont, DefaultDigitFont());
     EXPECT_EQ(design.infoFont, DefaultInfoFont());
     EXPECT_EQ(design.baseFont, DefaultBaseFont());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +29,15 @@ inline std::string LabelName(LabelId label) {
         case LabelId::Base: return "Base";
     }
     return "?";
+}
+
+// "system 24" or "#FF0000" (red, green, blue).
+inline std::string ColorText(const Color& color) {
+    if (color.IsSystem()) return "system " + std::to_string(static_cast<int>(color.System()));
+    const Rgb rgb = color.RgbValue();
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb.red, rgb.green, rgb.blue);
+    return text;
 }
 
 inline std::string PointText(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
@@ -71,6 +81,7 @@ public:
     std::map<TargetRef, std::string> delivered;
     std::optional<HotKey> registeredHotKey;
     std::map<LabelId, std::string> labelText;
+    InfoLines infoText;
     std::map<LabelId, Font> labelFont;
     std::optional<PopupLayout> layout;
     std::optional<MenuId> contextMenu;
@@ -132,7 +143,7 @@ public:
 
     // PopupView
     WindowRef Handle() override { return popup; }
-    void SetBackground(Color color) override { Log("SetBackground(" + std::to_string(color) + ")"); }
+    void SetBackground(Color color) override { Log("SetBackground(" + ColorText(color) + ")"); }
     void SetLabelFont(LabelId label, const Font& font) override {
         Log("SetLabelFont(" + LabelName(label) + "," + font.name + "," + std::to_string(font.size) +
             (font.style.bold ? ",bold" : "") + ")");
@@ -150,6 +161,11 @@ public:
     void SetLabelText(LabelId label, const std::string& text) override {
         Log("SetLabelText(" + LabelName(label) + "," + text + ")");
         labelText[label] = text;
+    }
+    // "SetInfoText(M+|＋)": the memory marker, then the operator's sign.
+    void SetInfoText(const InfoLines& info) override {
+        Log("SetInfoText(" + info.memorySign + "|" + info.operatorSign + ")");
+        infoText = info;
     }
     Size WindowSize() override { return windowSize; }
     void MoveTo(Point topLeft) override { Log("MoveTo(" + PointText(topLeft) + ")"); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Calculator.h"
+#include "EnginePrint.h"
 #include "KeyMap.h"
 #include "UsKeyboard.h"
 
@@ -72,7 +73,8 @@ public:
         visible = false;
     }
 
-    std::string display, info, base;  // the labels as last refreshed
+    std::string display, base;  // the labels as last refreshed
+    InfoLines info;
     std::string typed;
     bool hasTarget = true;
     std::optional<std::string> clipboard;
@@ -111,7 +113,7 @@ struct DisplayCase {
     const char* what;
     Keys keys;
     std::string display;
-    std::string info;
+    InfoLines info;
     std::string base;
 };
 
@@ -128,50 +130,50 @@ TEST_P(KeyMap_Display, LabelsShowTheEngineAfterTheKeys) {
 }
 
 const DisplayCase kDisplayCases[] = {
-    {"digits and the point", Text("1.5"), "1.5", "\r\n", "DEC"},
-    {"= evaluates", Text("2+3*4="), "20.", "\r\n", "DEC"},
-    {"the pending operator shows", Text("7+3"), "3.", "\r\n" + kPlus, "DEC"},
-    {"* and : multiply", Text("6:2="), "12.", "\r\n", "DEC"},
-    {"+ and ; add", Text("2;3="), "5.", "\r\n", "DEC"},
-    {"- subtracts", Text("9-4="), "5.", "\r\n", "DEC"},
-    {"/ divides", Text("8/2="), "4.", "\r\n", "DEC"},
-    {"% scales the second operand", Text("200*5%"), "10.", "\r\n", "DEC"},
-    {", changes the sign", Text("5,"), "-5.", "\r\n", "DEC"},
-    {"R takes the square root", Text("9r"), "3.", "\r\n", "DEC"},
-    {"Shift+R too: the key character ignores Shift", Text("9R"), "3.", "\r\n", "DEC"},
-    {"M J K L U I O are the keypad 0 to 6", Text("mjkluio"), "123456.", "\r\n", "DEC"},
-    {"[ adds to the memory", Text("5["), "5.", "M+\r\n", "DEC"},
-    {"] recalls the memory", Then({Text("5["), Named(Key::Delete), Text("]")}), "5.", "M+\r\n", "DEC"},
+    {"digits and the point", Text("1.5"), "1.5", {}, "DEC"},
+    {"= evaluates", Text("2+3*4="), "20.", {}, "DEC"},
+    {"the pending operator shows", Text("7+3"), "3.", {"", kPlus}, "DEC"},
+    {"* and : multiply", Text("6:2="), "12.", {}, "DEC"},
+    {"+ and ; add", Text("2;3="), "5.", {}, "DEC"},
+    {"- subtracts", Text("9-4="), "5.", {}, "DEC"},
+    {"/ divides", Text("8/2="), "4.", {}, "DEC"},
+    {"% scales the second operand", Text("200*5%"), "10.", {}, "DEC"},
+    {", changes the sign", Text("5,"), "-5.", {}, "DEC"},
+    {"R takes the square root", Text("9r"), "3.", {}, "DEC"},
+    {"Shift+R too: the key character ignores Shift", Text("9R"), "3.", {}, "DEC"},
+    {"M J K L U I O are the keypad 0 to 6", Text("mjkluio"), "123456.", {}, "DEC"},
+    {"[ adds to the memory", Text("5["), "5.", {"M+", ""}, "DEC"},
+    {"] recalls the memory", Then({Text("5["), Named(Key::Delete), Text("]")}), "5.", {"M+", ""}, "DEC"},
     {"F11 adds and F10 subtracts", Then({Text("5"), Named(Key::F11), Text("7"), Named(Key::F10)}), "7.",
-     "M-\r\n", "DEC"},
-    {"F12 recalls", Then({Text("5"), Named(Key::F11), Named(Key::Delete), Named(Key::F12)}), "5.", "M+\r\n",
+     {"M-", ""}, "DEC"},
+    {"F12 recalls", Then({Text("5"), Named(Key::F11), Named(Key::Delete), Named(Key::F12)}), "5.", {"M+", ""},
      "DEC"},
     {"Ctrl+Enter recalls at once", Then({Text("4["), Named(Key::Delete), CtrlKey(Key::Return)}), "4.",
-     "M+\r\n", "DEC"},
+     {"M+", ""}, "DEC"},
     {"Delete clears but keeps memory and radix",
-     Then({Text("5["), Named(Key::PageUp), Text("7+"), Named(Key::Delete)}), "0.", "M+\r\n", "HEX"},
+     Then({Text("5["), Named(Key::PageUp), Text("7+"), Named(Key::Delete)}), "0.", {"M+", ""}, "HEX"},
     {"Ctrl+Delete clears only the memory",
-     Then({Text("5["), Text("7+"), CtrlKey(Key::Delete)}), "7.", "\r\n" + kPlus, "DEC"},
-    {"F9 clears only the memory", Then({Text("5["), Named(Key::F9)}), "5.", "\r\n", "DEC"},
-    {"End clears the entry", Then({Text("7+12"), Named(Key::End)}), "0.", "\r\n" + kPlus, "DEC"},
-    {"Backspace removes the last digit", Then({Text("123"), Named(Key::Back)}), "12.", "\r\n", "DEC"},
+     Then({Text("5["), Text("7+"), CtrlKey(Key::Delete)}), "7.", {"", kPlus}, "DEC"},
+    {"F9 clears only the memory", Then({Text("5["), Named(Key::F9)}), "5.", {}, "DEC"},
+    {"End clears the entry", Then({Text("7+12"), Named(Key::End)}), "0.", {"", kPlus}, "DEC"},
+    {"Backspace removes the last digit", Then({Text("123"), Named(Key::Back)}), "12.", {}, "DEC"},
     {"Page Up shows a half-typed operand in hexadecimal", Then({Text("255"), Named(Key::PageUp)}),
-     "FF.", "\r\n", "HEX"},
+     "FF.", {}, "HEX"},
     {"the operand is loaded: Backspace leaves it",
-     Then({Text("255"), Named(Key::PageUp), Named(Key::Back)}), "FF.", "\r\n", "HEX"},
+     Then({Text("255"), Named(Key::PageUp), Named(Key::Back)}), "FF.", {}, "HEX"},
     {"Page Down returns to decimal", Then({Text("255"), Named(Key::PageUp), Named(Key::PageDown)}), "255.",
-     "\r\n", "DEC"},
-    {"A to F are digits in hexadecimal", Then({Named(Key::PageUp), Text("aBc")}), "ABC.", "\r\n",
+     {}, "DEC"},
+    {"A to F are digits in hexadecimal", Then({Named(Key::PageUp), Text("aBc")}), "ABC.", {},
      "HEX"},
-    {"and refused in decimal", Text("1abc"), "1.", "\r\n", "DEC"},
-    {"Ctrl+A is the digit A too", Then({Named(Key::PageUp), Ctrl('a')}), "A.", "\r\n", "HEX"},
-    {"Ctrl+M is still the digit 0", Then({Text("5"), Ctrl('m')}), "50.", "\r\n", "DEC"},
-    {"| is OR", Then({Named(Key::PageUp), Text("F|A=")}), "F.", "\r\n", "HEX"},
-    {"& is AND", Then({Named(Key::PageUp), Text("C&A=")}), "8.", "\r\n", "HEX"},
-    {"^ is XOR", Then({Named(Key::PageUp), Text("C^A=")}), "6.", "\r\n", "HEX"},
-    {"~ is NOT", Then({Named(Key::PageUp), Text("~")}), "FFFFFFFF.", "\r\n", "HEX"},
-    {"an error shows until Delete", Text("1/0="), "- E -", "\r\n", "DEC"},
-    {"Delete leaves the error", Then({Text("1/0="), Named(Key::Delete)}), "0.", "\r\n", "DEC"},
+    {"and refused in decimal", Text("1abc"), "1.", {}, "DEC"},
+    {"Ctrl+A is the digit A too", Then({Named(Key::PageUp), Ctrl('a')}), "A.", {}, "HEX"},
+    {"Ctrl+M is still the digit 0", Then({Text("5"), Ctrl('m')}), "50.", {}, "DEC"},
+    {"| is OR", Then({Named(Key::PageUp), Text("F|A=")}), "F.", {}, "HEX"},
+    {"& is AND", Then({Named(Key::PageUp), Text("C&A=")}), "8.", {}, "HEX"},
+    {"^ is XOR", Then({Named(Key::PageUp), Text("C^A=")}), "6.", {}, "HEX"},
+    {"~ is NOT", Then({Named(Key::PageUp), Text("~")}), "FFFFFFFF.", {}, "HEX"},
+    {"an error shows until Delete", Text("1/0="), "- E -", {}, "DEC"},
+    {"Delete leaves the error", Then({Text("1/0="), Named(Key::Delete)}), "0.", {}, "DEC"},
 };
 
 INSTANTIATE_TEST_SUITE_P(KeyMap, KeyMap_Display, ::testing::ValuesIn(kDisplayCases));
@@ -282,7 +284,7 @@ TEST_F(KeyMap_Press, CtrlXLeavesTheLabelsAsTheyWere) {
     EXPECT_FALSE(window.visible);
     EXPECT_EQ(window.clipboard, "7");
     EXPECT_EQ(window.display, "3.");
-    EXPECT_EQ(window.info, "\r\n" + kPlus);
+    EXPECT_EQ(window.info, (InfoLines{"", kPlus}));
 }
 
 TEST_F(KeyMap_Press, CopyInTheErrorStateLeavesAnEmptyText) {
@@ -327,16 +329,16 @@ struct CtrlCase {
     char typed;
     bool ctrl;
     std::string display;
-    std::string info;
+    InfoLines info;
 };
 
 TEST_F(KeyMap_Press, CtrlTurnsTheArithmeticSignsIntoMemoryKeys) {
     const std::string minus = "\xEF\xBC\x8D";  // full-width hyphen-minus
     const CtrlCase cases[] = {
-        {'+', false, "5.", "\r\n" + kPlus}, {'+', true, "5.", "M+\r\n"},
-        {';', false, "5.", "\r\n" + kPlus}, {';', true, "5.", "M+\r\n"},
-        {'-', false, "5.", "\r\n" + minus}, {'-', true, "5.", "M-\r\n"},
-        {'=', false, "5.", "\r\n"},         {'=', true, "0.", "\r\n"},  // recalls the empty memory
+        {'+', false, "5.", {"", kPlus}}, {'+', true, "5.", {"M+", ""}},
+        {';', false, "5.", {"", kPlus}}, {';', true, "5.", {"M+", ""}},
+        {'-', false, "5.", {"", minus}}, {'-', true, "5.", {"M-", ""}},
+        {'=', false, "5.", {}},         {'=', true, "0.", {}},  // recalls the empty memory
     };
     for (const CtrlCase& c : cases) {
         Calculator fresh;

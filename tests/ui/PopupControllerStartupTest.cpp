@@ -36,7 +36,7 @@ TEST_F(PopupController_Startup, StartUpRunsItsStepsInOrderAndStaysHidden) {
     const auto& calc = controller.Engine();
     // No settings file: the first start, with the about box before anything can reach it.
     const std::vector<std::string> expected{
-        "SetBackground(-2147483624)",
+        "SetBackground(system 24)",
         "SetLabelFont(Digit," + kFace + ",12)",
         "SetLabelFont(Info," + kFace + ",6)",
         "SetLabelFont(Base," + kFace + ",9,bold)",
@@ -47,7 +47,7 @@ TEST_F(PopupController_Startup, StartUpRunsItsStepsInOrderAndStaysHidden) {
         "MeasureM(Info)",
         "MeasureM(Base)",
         "ApplyLayout(217x22)",
-        "SetLabelText(Info,\r\n)",
+        "SetInfoText(|)",
         "SetLabelText(Base,DEC)",
         "SetLabelText(Digit,0.)",
         "RegisterHotKey(Ctrl+Shift+32)",
@@ -103,7 +103,7 @@ TEST_F(PopupController_Startup, StoredOptionsColourAndFontsReachTheEngineAndTheV
         "[Function]\nNoDirectEnter=0\nValueRecycle=0\nShowMemorySign=0\n");
     controller.Start();
 
-    EXPECT_TRUE(platform.Called("SetBackground(255)"));
+    EXPECT_TRUE(platform.Called("SetBackground(#FF0000)"));
     EXPECT_EQ(platform.CallsStartingWith("SetLabelFont"),
               (std::vector<std::string>{"SetLabelFont(Digit," + kFace + ",20)", "SetLabelFont(Info,Courier,6)",
                                         "SetLabelFont(Base," + kFace + ",9)"}));

@@ -94,7 +94,7 @@ TEST_F(PopupController_Window, PasteEntersClipboardTextAndRefreshesOnlyWhenThere
     platform.calls.clear();
     controller.PasteFromClipboard();
     EXPECT_EQ(platform.calls.front(), "ClipboardText");
-    EXPECT_EQ(platform.CallsStartingWith("SetLabelText").size(), 3u);
+    EXPECT_EQ(platform.CallsStartingWith("SetLabelText").size() + platform.CallsStartingWith("SetInfoText").size(), 3u);
     EXPECT_EQ(platform.labelText[LabelId::Digit], "42.");
 }
 

@@ -56,7 +56,8 @@ std::string CliSession::StateJson() const {
     const Calculator& calc = controller_->Engine();
     JsonObject json;
     json.AddString("display", platform_.Label(LabelId::Digit))
-        .AddString("info", platform_.Label(LabelId::Info))
+        // The two lines as one text, as the driver has always printed them.
+        .AddString("info", platform_.Info().memorySign + "\r\n" + platform_.Info().operatorSign)
         .AddString("base", platform_.Label(LabelId::Base))
         .AddString("copy", calc.CopyText())
         .AddBool("error", calc.HasError())

@@ -29,6 +29,7 @@ public:
     // What reached the editor's focused window since the last call.
     std::string TakeTyped() { return std::exchange(typed_, std::string()); }
     const std::string& Label(LabelId id) const { return labels_[static_cast<int>(id)]; }
+    const InfoLines& Info() const { return info_; }
     bool Shown() const { return visible_; }
 
     // WindowSystem
@@ -62,7 +63,11 @@ public:
     void SetLabelFont(LabelId, const Font&) override {}
     Size MeasureM(LabelId) override { return Size{8, 16}; }
     void ApplyLayout(const PopupLayout& layout) override { size_ = layout.client; }
-    void SetLabelText(LabelId id, const std::string& text) override { labels_[static_cast<int>(id)] = text; }
+    void SetLabelText(LabelId id, const std::string& text) override {
+        if (id == LabelId::Info) return SetInfoText(InfoLines{text, {}});
+        labels_[static_cast<int>(id)] = text;
+    }
+    void SetInfoText(const InfoLines& info) override { info_ = info; }
     Size WindowSize() override { return size_; }
     void MoveTo(Point) override {}
     bool UseDpiOfMonitorAt(Point) override { return false; }
@@ -82,7 +87,8 @@ private:
     bool hotKeyRegistered_ = false;
     std::optional<std::string> clipboard_;
     std::string typed_;
-    std::string labels_[3];
+    std::string labels_[3];  // the digit and base labels'
+    InfoLines info_;
     Size size_;
     bool visible_ = false;
 };

@@ -130,7 +130,7 @@ protected:
                                   },
                                   [this](HWND, Color& color) {
                                       colorsChosen_.push_back(color);
-                                      color = 0x0000FF;  // red
+                                      color = Rgb{255, 0, 0};
                                       return true;
                                   }}};
     ConfigValues values_;
@@ -269,7 +269,7 @@ TEST_F(Win32Config, CancelEscAndTheCloseBoxLeaveEveryValueAsItWas) {
 
 TEST_F(Win32Config, DefaultButtonsRestoreTheirOwnPageOnly) {
     values_.hotKey = HotKey{Key::Q, {.alt = true}};
-    values_.backColor = 0x00FF00;
+    values_.backColor = Rgb{0, 255, 0};
     values_.digitFont.size = 30;
     values_.baseFont.name = "Arial";
     values_.noDirectEnter = false;
@@ -283,7 +283,7 @@ TEST_F(Win32Config, DefaultButtonsRestoreTheirOwnPageOnly) {
     }});
     EXPECT_TRUE(ok);
     EXPECT_EQ(values_.hotKey, (HotKey{Key::Space, {.shift = true, .ctrl = true}}));
-    EXPECT_EQ(values_.backColor, static_cast<Color>(0x80000018u));
+    EXPECT_EQ(values_.backColor, SystemColor::InfoBackground);
     EXPECT_EQ(values_.digitFont, DefaultDigitFont());
     EXPECT_EQ(values_.baseFont, DefaultBaseFont());
     EXPECT_FALSE(values_.noDirectEnter);
@@ -364,10 +364,10 @@ TEST_F(Win32Config, ClicksOnThePreviewChooseThatLabelsFontOrTheBackgroundAndTheL
     }});
     EXPECT_TRUE(ok);
     EXPECT_EQ(fontsChosen_, (std::vector<std::string>{std::string(kDefaultFontFace) + " 12"}));
-    EXPECT_EQ(colorsChosen_, (std::vector<Color>{static_cast<Color>(0x80000018u)}));
+    EXPECT_EQ(colorsChosen_, (std::vector<Color>{SystemColor::InfoBackground}));
     EXPECT_EQ(values_.digitFont.size, 40);
     EXPECT_EQ(values_.infoFont, DefaultInfoFont());
-    EXPECT_EQ(values_.backColor, 0x0000FF);
+    EXPECT_EQ(values_.backColor, (Rgb{255, 0, 0}));
 }
 
 TEST_F(Win32Config, TheSpecialKeyButtonTakesTheNextKeyWithItsModifiers) {

@@ -43,7 +43,7 @@ protected:
     LOGFONTW Wanted(const std::string& face, std::uint8_t charset, std::int32_t size = 12) const {
         Font font;
         font.name = face;
-        font.charset = charset;
+        font.script = ScriptOfCharset(charset);
         font.size = size;
         return DisplayLogFont(font, 96);
     }

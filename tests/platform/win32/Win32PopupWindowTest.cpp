@@ -216,11 +216,11 @@ TEST_F(Win32Popup, PaintsAFrameTheBackgroundAndEachLabelAtTheBottomOfItsPanel) {
     Font font;
     font.name = "Tahoma";
     font.size = 12;
-    font.color = RGB(255, 0, 0);
+    font.color = Rgb{255, 0, 0};
     popup_->SetLabelFont(LabelId::Digit, font);
-    font.color = RGB(0, 160, 0);
+    font.color = Rgb{0, 160, 0};
     popup_->SetLabelFont(LabelId::Info, font);
-    font.color = RGB(0, 0, 255);
+    font.color = Rgb{0, 0, 255};
     popup_->SetLabelFont(LabelId::Base, font);
     popup_->SetBackground(kInfoBackground);
     const Size m = popup_->MeasureM(LabelId::Digit);
@@ -236,7 +236,7 @@ TEST_F(Win32Popup, PaintsAFrameTheBackgroundAndEachLabelAtTheBottomOfItsPanel) {
     layout.baseLabelHeight = m.cy;
     layout.client = {24 * m.cx + 2, 3 * m.cy + 2};
     popup_->ApplyLayout(layout);
-    popup_->SetLabelText(LabelId::Info, "M\r\n\xC3\x97");  // M, then ×
+    popup_->SetInfoText(InfoLines{"M", "\xC3\x97"});  // M, then ×
     popup_->SetLabelText(LabelId::Digit, "7.");
     popup_->SetLabelText(LabelId::Base, "DEC");
 
@@ -280,6 +280,18 @@ TEST_F(Win32Popup, PaintsAFrameTheBackgroundAndEachLabelAtTheBottomOfItsPanel) {
     EXPECT_GE(base.left, baseLeft);
     EXPECT_GT(base.right, width - 1 - m.cx / 2);
     EXPECT_GE(base.top, height - 1 - m.cy);
+
+    // Without a memory marker the sign stays on the second line.
+    popup_->SetInfoText(InfoLines{"", "\xC3\x97"});
+    popup_->Paint(dc.get());
+    InkBox sign;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < infoRight; ++x) {
+            if (InkOf(GetPixel(dc.get(), x, y)) == Ink::Green) sign.Add(x, y);
+        }
+    }
+    ASSERT_FALSE(sign.empty());
+    EXPECT_GE(sign.top, height - 1 - m.cy);
 }
 
 TEST_F(Win32Popup, ShowingPutsItInFrontWithTheKeyboardFocus) {
