@@ -30,6 +30,39 @@ TEST(DefaultFonts_DefaultFonts, AreShiftJisGothicInBlack) {
     }
 }
 
+// What a colour number of the file means, and that every number is written back as it was read,
+// also with bits that mean nothing (older programs wrote system colours as 0xFF0000nn).
+TEST(StoredColor, ReadsEachNumberByItsMeaningAndWritesItBackUnchanged) {
+    const struct {
+        std::uint32_t stored;
+        Color meaning;
+    } cases[] = {
+        {0x00000000u, Rgb{0, 0, 0}},
+        {0x000000FFu, Rgb{255, 0, 0}},  // red in the low byte
+        {0x00FF8000u, Rgb{0, 128, 255}},
+        {0x7F0000FFu, Rgb{255, 0, 0}},  // high bits beside a value
+        {0x80000018u, SystemColor::InfoBackground},
+        {0xFF000018u, SystemColor::InfoBackground},
+        {0x80000000u, static_cast<SystemColor>(0)},
+        {0x80001205u, static_cast<SystemColor>(5)},
+        {0xFFFFFFFFu, static_cast<SystemColor>(255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.stored);
+        const Color read = ColorFromStored(static_cast<std::int32_t>(c.stored));
+        ASSERT_EQ(read.IsSystem(), c.meaning.IsSystem());
+        if (read.IsSystem()) {
+            EXPECT_EQ(read.System(), c.meaning.System());
+        } else {
+            EXPECT_EQ(read.RgbValue(), c.meaning.RgbValue());
+        }
+        EXPECT_EQ(StoredColor(read), static_cast<std::int32_t>(c.stored));
+    }
+    // A colour made from its meaning is stored in the plain form.
+    EXPECT_EQ(StoredColor(Rgb{0, 128, 255}), 0x00FF8000);
+    EXPECT_EQ(StoredColor(kInfoBackground), static_cast<std::int32_t>(0x80000018u));
+}
+
 class FontFileTest : public ::testing::Test {
 protected:
     IniFile FileWith(std::string_view text) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "DefaultFonts.h"
 #include "ExternalNames.h"
@@ -142,6 +145,25 @@ TEST_F(SettingsTest, SystemColourSurvivesASave) {
     SaveConfiguration(file, read);
     EXPECT_NE(Text().find("BackColor=$80000000"), std::string::npos) << Text();
     EXPECT_EQ(ReadSettings(File()).backColor, static_cast<SystemColor>(0));
+}
+
+// Numbers the dialogs never write, and a character set the program does not name: a save
+// with nothing changed gives the file back byte for byte.
+TEST_F(SettingsTest, OddColoursAndScriptsAreSavedAsTheyWereRead) {
+    std::string odd = kExampleFile;
+    for (const auto& [from, to] : {std::pair{"BackColor=-2147483624", "BackColor=-16777192"},  // $FF000018
+                                   std::pair{"DigitFontColor=0", "DigitFontColor=2130706687"},  // $7F0000FF
+                                   std::pair{"InfoFontCharset=128", "InfoFontCharset=3"},
+                                   std::pair{"BaseFontColor=0", "BaseFontColor=$80000000"}}) {
+        odd.replace(odd.find(from), std::string_view(from).size(), to);
+    }
+    folder.PutText("Tarbelo.Ini", WithNativeLineEnds(odd));
+    IniFile file = File();
+    const Settings read = ReadSettings(file);
+    EXPECT_EQ(read.backColor.System(), SystemColor::InfoBackground);
+    EXPECT_EQ(read.digitFont.color.RgbValue(), (Rgb{255, 0, 0}));
+    SaveConfiguration(file, read);
+    EXPECT_EQ(Text(), WithNativeLineEnds(odd));
 }
 
 TEST_F(SettingsTest, StartUpRemovesTheTemporaryFileOfAKilledSave) {
