@@ -75,7 +75,7 @@ RECT WindowRect(HWND hwnd) {
 
 Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& caption, HWND owner,
                                    PopupEvents* events, const Win32Menus* menus)
-    : events_(events), menus_(menus) {
+    : Win32Window(events), events_(events), menus_(menus) {
     RegisterPopupClass(instance, &WindowProc);
     if (!owner) {
         RegisterOwnerClass(instance);
@@ -85,7 +85,7 @@ Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& captio
     }
     // Hidden at first; the hot key or the tray icon shows it.
     CreateWindowExW(kExStyle, kPopupClassName.c_str(), Widen(caption).c_str(), kStyle, 0, 0, 0, 0, owner,
-                    nullptr, instance, this);
+                    nullptr, instance, static_cast<Win32Window*>(this));
     if (!hwnd_) {
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                                 "CreateWindowExW");
@@ -99,31 +99,8 @@ Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& captio
 
 Win32PopupWindow::~Win32PopupWindow() {
     events_ = nullptr;
+    SetErrorReport(nullptr);
     if (hwnd_) DestroyWindow(hwnd_);
-}
-
-LRESULT CALLBACK Win32PopupWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
-                                              LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<Win32PopupWindow*>(create->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<Win32PopupWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    // No exception may unwind through the system's frames.
-    try {
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (const std::exception& e) {
-        if (self->events_) self->events_->ReportError(e.what());
-        return 0;
-    }
 }
 
 LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -11,10 +11,11 @@
 #include "PopupView.h"
 #include "Win32Menus.h"
 #include "Win32PopupPainter.h"
+#include "Win32Window.h"
 
 namespace tarbelo {
 
-class Win32PopupWindow final : public PopupView {
+class Win32PopupWindow final : public PopupView, public Win32Window {
 public:
     // Creates the window hidden, owned by owner (a hidden top-level window that outlives it) or,
     // without one, by a hidden window of its own; throws std::system_error when Windows refuses.
@@ -22,10 +23,7 @@ public:
     Win32PopupWindow(HINSTANCE instance, const std::string& caption, HWND owner = nullptr,
                      PopupEvents* events = nullptr, const Win32Menus* menus = nullptr);
     ~Win32PopupWindow() override;
-    Win32PopupWindow(const Win32PopupWindow&) = delete;
-    Win32PopupWindow& operator=(const Win32PopupWindow&) = delete;
 
-    HWND hwnd() const { return hwnd_; }
     UINT Dpi() const { return dpi_; }
     // The font a label is painted with (which may be a fallback of the one set).
     HFONT LabelFont(LabelId id) const { return LabelOf(id).handle.get(); }
@@ -56,8 +54,7 @@ private:
         std::wstring secondLine;  // the info label's operator sign
     };
 
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint();
     // Fonts at the new DPI, then the logic resizes; false when the DPI is the one in use.
     bool AdoptDpi(UINT dpi);
@@ -69,7 +66,6 @@ private:
     // Hidden; owning the pop-up keeps it off every taskbar and out of Alt+Tab, also on shells
     // that do not honour WS_EX_TOOLWINDOW (Wine's).
     ScopedWindow owner_;
-    HWND hwnd_ = nullptr;
     PopupEvents* events_ = nullptr;
     const Win32Menus* menus_ = nullptr;
     MenuId contextMenu_ = MenuId::Context;

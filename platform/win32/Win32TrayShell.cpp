@@ -38,13 +38,13 @@ constexpr wchar_t kCallbackClass[] = L"TarbeloTrayCallback";
 }  // namespace
 
 Win32TrayShell::Win32TrayShell(HINSTANCE instance, TrayIconRegistry& registry, ErrorReport* errors)
-    : registry_(registry), errors_(errors) {
+    : Win32Window(errors), registry_(registry) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
     if (!GetClassInfoExW(instance, kCallbackClass, &existing)) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &WindowProc;
+        wc.lpfnWndProc = &Win32Window::WindowProc;
         wc.hInstance = instance;
         wc.lpszClassName = kCallbackClass;
         if (!RegisterClassExW(&wc)) {
@@ -53,37 +53,31 @@ Win32TrayShell::Win32TrayShell(HINSTANCE instance, TrayIconRegistry& registry, E
     }
     // A top-level window, not message-only: only those receive the shell's broadcast.
     window_.reset(CreateWindowExW(0, kCallbackClass, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  instance, nullptr));
+                                  instance, static_cast<Win32Window*>(this)));
     if (!window_) {
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
     }
-    SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 }
 
 Win32TrayShell::~Win32TrayShell() {
-    if (window_) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+    // Nothing reaches the icons once the shell goes.
+    SetErrorReport(nullptr);
+    window_.reset();
 }
 
-LRESULT CALLBACK Win32TrayShell::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<Win32TrayShell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    try {
-        if (message == names::kTrayCallbackMessage) {
-            if (const auto notification = NotificationOf(static_cast<UINT>(lParam & 0xFFFF))) {
-                self->registry_.Dispatch(static_cast<int>(wParam), *notification);
-            }
-            return 0;
+LRESULT Win32TrayShell::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == names::kTrayCallbackMessage) {
+        if (const auto notification = NotificationOf(static_cast<UINT>(lParam & 0xFFFF))) {
+            registry_.Dispatch(static_cast<int>(wParam), *notification);
         }
-        if (self->taskbarCreated_ != 0 && message == self->taskbarCreated_) {
-            self->registry_.ShellRestarted();
-            return 0;
-        }
-    } catch (const std::exception& e) {
-        if (self->errors_) self->errors_->ReportError(e.what());
         return 0;
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (taskbarCreated_ != 0 && message == taskbarCreated_) {
+        registry_.ShellRestarted();
+        return 0;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
 NOTIFYICONDATAW Win32TrayShell::Block(const TrayIconData& icon) const {

@@ -10,18 +10,17 @@
 #include "PopupView.h"
 #include "ScopedWin.h"
 #include "TrayIcon.h"
+#include "Win32Window.h"
 
 namespace tarbelo {
 
-class Win32TrayShell final : public TrayShell {
+class Win32TrayShell final : public TrayShell, private Win32Window {
 public:
     // The callback window is a hidden top-level window, which may also own the pop-up. errors
     // takes what a failing notification handler reports (no exception may unwind through
     // Windows). Throws std::system_error when Windows refuses the window.
     Win32TrayShell(HINSTANCE instance, TrayIconRegistry& registry, ErrorReport* errors = nullptr);
     ~Win32TrayShell() override;
-    Win32TrayShell(const Win32TrayShell&) = delete;
-    Win32TrayShell& operator=(const Win32TrayShell&) = delete;
 
     HWND CallbackWindow() const { return window_.get(); }
     // What comes to the front before a menu opens and takes its command: the pop-up, made after
@@ -38,11 +37,10 @@ public:
     void OpenMenu(MenuRef menu, Point at) override;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     NOTIFYICONDATAW Block(const TrayIconData& icon) const;
 
     TrayIconRegistry& registry_;
-    ErrorReport* errors_;
     HWND program_ = nullptr;
     UINT taskbarCreated_ = 0;
     ScopedWindow window_;

@@ -1,0 +1,49 @@
+// One way into the program's windows and dialogs: the procedure finds its object, which it
+// stores when the window is made and forgets when it goes, and a handler that throws is reported
+// once to one sink (no exception may unwind through the system's frames).
+#pragma once
+
+#include <windows.h>
+
+#include "PopupView.h"
+
+namespace tarbelo {
+
+class Win32Window {
+public:
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+
+protected:
+    explicit Win32Window(ErrorReport* errors = nullptr) : errors_(errors) {}
+    virtual ~Win32Window() = default;
+
+    // The class procedure of a window made with CreateWindowExW and this object as lpParam,
+    // passed as a Win32Window* (the base may not be first in a derived class).
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The procedure of a dialog made with this object as its init parameter.
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // An object already made takes over a window it did not create (another class's window).
+    void Attach(HWND hwnd);
+
+    // A window: what the message returns, DefWindowProcW's answer for what it does not handle.
+    // A dialog: TRUE for a message it handled (the result set with DWLP_MSGRESULT), else FALSE.
+    virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // The window is about to go; hwnd() is still valid.
+    virtual void OnDestroyed() {}
+
+    void SetErrorReport(ErrorReport* errors) { errors_ = errors; }
+
+    HWND hwnd_ = nullptr;
+
+private:
+    static Win32Window* Find(HWND hwnd);
+    LRESULT Guarded(UINT message, WPARAM wParam, LPARAM lParam, LRESULT failed);
+    void Detach();
+
+    ErrorReport* errors_;
+};
+
+}  // namespace tarbelo
