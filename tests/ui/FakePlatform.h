@@ -20,7 +20,7 @@
 #include "PopupController.h"
 #include "WindowSystem.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 
 inline std::string LabelName(LabelId label) {
     switch (label) {
@@ -296,4 +296,4 @@ inline void MakeReadOnly(const std::filesystem::path& path) {
     std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
 }
 
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

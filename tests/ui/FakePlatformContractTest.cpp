@@ -16,7 +16,6 @@
 namespace tarbelo::test {
 namespace {
 
-using fake::FakePlatform;
 
 class FakeWindowSystemAdapter {
 public:

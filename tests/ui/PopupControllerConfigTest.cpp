@@ -10,7 +10,7 @@
 #include "IniFile.h"
 #include "PopupControllerFixture.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 namespace {
 
 class PopupController_Config : public PopupControllerTest {
@@ -119,4 +119,4 @@ TEST_F(PopupController_Config, RefusedSaveIsReportedOnceAndTheRestOfTheCommandIs
 }
 
 }  // namespace
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

@@ -9,9 +9,8 @@
 #include "PopupController.h"
 #include "TempFolder.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 
-using test::TempFolder;
 
 class PopupControllerTest : public ::testing::Test {
 protected:
@@ -42,4 +41,4 @@ protected:
     }
 };
 
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

@@ -9,7 +9,7 @@
 #include "ExternalNames.h"
 #include "PopupControllerFixture.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 namespace {
 
 const std::string kFace = "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";  // ＭＳ ゴシック
@@ -176,4 +176,4 @@ TEST_F(PopupController_Startup, ClosingUnregistersTheHotKeyAndReportsARefusal) {
 }
 
 }  // namespace
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

@@ -9,7 +9,7 @@
 #include "IniFile.h"
 #include "PopupControllerFixture.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 namespace {
 
 constexpr char kSeen[] = "[System]\nVersion=1022400\n";
@@ -159,4 +159,4 @@ TEST_F(PopupController_Tray, ExitEndsTheProgramAndCopyPasteUseTheClipboard) {
 }
 
 }  // namespace
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

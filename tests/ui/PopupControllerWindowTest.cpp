@@ -6,7 +6,7 @@
 
 #include "PopupControllerFixture.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 namespace {
 
 using PopupController_Window = PopupControllerTest;
@@ -110,4 +110,4 @@ TEST_F(PopupController_Window, LosingActivationHidesAShownWindowOnly) {
 }
 
 }  // namespace
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

@@ -27,7 +27,7 @@ namespace {
 ScopedWindow MakeWindow() {
     ScopedWindow window(CreateWindowExW(0, L"STATIC", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                         GetModuleHandleW(nullptr), nullptr));
-    if (!window && !wintest::HasDisplay()) throw Unavailable("no display for windows");
+    if (!window && !test::HasDisplay()) throw Unavailable("no display for windows");
     if (!window) throw std::runtime_error("CreateWindowExW refused a window");
     return window;
 }
@@ -128,7 +128,7 @@ private:
         try {
             return std::make_unique<Win32PopupWindow>(GetModuleHandleW(nullptr), "contract");
         } catch (const std::exception& e) {
-            if (!wintest::HasDisplay()) throw Unavailable(std::string("no display for windows: ") + e.what());
+            if (!test::HasDisplay()) throw Unavailable(std::string("no display for windows: ") + e.what());
             throw;
         }
     }
