@@ -17,6 +17,7 @@
 #include "HotKeyHold.h"
 #include "Input.h"
 #include "Processes.h"
+#include "Version.h"
 #include "ProgramWindows.h"
 #include "UnixPrograms.h"
 #include "Utf16.h"
@@ -35,7 +36,8 @@ E2eOptions& Options();
 
 inline constexpr std::wstring_view kRegisterFailed = L"HotKeyの登録に失敗しました";
 inline constexpr std::wstring_view kMessageCaption = L"Tarbelo";
-inline constexpr int kProgramVersion = 1022400;
+// What a settings file holds once this version of the program has run with it.
+inline constexpr int kProgramVersion = names::kVersionNumber;
 
 bool FileExists(const std::wstring& path);
 // Every top-level window of the process, one a line, for failure messages.

@@ -196,7 +196,7 @@ TEST_F(HelpPages, MissingHelpIsToldWithThePathLookedFor) {
 using TrayAtStartUp = NotepadTest;
 
 TEST_F(TrayAtStartUp, NoIconWhenTheSettingsSayHidden) {
-    ASSERT_TRUE(WriteSettingsFile("[System]\nVersion=1022400\n[Design]\nTrayIconVisible=0\n"));
+    ASSERT_TRUE(WriteSettingsFile("[System]\nVersion=" + std::to_string(kProgramVersion) + "\n[Design]\nTrayIconVisible=0\n"));
     Tarbelo tarbelo;
     ASSERT_TRUE(StartTarbelo(tarbelo));
     ASSERT_TRUE(ClickTray(3));

@@ -16,7 +16,7 @@ namespace {
 class PopupController_Config : public PopupControllerTest {
 protected:
     void SetUp() override {
-        WriteSettings("[System]\nVersion=1022400\n");
+        WriteSettings(kSeenVersion);
         Start();
     }
     void Configure(std::optional<ConfigValues> answer) {

@@ -5,11 +5,16 @@
 
 #include <string>
 
+#include "ExternalNames.h"
 #include "FakePlatform.h"
 #include "PopupController.h"
 #include "TempFolder.h"
 
 namespace tarbelo::test {
+
+// The [System] section of a settings file this version of the program has run with before: its
+// start-up writes no version and shows no first-run about box.
+inline const std::string kSeenVersion = "[System]\nVersion=" + std::to_string(names::kProgramVersion) + "\n";
 
 
 class PopupControllerTest : public ::testing::Test {

@@ -18,7 +18,7 @@ protected:
     static constexpr WindowRef kEditorFocus = 21;
 
     void SetUp() override {
-        WriteSettings("[System]\nVersion=1022400\n");
+        WriteSettings(kSeenVersion);
         Start();
         platform.windowSize = {200, 50};
         EditorInFront();
