@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "DialogsContract.h"
 #include "FakePlatform.h"
 #include "MenuSystemContract.h"
 #include "PopupViewContract.h"
@@ -68,10 +69,26 @@ private:
     FakePlatform fake_;
 };
 
+// The fake's dialog answers as scripted: OK with the values it was opened with, or Cancel.
+class FakeDialogsAdapter {
+public:
+    Dialogs& Shown() { return fake_; }
+    void AnswerNextConfigDialog(ConfigAnswer answer) {
+        fake_.duringModal = [this, answer] {
+            fake_.configAnswer = answer == ConfigAnswer::Ok ? fake_.configShown : std::nullopt;
+        };
+    }
+    static std::string_view Lacks(DialogsObservation) { return {}; }
+
+private:
+    FakePlatform fake_;
+};
+
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, WindowSystemContract, FakeWindowSystemAdapter);
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, PopupViewContract, FakePopupViewAdapter);
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, MenuSystemContract, FakeMenuSystemAdapter);
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, TrayShellContract, FakeTrayShellAdapter);
+INSTANTIATE_TYPED_TEST_SUITE_P(Fake, DialogsContract, FakeDialogsAdapter);
 
 }  // namespace
 }  // namespace tarbelo::test

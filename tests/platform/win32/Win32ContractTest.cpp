@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "DialogsContract.h"
 #include "MenuSystemContract.h"
 #include "PopupViewContract.h"
 #include "TrayShellContract.h"
 #include "Win32DesktopFixture.h"
+#include "Win32Dialogs.h"
 #include "Win32Menus.h"
 #include "Win32PopupWindow.h"
 #include "Win32Strings.h"
@@ -189,10 +191,52 @@ private:
     Win32TrayShell shell_;
 };
 
+// Answers the configuration dialog from a timer of the thread, which its modal loop dispatches.
+class Win32DialogsAdapter {
+public:
+    Win32DialogsAdapter()
+        : owner_(MakeWindow()), system_(owner_.get()),
+          dialogs_(GetModuleHandleW(nullptr), system_, "C:\\nowhere\\tarbelo.exe", owner_.get()) {}
+    ~Win32DialogsAdapter() {
+        if (timer_) KillTimer(nullptr, timer_);
+        answering_ = nullptr;
+        DropPendingMessages();
+    }
+
+    Dialogs& Shown() { return dialogs_; }
+    void AnswerNextConfigDialog(ConfigAnswer answer) {
+        answer_ = answer;
+        answering_ = this;
+        timer_ = SetTimer(nullptr, 0, 50, &Answer);
+    }
+    static std::string_view Lacks(DialogsObservation) { return {}; }
+
+private:
+    static void CALLBACK Answer(HWND, UINT, UINT_PTR timer, DWORD) {
+        Win32DialogsAdapter* self = answering_;
+        if (!self) return;
+        HWND dialog = GetLastActivePopup(self->owner_.get());
+        if (!dialog || dialog == self->owner_.get() || !IsWindowVisible(dialog)) return;  // not open yet
+        KillTimer(nullptr, timer);
+        self->timer_ = 0;
+        const int button = self->answer_ == ConfigAnswer::Ok ? IDOK : IDCANCEL;
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+    }
+
+    static inline Win32DialogsAdapter* answering_ = nullptr;
+    ScopedWindow owner_;
+    Win32WindowSystem system_;
+    Win32Dialogs dialogs_;
+    ConfigAnswer answer_ = ConfigAnswer::Cancel;
+    UINT_PTR timer_ = 0;
+};
+
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, WindowSystemContract, Win32WindowSystemAdapter);
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, PopupViewContract, Win32PopupViewAdapter);
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, MenuSystemContract, Win32MenuSystemAdapter);
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, TrayShellContract, Win32TrayShellAdapter);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, DialogsContract, Win32DialogsAdapter);
 
 }  // namespace
 }  // namespace tarbelo::test

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DialogsContract.h"
 #include "HeadlessPlatform.h"
 #include "MenuSystemContract.h"
 #include "PopupViewContract.h"
@@ -65,10 +66,22 @@ private:
     HeadlessPlatform platform_;
 };
 
+// No dialog ever opens: every one ends as if cancelled.
+class HeadlessDialogsAdapter {
+public:
+    Dialogs& Shown() { return platform_; }
+    void AnswerNextConfigDialog(ConfigAnswer) {}
+    static std::string_view Lacks(DialogsObservation) { return "no dialog opens without a desktop"; }
+
+private:
+    HeadlessPlatform platform_;
+};
+
 INSTANTIATE_TYPED_TEST_SUITE_P(Headless, WindowSystemContract, HeadlessWindowSystemAdapter);
 INSTANTIATE_TYPED_TEST_SUITE_P(Headless, PopupViewContract, HeadlessPopupViewAdapter);
 INSTANTIATE_TYPED_TEST_SUITE_P(Headless, MenuSystemContract, HeadlessMenuSystemAdapter);
 INSTANTIATE_TYPED_TEST_SUITE_P(Headless, TrayShellContract, HeadlessTrayShellAdapter);
+INSTANTIATE_TYPED_TEST_SUITE_P(Headless, DialogsContract, HeadlessDialogsAdapter);
 
 }  // namespace
 }  // namespace tarbelo::test
