@@ -137,10 +137,10 @@ void Calculator::ClearEntry() {
     ShowEntry();
 }
 
-bool Calculator::InputChar(char c) {
-    if (error_) return true;
+EntryResult Calculator::InputChar(char c) {
+    if (error_) return EntryResult::Refused;
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '\0' || validDigits_.find(c) == std::string::npos) return true;
+    if (c == '\0' || validDigits_.find(c) == std::string::npos) return EntryResult::Refused;
     if (pendingOp_ == Operation::Equal) ResetAll();
     if (inputLoaded_) ResetEntry();
     if (digitCount_ < maxDigits_ && !(c == '.' && pointEntered_)) {
@@ -161,7 +161,7 @@ bool Calculator::InputChar(char c) {
     }
     input_ = ParseEntry(entryRadix_, entryText_);
     ShowEntry();
-    return false;
+    return EntryResult::Taken;
 }
 
 void Calculator::InputText(const std::string& text) {
@@ -174,7 +174,7 @@ void Calculator::InputText(const std::string& text) {
         if (taken && digitCount_ >= maxDigits_) break;
         // Nor do a second point and a further leading zero change the entry.
         if (taken && ((c == '.' && pointEntered_) || (c == '0' && entryText_ == "0"))) continue;
-        if (InputChar(c)) break;
+        if (InputChar(c) == EntryResult::Refused) break;
         taken = true;
     }
     // After a result the 0 shown must be what = and the next operator use, as after a digit.

@@ -37,6 +37,10 @@ enum class Operation : std::uint8_t {
     Percent = 14,
 };
 
+// What became of a character of digit entry. Taken includes a character the entry ignores (a
+// second point, a digit beyond the limit): it is one of the radix's, and a paste goes on.
+enum class EntryResult { Taken, Refused };
+
 class Calculator {
 public:
     Calculator();
@@ -47,7 +51,7 @@ public:
     void ResetAll();
     void Clear();
     void ClearEntry();
-    bool InputChar(char c);  // true when refused
+    EntryResult InputChar(char c);
     void InputText(const std::string& text);
     void Backspace();
     void SetRadix(Radix radix);

@@ -47,7 +47,8 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::string FolderOf(const std::string& path) {
+// The folder that holds a file, as open() takes it: "." for a bare name, no separator at the end.
+std::string FolderToOpen(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
@@ -189,7 +190,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
 
     // The rename itself lives in the folder; without this a power cut may undo it. The new
     // contents are in place already, so a folder that cannot be synced is no failure.
-    Fd folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd folder(::open(FolderToOpen(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) ::fsync(folder.get());
     return true;
 }

@@ -49,12 +49,18 @@ Rect Win32WindowSystem::MonitorRectAt(Point p) {
 }
 
 bool Win32WindowSystem::RegisterHotKey(const HotKey& hotKey) {
+    if (hotKeyRegistered_) return false;
     const UINT modifiers = (hotKey.mods.alt ? MOD_ALT : 0) | (hotKey.mods.ctrl ? MOD_CONTROL : 0) |
                            (hotKey.mods.shift ? MOD_SHIFT : 0);
-    return ::RegisterHotKey(owner_, names::kHotKeyId, modifiers, KeyCode(hotKey.key)) != FALSE;
+    hotKeyRegistered_ = ::RegisterHotKey(owner_, names::kHotKeyId, modifiers, KeyCode(hotKey.key)) != FALSE;
+    return hotKeyRegistered_;
 }
 
-bool Win32WindowSystem::UnregisterHotKey() { return ::UnregisterHotKey(owner_, names::kHotKeyId) != FALSE; }
+bool Win32WindowSystem::UnregisterHotKey() {
+    if (!::UnregisterHotKey(owner_, names::kHotKeyId)) return false;
+    hotKeyRegistered_ = false;
+    return true;
+}
 
 DeliveryResult Win32WindowSystem::DeliverText(TargetRef target, std::string_view utf8) {
     if (target == TargetRef::None) return DeliveryResult::Refused;

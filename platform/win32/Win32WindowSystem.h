@@ -27,7 +27,8 @@ public:
     FocusAndCaret FindFocusAndCaret(WindowRef foreground) override;
     Rect MonitorRectAt(Point p) override;
 
-    // Alt, Ctrl and Shift as MOD_ flags; the Win key is none of the program's modifiers.
+    // Alt, Ctrl and Shift as MOD_ flags; the Win key is none of the program's modifiers. A second
+    // registration is refused here: Windows would keep both keys, Wine would replace the first.
     bool RegisterHotKey(const HotKey& hotKey) override;
     bool UnregisterHotKey() override;
     // One WM_CHAR per byte, posted: classic edit controls take them while the pop-up stays in
@@ -44,6 +45,7 @@ public:
 
 private:
     HWND owner_ = nullptr;
+    bool hotKeyRegistered_ = false;
 };
 
 }  // namespace tarbelo

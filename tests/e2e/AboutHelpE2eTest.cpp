@@ -49,7 +49,7 @@ protected:
 
 TEST_F(FirstStart, TheWholeAboutBoxClosesItselfAndOnlyThenTheVersionIsWritten) {
     ASSERT_TRUE(StartWithAboutBox());
-    EXPECT_TRUE(SaveScreenshot("about-first-run"));
+    RequestScreenshot("about-first-run");
     // The whole box: 279 client pixels high at 96 DPI, more than the top panel's 96.
     EXPECT_GE(ClientHeight(about_), 279);
     EXPECT_NE(StoredVersion(), kProgramVersion) << "the version is written after the box";

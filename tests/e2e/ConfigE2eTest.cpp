@@ -126,11 +126,11 @@ TEST_F(Config, OpensWithTheSettingsAndOkWithoutChangesSavesTheDefaults) {
     EXPECT_TRUE(IsChecked(Control(dialog_, kValueRecycle)));
     EXPECT_TRUE(IsChecked(Control(dialog_, kNoDirectEnter)));
     EXPECT_TRUE(IsChecked(Control(dialog_, kShowMemorySign)));
-    EXPECT_TRUE(SaveScreenshot("config-hotkey"));
+    RequestScreenshot("config-hotkey");
     EXPECT_TRUE(ShowPage(1));
-    EXPECT_TRUE(SaveScreenshot("config-design"));
+    RequestScreenshot("config-design");
     EXPECT_TRUE(ShowPage(2));
-    EXPECT_TRUE(SaveScreenshot("config-function"));
+    RequestScreenshot("config-function");
     EXPECT_TRUE(ShowPage(0));
 
     ASSERT_TRUE(Close(IDOK));
@@ -203,7 +203,7 @@ TEST_F(Config, ALargerDigitFontWidensThePreviewAndCancelKeepsEverything) {
             if (w.visible && IsDialog(w) && w.title != kConfigCaption) fontDialog = w.hwnd;
         return fontDialog != nullptr;
     }, 5s)) << "no font dialog; windows:" << DescribeWindowsOf(TarbeloPid());
-    EXPECT_TRUE(SaveScreenshot("config-font-dialog"));
+    RequestScreenshot("config-font-dialog");
     // The common font dialog's size box (cmb3): emptied, a size typed in, then Enter.
     HWND sizeBox = GetDlgItem(fontDialog, 0x472);
     ASSERT_NE(sizeBox, nullptr);
@@ -218,7 +218,7 @@ TEST_F(Config, ALargerDigitFontWidensThePreviewAndCancelKeepsEverything) {
     ASSERT_TRUE(BringToFront(dialog_));
     EXPECT_TRUE(WaitUntil([&] { return PanelWidth(preview) > before; }, 3s))
         << "the preview must widen: " << before << " pixels before, " << PanelWidth(preview) << " after";
-    EXPECT_TRUE(SaveScreenshot("config-larger-digit-font"));
+    RequestScreenshot("config-larger-digit-font");
 
     ASSERT_TRUE(Close(IDCANCEL));
     EXPECT_EQ(StoredKey("Design", "DigitFontSize"), L"(none)") << "Cancel saves nothing";

@@ -135,18 +135,12 @@ bool WriteSettingsFile(std::string_view text) {
     return static_cast<bool>(out.flush());
 }
 
-testing::AssertionResult SaveScreenshot(const std::string& name) {
-    const std::string& folder = Options().artifactsUnix;
-    if (folder.empty()) return testing::AssertionFailure() << "no artifacts folder given";
-    const std::wstring saved = Options().artifacts + L"\\" + sys::Widen(name) + L".png";
-    DeleteFileW(saved.c_str());
-    const std::string target = folder + "/" + name + ".png";
-    const auto status = RunUnixProgram({"import", "-window", "root", target});
-    if (!status) return testing::AssertionFailure() << "Unix programs can be run only under Wine";
-    if (*status != 0 || !FileExists(saved))
-        return testing::AssertionFailure() << "ImageMagick's import did not save " << target
-                                           << ", status " << *status;
-    return testing::AssertionSuccess();
+void RequestScreenshot(const std::string& name) {
+    if (Options().artifacts.empty()) return;
+    const std::filesystem::path request(Options().artifacts + L"\\" + sys::Widen(name) + L".want");
+    std::ofstream(request).close();
+    // The runner removes the request once the picture is saved, or given up on.
+    WaitUntil([&] { return !std::filesystem::exists(request); }, 10s);
 }
 
 testing::AssertionResult StartTarbelo(Tarbelo& out) {

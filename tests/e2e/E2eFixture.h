@@ -17,6 +17,7 @@
 #include "HotKeyHold.h"
 #include "Input.h"
 #include "Processes.h"
+#include "Version.h"
 #include "ProgramWindows.h"
 #include "UnixPrograms.h"
 #include "Utf16.h"
@@ -29,13 +30,13 @@ struct E2eOptions {
     std::wstring tarbeloExe;      // a copy in a folder of its own, so its settings file is fresh
     std::wstring agentExe;        // the agent, for stand-ins of shell handlers
     std::wstring artifacts;       // Windows path of the artifacts folder
-    std::string artifactsUnix;    // the same folder for Unix tools (screenshots)
 };
 E2eOptions& Options();
 
 inline constexpr std::wstring_view kRegisterFailed = L"HotKeyの登録に失敗しました";
 inline constexpr std::wstring_view kMessageCaption = L"Tarbelo";
-inline constexpr int kProgramVersion = 1022400;
+// What a settings file holds once this version of the program has run with it.
+inline constexpr int kProgramVersion = names::kVersionNumber;
 
 bool FileExists(const std::wstring& path);
 // Every top-level window of the process, one a line, for failure messages.
@@ -55,8 +56,10 @@ testing::AssertionResult XClick(POINT at, int button);
 // Where a click on a window or a control goes.
 inline POINT CenterOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-// Saves a screenshot of the whole X display as <artifacts>/<name>.png; waits until it is written.
-testing::AssertionResult SaveScreenshot(const std::string& name);
+// Asks the runner for a picture of the whole display as <artifacts>/<name>.png, for a person to
+// look at, and waits until it is taken (a menu must stay open for it). Not an assertion: the
+// runner reports a picture it could not take.
+void RequestScreenshot(const std::string& name);
 
 // A running tarbelo.exe; one left running by a failed test is killed, so the next can start.
 struct Tarbelo {

@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
         if (auto v = value("--tarbelo="); !v.empty()) options.tarbeloExe = tarbelo::sys::Widen(v);
         else if (auto a = value("--artifacts="); !a.empty()) options.artifacts = tarbelo::sys::Widen(a);
         else if (auto g = value("--agent="); !g.empty()) options.agentExe = tarbelo::sys::Widen(g);
-        else if (auto u = value("--artifacts-unix="); !u.empty()) options.artifactsUnix = u;
         else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
@@ -25,8 +24,7 @@ int main(int argc, char** argv) {
     }
     if (options.tarbeloExe.empty()) {
         std::fprintf(stderr,
-                     "usage: tarbelo-e2e-tests --tarbelo=WINDOWS-PATH --artifacts=WINDOWS-PATH "
-                     "--artifacts-unix=UNIX-PATH [gtest flags]\n"
+                     "usage: tarbelo-e2e-tests --tarbelo=WINDOWS-PATH --artifacts=WINDOWS-PATH [gtest flags]\n"
                      "Runs inside a Wine desktop; see tests/e2e/run-e2e.sh.\n");
         return 2;
     }

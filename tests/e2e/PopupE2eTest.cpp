@@ -47,7 +47,7 @@ TEST_F(TarbeloStartup, HotKeyTakenByAnotherProgramIsReportedAndTheProgramGoesOn)
     EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), kRegisterFailed), box.texts.end())
         << "expected the text \"" << sys::Narrow(kRegisterFailed) << "\", saw:" << Texts(tarbelo.dialogs);
 
-    EXPECT_TRUE(SaveScreenshot("hotkey-taken"));
+    RequestScreenshot("hotkey-taken");
 
     ASSERT_TRUE(PressDialogButton(box.hwnd, IDOK));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box.hwnd) || !IsVisible(box.hwnd); }, 3s))

@@ -14,7 +14,7 @@ namespace {
 
 TEST_F(Tray, IconIsInTheTrayAndItsRightClickOpensTheTrayMenu) {
     ASSERT_TRUE(OpenTrayMenu());
-    EXPECT_TRUE(SaveScreenshot("tray-menu"));
+    RequestScreenshot("tray-menu");
     EXPECT_TRUE(SendKeys("{Esc}"));
     EXPECT_TRUE(WaitUntil([&] { return ShownMenu(TarbeloPid()) == nullptr; }, 3s));
 }
@@ -54,7 +54,7 @@ TEST_F(Tray, HideIconWritesTheSettingAndTheWindowsMenuThenOffersShowIcon) {
     };
     ASSERT_TRUE(openContextMenu()) << "no context menu";
     // The screenshot is taken on a menu of its own: taking it may close a menu under load.
-    EXPECT_TRUE(SaveScreenshot("context-menu-without-icon"));
+    RequestScreenshot("context-menu-without-icon");
     SendKeys("{Esc}");
     ASSERT_TRUE(WaitUntil([&] { return ShownMenu(TarbeloPid()) == nullptr; }, 3s));
     ASSERT_TRUE(ShowPopup());
@@ -70,7 +70,7 @@ TEST_F(Tray, AboutBlocksTheHotKeyAndAClickOnTheIconBringsItToTheFront) {
     ASSERT_TRUE(Choose("a"));
     HWND about = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (about = OtherWindow()) != nullptr; }, 3s)) << "no about box";
-    EXPECT_TRUE(SaveScreenshot("about-menu-mode"));
+    RequestScreenshot("about-menu-mode");
     // Menu mode: the version text, and the top panel only.
     constexpr int kTitleId = 101;
     EXPECT_EQ(TextOf(GetDlgItem(about, kTitleId)), L"タルベロ Version 1.02 ");
@@ -196,7 +196,7 @@ TEST_F(HelpPages, MissingHelpIsToldWithThePathLookedFor) {
 using TrayAtStartUp = NotepadTest;
 
 TEST_F(TrayAtStartUp, NoIconWhenTheSettingsSayHidden) {
-    ASSERT_TRUE(WriteSettingsFile("[System]\nVersion=1022400\n[Design]\nTrayIconVisible=0\n"));
+    ASSERT_TRUE(WriteSettingsFile("[System]\nVersion=" + std::to_string(kProgramVersion) + "\n[Design]\nTrayIconVisible=0\n"));
     Tarbelo tarbelo;
     ASSERT_TRUE(StartTarbelo(tarbelo));
     ASSERT_TRUE(ClickTray(3));

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the end-to-end tests of tarbelo.exe: a Wine desktop of their own (a new Xvfb display and
 # a fresh Wine prefix), a copy of tarbelo.exe in a new folder so that its settings file starts
-# absent, and tarbelo-e2e-tests inside the desktop, which starts notepad and drives both. Then
-# one more step, for a person to look at: the pop-up over notepad after 12*3 Enter, saved as
-# popup.png (popup-en.png with --lang en_US.UTF-8).
+# absent, and tarbelo-e2e-tests inside the desktop, which starts notepad and drives both. The
+# pictures are steps of this runner, for a person to look at: those the tests ask for at their
+# moments (a request <name>.want in the artifacts folder, answered with <name>.png), then the
+# pop-up over notepad after 12*3 Enter, saved as popup.png (popup-en.png with --lang en_US.UTF-8).
+# A picture that cannot be taken fails the run, not a test.
 #
 #   run-e2e.sh [--lang LOCALE] TARBELO_EXE AGENT_EXE TESTS_EXE [ARTIFACTS_DIR] [gtest flags...]
 #
@@ -54,8 +56,10 @@ rm -rf "$artifacts"
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-e2e.XXXXXX")
+server=
 # shellcheck disable=SC2317  # run by the trap
 cleanup() {
+    if [[ -n $server ]]; then kill "$server" 2>/dev/null || true; fi
     bash "$desktop" stop "$work/desktop" || true
     rm -rf "$work"
 }
@@ -77,13 +81,38 @@ app=$(winepath -w "$work/app/tarbelo.exe")
 agent_win=$(winepath -w "$agent")
 artifacts_win=$(winepath -w "$artifacts")
 
+# The pictures the tests ask for, taken while they wait; a failed one is listed, and its request
+# removed all the same, so the test goes on.
+serve_screenshots() {
+    local want name
+    while :; do
+        for want in "$artifacts"/*.want; do
+            [[ -e $want ]] || continue
+            name=$(basename "$want" .want)
+            import -window root "$artifacts/$name.png" 2>>"$artifacts/screenshot.log" ||
+                echo "$name" >>"$artifacts/screenshots-failed.txt"
+            rm -f "$want"
+        done
+        sleep 0.1
+    done
+}
+serve_screenshots &
+server=$!
+
 status=0
 # Output to a file, not a pipe: no program left behind in the desktop can hold it open.
 timeout 170 wine "$tests" --gtest_color=no "--tarbelo=$app" "--agent=$agent_win" "--artifacts=$artifacts_win" \
-    "--artifacts-unix=$artifacts" "--gtest_output=xml:$artifacts_win\\e2e.xml" "$@" \
+    "--gtest_output=xml:$artifacts_win\\e2e.xml" "$@" \
     </dev/null >"$artifacts/e2e.log" 2>&1 || status=$?
+kill "$server" 2>/dev/null || true
+wait "$server" 2>/dev/null || true
 cat "$artifacts/e2e.log"
 ((status != 124)) || echo "e2e: the tests did not end within 170 s"
+if [[ -s $artifacts/screenshots-failed.txt ]]; then
+    echo "e2e: pictures the tests asked for could not be taken: $(paste -sd' ' "$artifacts/screenshots-failed.txt")"
+    cat "$artifacts/screenshot.log"
+    status=1
+fi
 
 if ((status != 0)); then
     import -window root "$artifacts/failure.png" 2>/dev/null || true

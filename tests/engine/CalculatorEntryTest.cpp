@@ -25,7 +25,7 @@ TEST(Calculator_Create, StartsFreshInDecimal) {
     EXPECT_EQ(calc.BaseText(), "DEC");
     EXPECT_EQ(calc.InfoText(), InfoLines{});
     // Decimal digits and their limit are in force without a radix key.
-    EXPECT_TRUE(calc.InputChar('A'));
+    EXPECT_EQ(calc.InputChar('A'), EntryResult::Refused);
     Keys(calc, "123456789012345");
     EXPECT_EQ(calc.DisplayText(), "12345678901234.");
 }
@@ -90,28 +90,29 @@ TEST(Calculator_Entry, KeysBuildTheEntryTextAndItsValue) {
     }
 }
 
-TEST(Calculator_Entry, RefusedCharactersReturnTrueAndChangeNothing) {
+TEST(Calculator_Entry, RefusedCharactersAreSaidSoAndChangeNothing) {
+    constexpr EntryResult kTaken = EntryResult::Taken, kRefused = EntryResult::Refused;
     struct Case {
         Radix radix;
         char key;
-        bool refused;
+        EntryResult result;
         const char* display;
         const char* thenOne;  // after a further 1
     } const cases[] = {
-        {Radix::Dec, 'A', true, "1.", "11."},    {Radix::Dec, '+', true, "1.", "11."},
-        {Radix::Dec, '\0', true, "1.", "11."},   {Radix::Dec, ' ', true, "1.", "11."},
-        {Radix::Dec, '.', false, "1.", "1.1"},   {Radix::Dec, '9', false, "19.", "191."},
-        {Radix::Hex, '.', true, "1.", "11."},    {Radix::Hex, 'G', true, "1.", "11."},
-        {Radix::Hex, 'f', false, "1F.", "1F1."}, {Radix::Bin, '2', true, "1.", "11."},
-        {Radix::Bin, '1', false, "11.", "111."}, {Radix::Oct, '8', true, "1.", "11."},
-        {Radix::Oct, '7', false, "17.", "171."}, {Radix::Hex, '\xA0', true, "1.", "11."},
+        {Radix::Dec, 'A', kRefused, "1.", "11."}, {Radix::Dec, '+', kRefused, "1.", "11."},
+        {Radix::Dec, '\0', kRefused, "1.", "11."}, {Radix::Dec, ' ', kRefused, "1.", "11."},
+        {Radix::Dec, '.', kTaken, "1.", "1.1"},     {Radix::Dec, '9', kTaken, "19.", "191."},
+        {Radix::Hex, '.', kRefused, "1.", "11."},   {Radix::Hex, 'G', kRefused, "1.", "11."},
+        {Radix::Hex, 'f', kTaken, "1F.", "1F1."},   {Radix::Bin, '2', kRefused, "1.", "11."},
+        {Radix::Bin, '1', kTaken, "11.", "111."},   {Radix::Oct, '8', kRefused, "1.", "11."},
+        {Radix::Oct, '7', kTaken, "17.", "171."},   {Radix::Hex, '\xA0', kRefused, "1.", "11."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.radix) << " '" << c.key << "'");
         Calculator calc;
         calc.SetRadix(c.radix);
         Keys(calc, "1");
-        EXPECT_EQ(calc.InputChar(c.key), c.refused);
+        EXPECT_EQ(calc.InputChar(c.key), c.result);
         EXPECT_EQ(calc.DisplayText(), c.display);
         Keys(calc, "1");
         EXPECT_EQ(calc.DisplayText(), c.thenOne);
@@ -121,7 +122,7 @@ TEST(Calculator_Entry, RefusedCharactersReturnTrueAndChangeNothing) {
 TEST(Calculator_Entry, ASecondPointIsTakenButIgnored) {
     Calculator calc;
     Keys(calc, "1.5");
-    EXPECT_FALSE(calc.InputChar('.'));
+    EXPECT_EQ(calc.InputChar('.'), EntryResult::Taken);
     EXPECT_EQ(calc.DisplayText(), "1.5");
     Keys(calc, "2");
     EXPECT_EQ(calc.DisplayText(), "1.52");
@@ -297,7 +298,9 @@ TEST(Calculator_Radix, ValidDigitsAndLimitsFollowTheRadix) {
             const char upper = key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
             Calculator calc;
             calc.SetRadix(c.radix);
-            EXPECT_EQ(calc.InputChar(key), digits.find(upper) == std::string::npos) << code;
+            EXPECT_EQ(calc.InputChar(key),
+                      digits.find(upper) == std::string::npos ? EntryResult::Refused : EntryResult::Taken)
+                << code;
         }
         Calculator calc;
         calc.SetRadix(c.radix);

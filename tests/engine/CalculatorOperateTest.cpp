@@ -198,7 +198,7 @@ TEST(Calculator_Errors, OnlyClearLeavesTheErrorState) {
     EXPECT_EQ(calc.BaseText(), "DEC");
     EXPECT_EQ(calc.InfoText(), (InfoLines{"M", "\xEF\xBC\x8B"}));
 
-    for (char c : std::string("0123456789.A")) EXPECT_TRUE(calc.InputChar(c));
+    for (char c : std::string("0123456789.A")) EXPECT_EQ(calc.InputChar(c), EntryResult::Refused);
     calc.InputText("42");
     calc.ClearEntry();
     calc.Backspace();
@@ -219,7 +219,7 @@ TEST(Calculator_Errors, OnlyClearLeavesTheErrorState) {
     EXPECT_EQ(calc.PendingOperation(), Operation::None);
     EXPECT_EQ(ToHex20(calc.Memory()), ToHex20(5));
     // The refused radix change left the decimal digits in force.
-    EXPECT_TRUE(calc.InputChar('A'));
+    EXPECT_EQ(calc.InputChar('A'), EntryResult::Refused);
     Keys(calc, "123456789012345");
     EXPECT_EQ(calc.DisplayText(), "12345678901234.");
 }

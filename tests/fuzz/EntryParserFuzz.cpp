@@ -14,7 +14,7 @@
 #include "Extended.h"
 #include "FuzzInput.h"
 
-namespace tarbelo::fuzz {
+namespace tarbelo::test {
 namespace {
 
 locale_t CLocale() {
@@ -111,11 +111,11 @@ std::string TypedEntry(const std::string& text, Radix radix) {
 }
 
 }  // namespace
-}  // namespace tarbelo::fuzz
+}  // namespace tarbelo::test
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tarbelo;
-    using namespace tarbelo::fuzz;
+    using namespace tarbelo::test;
     CLocale();
     EnsureExtendedPrecision();
     FuzzInput in(data, size);

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarbelo::fuzz {
+namespace tarbelo::test {
 
 class FuzzInput {
 public:
@@ -92,4 +92,4 @@ inline std::string Escaped(std::string_view s, std::size_t max = 400) {
     return out;
 }
 
-}  // namespace tarbelo::fuzz
+}  // namespace tarbelo::test

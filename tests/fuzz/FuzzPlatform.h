@@ -14,7 +14,7 @@
 #include "PopupView.h"
 #include "WindowSystem.h"
 
-namespace tarbelo::fuzz {
+namespace tarbelo::test {
 
 class FuzzPlatform final : public WindowSystem, public PopupView, public NullShell {
 public:
@@ -152,4 +152,4 @@ private:
     bool glyphsSound_ = true;
 };
 
-}  // namespace tarbelo::fuzz
+}  // namespace tarbelo::test

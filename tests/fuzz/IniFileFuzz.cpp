@@ -14,7 +14,7 @@
 #include "IniFile.h"
 #include "ScratchFile.h"
 
-namespace tarbelo::fuzz {
+namespace tarbelo::test {
 namespace {
 
 // The blanks the file's syntax skips around names and values.
@@ -226,11 +226,11 @@ constexpr std::string_view kSections[] = {"HotKey", "System", "Design", "Functio
 constexpr std::string_view kKeys[] = {"VKCode", "Version", "BackColor", "DigitFontName", " Modifier ", "NoDirectEnter"};
 
 }  // namespace
-}  // namespace tarbelo::fuzz
+}  // namespace tarbelo::test
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tarbelo;
-    using namespace tarbelo::fuzz;
+    using namespace tarbelo::test;
     FuzzInput in(data, size);
     const std::uint8_t sectionChoice = in.Byte();
     const std::uint8_t keyChoice = in.Byte();

@@ -11,7 +11,7 @@
 #include "FuzzInput.h"
 #include "KeyScript.h"
 
-namespace tarbelo::fuzz {
+namespace tarbelo::test {
 namespace {
 
 bool IsUtf8(std::string_view s) {
@@ -156,11 +156,11 @@ std::vector<std::string_view> Lines(std::string_view text) {
 }
 
 }  // namespace
-}  // namespace tarbelo::fuzz
+}  // namespace tarbelo::test
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tarbelo;
-    using namespace tarbelo::fuzz;
+    using namespace tarbelo::test;
     EnsureExtendedPrecision();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string_view> lines = Lines(text);

@@ -9,7 +9,7 @@
 #include "PopupController.h"
 #include "UsKeyboard.h"
 
-namespace tarbelo::fuzz {
+namespace tarbelo::test {
 namespace {
 
 std::string RectText(const Rect& r) {
@@ -55,11 +55,11 @@ void CheckPlacement(const FuzzPlatform& p, const char* what) {
 }
 
 }  // namespace
-}  // namespace tarbelo::fuzz
+}  // namespace tarbelo::test
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tarbelo;
-    using namespace tarbelo::fuzz;
+    using namespace tarbelo::test;
     FuzzInput in(data, size);
     FuzzPlatform platform(&in);
     NullSettingsStore store;

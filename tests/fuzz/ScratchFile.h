@@ -13,7 +13,7 @@
 
 #include "FuzzInput.h"
 
-namespace tarbelo::fuzz {
+namespace tarbelo::test {
 
 class ScratchFile {
 public:
@@ -61,4 +61,4 @@ inline ScratchFile& Scratch() {
     return file;
 }
 
-}  // namespace tarbelo::fuzz
+}  // namespace tarbelo::test

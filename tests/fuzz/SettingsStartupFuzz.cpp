@@ -13,7 +13,7 @@
 #include "ScratchFile.h"
 #include "Settings.h"
 
-namespace tarbelo::fuzz {
+namespace tarbelo::test {
 namespace {
 
 std::size_t Utf16Units(const std::string& s) {
@@ -44,11 +44,11 @@ bool Same(const Settings& a, const Settings& b) {
 }
 
 }  // namespace
-}  // namespace tarbelo::fuzz
+}  // namespace tarbelo::test
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tarbelo;
-    using namespace tarbelo::fuzz;
+    using namespace tarbelo::test;
     FuzzInput in(data, size);
     const std::string prefix = in.Piece();  // a font prefix of the fuzzer's choice
     const std::string fileBytes = in.Rest();

@@ -17,7 +17,7 @@ namespace {
 using Trail = std::vector<std::string>;
 
 // A fake part that says when it goes.
-class Logged final : public fake::FakePlatform {
+class Logged final : public test::FakePlatform {
 public:
     Logged(Trail& trail, std::string name) : trail_(trail), name_(std::move(name)) {}
     ~Logged() override { trail_.push_back("~" + name_); }
@@ -33,7 +33,7 @@ public:
     bool failMakingPopup = false;
     int exitCode = 0;
     Trail log;
-    fake::FakePlatform* system = nullptr;
+    test::FakePlatform* system = nullptr;
     PopupEvents* events = nullptr;
 
     bool AcquireSingleInstance(const std::string& name) override {

@@ -62,7 +62,7 @@ public:
         return fontAnswer;
     }
     std::optional<Color> PickColor(Color color) override {
-        calls.push_back("choose colour " + fake::ColorText(color));
+        calls.push_back("choose colour " + test::ColorText(color));
         return colorAnswer;
     }
     std::optional<HotKey> CaptureHotKey() override {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "ConfigDialog.h"
-#include "DefaultFonts.h"
 
 namespace tarbelo {
 namespace {
@@ -87,13 +86,18 @@ TEST(ConfigDialog, DefaultButtonsEachResetTheirOwnPageOnly) {
     ConfigValues design = values;
     ResetDesign(design);
     EXPECT_EQ(design.backColor, SystemColor::InfoBackground);
-    EXPECT_EQ(design.digitFont, DefaultDigitFont());
-    EXPECT_EQ(design.infoFont, DefaultInfoFont());
-    EXPECT_EQ(design.baseFont, DefaultBaseFont());
-    EXPECT_EQ(design.digitFont.size, 12);
-    EXPECT_EQ(design.infoFont.size, 6);
-    EXPECT_EQ(design.baseFont.size, 9);
-    EXPECT_TRUE(design.baseFont.style.bold);
+    // The defaults as they stand in the file, not as the code that resets them makes them.
+    const auto gothic = [](std::int32_t size, bool bold) {
+        Font font;
+        font.script = Script::Japanese;
+        font.name = "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";  // ＭＳ ゴシック
+        font.size = size;
+        font.style.bold = bold;
+        return font;
+    };
+    EXPECT_EQ(design.digitFont, gothic(12, false));
+    EXPECT_EQ(design.infoFont, gothic(6, false));
+    EXPECT_EQ(design.baseFont, gothic(9, true));
     EXPECT_EQ(design.hotKey, (HotKey{Key::Q, {.alt = true}}));
     EXPECT_FALSE(design.noDirectEnter);
     EXPECT_FALSE(design.valueRecycle);

@@ -20,7 +20,7 @@
 #include "PopupController.h"
 #include "WindowSystem.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 
 inline std::string LabelName(LabelId label) {
     switch (label) {
@@ -85,6 +85,8 @@ public:
     std::map<LabelId, Font> labelFont;
     std::optional<PopupLayout> layout;
     std::optional<MenuId> contextMenu;
+    Point position;  // where MoveTo put the window
+    int repaints = 0;  // label texts drawn anew: a text set again draws nothing
     std::map<MenuCommand, bool> enabled;
     bool ended = false;
 
@@ -160,6 +162,7 @@ public:
     }
     void SetLabelText(LabelId label, const std::string& text) override {
         Log("SetLabelText(" + LabelName(label) + "," + text + ")");
+        if (labelText[label] != text) ++repaints;
         labelText[label] = text;
     }
     // "SetInfoText(M+|＋)": the memory marker, then the operator's sign.
@@ -168,7 +171,10 @@ public:
         infoText = info;
     }
     Size WindowSize() override { return windowSize; }
-    void MoveTo(Point topLeft) override { Log("MoveTo(" + PointText(topLeft) + ")"); }
+    void MoveTo(Point topLeft) override {
+        Log("MoveTo(" + PointText(topLeft) + ")");
+        position = topLeft;
+    }
     void ShowInFront() override {
         Log("ShowInFront");
         foreground = popup;
@@ -290,4 +296,4 @@ inline void MakeReadOnly(const std::filesystem::path& path) {
     std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
 }
 
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

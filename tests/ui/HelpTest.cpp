@@ -55,7 +55,7 @@ protected:
     }
 
     test::TempFolder folder_;
-    fake::FakePlatform system_;
+    test::FakePlatform system_;
     RecordingDialogs dialogs_;
 };
 

@@ -10,13 +10,13 @@
 #include "IniFile.h"
 #include "PopupControllerFixture.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 namespace {
 
 class PopupController_Config : public PopupControllerTest {
 protected:
     void SetUp() override {
-        WriteSettings("[System]\nVersion=1022400\n");
+        WriteSettings(kSeenVersion);
         Start();
     }
     void Configure(std::optional<ConfigValues> answer) {
@@ -119,4 +119,4 @@ TEST_F(PopupController_Config, RefusedSaveIsReportedOnceAndTheRestOfTheCommandIs
 }
 
 }  // namespace
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

@@ -5,13 +5,17 @@
 
 #include <string>
 
+#include "ExternalNames.h"
 #include "FakePlatform.h"
 #include "PopupController.h"
 #include "TempFolder.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 
-using test::TempFolder;
+// The [System] section of a settings file this version of the program has run with before: its
+// start-up writes no version and shows no first-run about box.
+inline const std::string kSeenVersion = "[System]\nVersion=" + std::to_string(names::kProgramVersion) + "\n";
+
 
 class PopupControllerTest : public ::testing::Test {
 protected:
@@ -42,4 +46,4 @@ protected:
     }
 };
 
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

@@ -8,7 +8,7 @@
 #include "ExternalNames.h"
 #include "PopupControllerFixture.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 namespace {
 
 // An editor in front with its focused window 21 and the caret at screen (300, 400).
@@ -18,7 +18,7 @@ protected:
     static constexpr WindowRef kEditorFocus = 21;
 
     void SetUp() override {
-        WriteSettings("[System]\nVersion=1022400\n");
+        WriteSettings(kSeenVersion);
         Start();
         platform.windowSize = {200, 50};
         EditorInFront();
@@ -165,4 +165,4 @@ TEST_F(PopupController_HotKey, MoveWithinScreenOfAPointUsesTheMonitorOfThatPoint
 }
 
 }  // namespace
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

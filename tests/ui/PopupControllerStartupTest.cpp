@@ -1,6 +1,7 @@
 // Start-up of the pop-up window: the order of its steps and what the settings file changes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 #include "ExternalNames.h"
 #include "PopupControllerFixture.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 namespace {
 
 const std::string kFace = "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";  // ＭＳ ゴシック
@@ -88,7 +89,7 @@ TEST_F(PopupController_Startup, StoredHotKeyIsMaskedBeforeRegistering) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
         FakePlatform fresh;
-        WriteSettings(std::string("[System]\nVersion=1022400\n") + c.settings);
+        WriteSettings(kSeenVersion + c.settings);
         IniSettingsStore startedStore(iniPath.string());
         PopupController started(fresh.Platform(), startedStore);
         started.Start();
@@ -97,8 +98,7 @@ TEST_F(PopupController_Startup, StoredHotKeyIsMaskedBeforeRegistering) {
 }
 
 TEST_F(PopupController_Startup, StoredOptionsColourAndFontsReachTheEngineAndTheView) {
-    WriteSettings(
-        "[System]\nVersion=1022400\n"
+    WriteSettings(kSeenVersion +
         "[Design]\nBackColor=255\nDigitFontSize=20\nBaseFontBold=0\nInfoFontName=Courier\n"
         "[Function]\nNoDirectEnter=0\nValueRecycle=0\nShowMemorySign=0\n");
     controller.Start();
@@ -114,19 +114,20 @@ TEST_F(PopupController_Startup, StoredOptionsColourAndFontsReachTheEngineAndTheV
 
 TEST_F(PopupController_Startup, ChangedOrMissingVersionIsRewrittenAndTheSameVersionIsLeftAlone) {
     struct Case {
-        const char* settings;  // nullptr: no file yet
+        std::optional<std::string> settings;  // none: no file yet
         bool readOnly;
     } cases[] = {
-        {nullptr, false},                       // first start creates the file
-        {"[System]\nVersion=1\n", false},       // an older program
-        {"[System]\nVersion=1022401\n", false}, // a newer one counts as a change too
-        {"[System]\nVersion=1022400\n", true},  // unchanged: nothing is written, so no error either
+        {std::nullopt, false},            // first start creates the file
+        {"[System]\nVersion=1\n", false},  // an older program
+        // A newer one counts as a change too.
+        {"[System]\nVersion=" + std::to_string(names::kProgramVersion + 1) + "\n", false},
+        {kSeenVersion, true},  // unchanged: nothing is written, so no error either
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.settings ? c.settings : "no file");
+        SCOPED_TRACE(c.settings.value_or("no file"));
         TempFolder own;
         const auto path = own.Path() / "tarbelo.Ini";
-        if (c.settings) WriteTextFile(path, c.settings);
+        if (c.settings) WriteTextFile(path, *c.settings);
         if (c.readOnly) MakeReadOnly(path);
         FakePlatform fresh;
         IniSettingsStore startedStore(path.string());
@@ -176,4 +177,4 @@ TEST_F(PopupController_Startup, ClosingUnregistersTheHotKeyAndReportsARefusal) {
 }
 
 }  // namespace
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

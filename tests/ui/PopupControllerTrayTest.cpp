@@ -9,10 +9,8 @@
 #include "IniFile.h"
 #include "PopupControllerFixture.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 namespace {
-
-constexpr char kSeen[] = "[System]\nVersion=1022400\n";
 
 class PopupController_Tray : public PopupControllerTest {
 protected:
@@ -42,7 +40,7 @@ TEST_F(PopupController_Tray, StartUpShowsTheIconAsStoredAndPicksTheContextMenu) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         FakePlatform fresh;
-        WriteSettings(std::string(kSeen) + c.settings);
+        WriteSettings(kSeenVersion + c.settings);
         IniSettingsStore startedStore(iniPath.string());
         PopupController started(fresh.Platform(), startedStore);
         started.Start();
@@ -53,7 +51,7 @@ TEST_F(PopupController_Tray, StartUpShowsTheIconAsStoredAndPicksTheContextMenu) 
 }
 
 TEST_F(PopupController_Tray, RefusedHotKeyWithAHiddenIconShowsTheIconForThisRunOnly) {
-    WriteSettings(std::string(kSeen) + "[Design]\nTrayIconVisible=0\n");
+    WriteSettings(kSeenVersion + "[Design]\nTrayIconVisible=0\n");
     platform.registerSucceeds = false;
     Start();
     EXPECT_TRUE(controller.Tray().Registered());
@@ -62,7 +60,7 @@ TEST_F(PopupController_Tray, RefusedHotKeyWithAHiddenIconShowsTheIconForThisRunO
 }
 
 TEST_F(PopupController_Tray, RefusedIconIsReportedOnceAndStartUpGoesOn) {
-    WriteSettings(kSeen);
+    WriteSettings(kSeenVersion);
     platform.trayAccepts = false;
     controller.Start();
     EXPECT_EQ(platform.CallsStartingWith("ShowMessage"),
@@ -73,7 +71,7 @@ TEST_F(PopupController_Tray, RefusedIconIsReportedOnceAndStartUpGoesOn) {
 }
 
 TEST_F(PopupController_Tray, LeftClickTogglesThePopupAtTheCursorWithoutATarget) {
-    WriteSettings(std::string(kSeen) + "[Function]\nNoDirectEnter=0\n");
+    WriteSettings(kSeenVersion + "[Function]\nNoDirectEnter=0\n");
     Start();
     platform.foreground = 20;
     platform.focusAndCaret = {true, TargetRef{21}, Point{300, 400}, false};
@@ -101,7 +99,7 @@ TEST_F(PopupController_Tray, LeftClickTogglesThePopupAtTheCursorWithoutATarget) 
 }
 
 TEST_F(PopupController_Tray, AboutBoxIsBracketedAndClicksMeanwhileBringItToTheFront) {
-    WriteSettings(kSeen);
+    WriteSettings(kSeenVersion);
     Start();
     std::vector<std::string> clicksDuringTheBox;
     platform.duringModal = [&] {
@@ -124,7 +122,7 @@ TEST_F(PopupController_Tray, AboutBoxIsBracketedAndClicksMeanwhileBringItToTheFr
 }
 
 TEST_F(PopupController_Tray, HideAndShowIconWriteTheSettingAndSwitchTheContextMenu) {
-    WriteSettings(kSeen);
+    WriteSettings(kSeenVersion);
     Start();
     controller.OnMenuCommand(MenuCommand::HideIcon);
     EXPECT_TRUE(platform.Called("DeleteIcon(1)"));
@@ -146,7 +144,7 @@ TEST_F(PopupController_Tray, HideAndShowIconWriteTheSettingAndSwitchTheContextMe
 }
 
 TEST_F(PopupController_Tray, ExitEndsTheProgramAndCopyPasteUseTheClipboard) {
-    WriteSettings(kSeen);
+    WriteSettings(kSeenVersion);
     Start();
     Type("42\r");
     controller.OnMenuCommand(MenuCommand::Copy);
@@ -159,4 +157,4 @@ TEST_F(PopupController_Tray, ExitEndsTheProgramAndCopyPasteUseTheClipboard) {
 }
 
 }  // namespace
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

@@ -6,7 +6,7 @@
 
 #include "PopupControllerFixture.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 namespace {
 
 using PopupController_Window = PopupControllerTest;
@@ -37,7 +37,7 @@ TEST_F(PopupController_Window, LayoutIsSizedFromTheLetterMOfEachFont) {
 // The view re-creates its fonts at the new DPI itself: the logic only resizes, so each font is
 // made once.
 TEST_F(PopupController_Window, ChangeOfDpiResizesWithoutGivingTheFontsAgain) {
-    WriteSettings("[System]\nVersion=1022400\n[Design]\nDigitFontSize=20\n");
+    WriteSettings(kSeenVersion + "[Design]\nDigitFontSize=20\n");
     Start();
     platform.mSizes[LabelId::Digit] = {20, 40};
 
@@ -60,7 +60,7 @@ TEST_F(PopupController_Window, LayoutOfHugeGlyphsIsClampedInsteadOfWrappingAroun
 }
 
 TEST_F(PopupController_Window, EnterDeliversTheResultToTheTargetOnly) {
-    WriteSettings("[System]\nVersion=1022400\n[Function]\nNoDirectEnter=0\n");
+    WriteSettings(kSeenVersion + "[Function]\nNoDirectEnter=0\n");
     Start();
     Type("7+3\r");  // no target yet: as after a showing from the tray icon
     EXPECT_EQ(platform.labelText[LabelId::Digit], "10.");
@@ -110,4 +110,4 @@ TEST_F(PopupController_Window, LosingActivationHidesAShownWindowOnly) {
 }
 
 }  // namespace
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test

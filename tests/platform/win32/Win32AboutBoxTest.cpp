@@ -79,7 +79,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 class Win32AboutBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!wintest::HasDisplay()) GTEST_SKIP() << "no display for windows";
+        if (!test::HasDisplay()) GTEST_SKIP() << "no display for windows";
         gScript = &script_;
         timer_ = SetTimer(nullptr, 0, kTickMs, &RunStep);
         actions_.windowChanged = [this](HWND box) {

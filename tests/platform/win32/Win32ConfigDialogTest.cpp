@@ -85,12 +85,12 @@ std::string TopicName(HelpTopic topic) {
 class Win32Config : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!wintest::HasDisplay()) GTEST_SKIP() << "no display for windows";
-        wintest::HoldKeys({});
+        if (!test::HasDisplay()) GTEST_SKIP() << "no display for windows";
+        test::HoldKeys({});
         values_ = FromSettings(Settings{});
     }
     void TearDown() override {
-        wintest::HoldKeys({});
+        test::HoldKeys({});
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
@@ -294,7 +294,7 @@ TEST_F(Win32Config, HelpOpensTheTopicOfThePageInFrontAndCtrlTabTurnsThePages) {
         if (!Open()) return false;
         Click(Control(id::kHelp));
         SetFocus(Control(id::kHotKey));
-        wintest::HoldKeys({VK_CONTROL});
+        test::HoldKeys({VK_CONTROL});
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
         return true;
     }, [&] {
@@ -307,12 +307,12 @@ TEST_F(Win32Config, HelpOpensTheTopicOfThePageInFrontAndCtrlTabTurnsThePages) {
     }, [&] {
         if (VisiblePage() != 2) return false;
         Click(Control(id::kHelp));
-        wintest::HoldKeys({VK_CONTROL, VK_SHIFT});
+        test::HoldKeys({VK_CONTROL, VK_SHIFT});
         PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
         return true;
     }, [&] {
         if (VisiblePage() != 1) return false;
-        wintest::HoldKeys({});
+        test::HoldKeys({});
         Click(Control(IDCANCEL));
         return true;
     }});
@@ -383,7 +383,7 @@ TEST_F(Win32Config, TheSpecialKeyButtonTakesTheNextKeyWithItsModifiers) {
     };
     const bool ok = Run({openCapture, findCapture, [&] {
         // A modifier alone is no hot key: the dialog stays.
-        wintest::HoldKeys({VK_MENU});
+        test::HoldKeys({VK_MENU});
         PostMessageW(capture, WM_SYSKEYDOWN, VK_MENU, LPARAM{1} << 29);
         return true;
     }, [&] {
@@ -393,7 +393,7 @@ TEST_F(Win32Config, TheSpecialKeyButtonTakesTheNextKeyWithItsModifiers) {
         return true;
     }, [&] {
         if (IsWindow(capture)) return false;
-        wintest::HoldKeys({});
+        test::HoldKeys({});
         EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), 0x0451);
         return true;
     },
@@ -429,9 +429,9 @@ TEST_F(Win32Config, CaptureDialogAloneTakesCtrlShiftSpaceAfterTheModifiers) {
         EXPECT_GE(client.right, 242);
         EXPECT_EQ(client.bottom, 51);
         EXPECT_EQ(GetNextDlgTabItem(capture, nullptr, FALSE), nullptr);  // nothing takes the focus
-        wintest::HoldKeys({VK_CONTROL});
+        test::HoldKeys({VK_CONTROL});
         PostMessageW(capture, WM_KEYDOWN, VK_CONTROL, 0);
-        wintest::HoldKeys({VK_CONTROL, VK_SHIFT});
+        test::HoldKeys({VK_CONTROL, VK_SHIFT});
         PostMessageW(capture, WM_KEYDOWN, VK_SHIFT, 0);
         PostMessageW(capture, WM_KEYDOWN, VK_SPACE, 0);
         return true;

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace tarbelo::wintest {
+namespace tarbelo::test {
 
 // Switches the calling thread to a fresh desktop before its first window.
 class PrivateDesktop final : public ::testing::Environment {
@@ -37,4 +37,4 @@ inline void HoldKeys(std::initializer_list<BYTE> keys) {
 // Window tests need an X display under Wine; without one they are skipped, not failed.
 inline bool HasDisplay() { return GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) > 0; }
 
-}  // namespace tarbelo::wintest
+}  // namespace tarbelo::test

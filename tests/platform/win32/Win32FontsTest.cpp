@@ -17,7 +17,7 @@ namespace tarbelo {
 namespace {
 
 ::testing::Environment* const kDesktop =
-    ::testing::AddGlobalTestEnvironment(new wintest::PrivateDesktop);
+    ::testing::AddGlobalTestEnvironment(new test::PrivateDesktop);
 
 constexpr wchar_t kIpaGothic[] = L"IPA\u30B4\u30B7\u30C3\u30AF";  // IPAゴシック
 constexpr char kMsGothic[] =
@@ -71,7 +71,7 @@ TEST_F(DisplayFonts, PopupLabelsFromTheDefaultSettingsHaveEveryGlyph) {
     try {
         popup = std::make_unique<Win32PopupWindow>(GetModuleHandleW(nullptr), "fonts");
     } catch (const std::exception& e) {
-        if (!wintest::HasDisplay()) GTEST_SKIP() << "no display for windows: " << e.what();
+        if (!test::HasDisplay()) GTEST_SKIP() << "no display for windows: " << e.what();
         FAIL() << e.what();
     }
     struct Case {

@@ -18,7 +18,7 @@ namespace tarbelo {
 namespace {
 
 ::testing::Environment* const kDesktop =
-    ::testing::AddGlobalTestEnvironment(new wintest::PrivateDesktop);
+    ::testing::AddGlobalTestEnvironment(new test::PrivateDesktop);
 
 class RecordingEvents final : public PopupEvents {
 public:
@@ -45,7 +45,7 @@ protected:
         try {
             popup_ = std::make_unique<Win32PopupWindow>(GetModuleHandleW(nullptr), kCaption, nullptr, &events_);
         } catch (const std::exception& e) {
-            if (!wintest::HasDisplay()) GTEST_SKIP() << "no display for windows: " << e.what();
+            if (!test::HasDisplay()) GTEST_SKIP() << "no display for windows: " << e.what();
             FAIL() << e.what();
         }
     }
@@ -109,11 +109,11 @@ TEST_F(Win32Popup, ForwardsItsMessagesToTheLogic) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         events_.calls.clear();
-        wintest::HoldKeys(c.held);
+        test::HoldKeys(c.held);
         SendMessageW(hwnd(), c.message, c.wParam, 0);
         EXPECT_EQ(events_.calls, c.calls);
     }
-    wintest::HoldKeys({});
+    test::HoldKeys({});
     EXPECT_EQ(SendMessageW(hwnd(), WM_ERASEBKGND, 0, 0), 1);
 }
 

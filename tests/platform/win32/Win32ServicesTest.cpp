@@ -43,7 +43,7 @@ TEST(Win32KeyPress, KeyCharacterIgnoresModifiersAndTypedCharacterFollowsThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "vk " << c.vk << " with " << c.held.size() << " held");
-        wintest::HoldKeys(c.held);
+        test::HoldKeys(c.held);
         const KeyPress press = KeyPressFromMessage(c.vk);
         EXPECT_EQ(press.key, static_cast<Key>(c.vk));
         EXPECT_EQ(press.keyCharacter, c.key);
@@ -51,7 +51,7 @@ TEST(Win32KeyPress, KeyCharacterIgnoresModifiersAndTypedCharacterFollowsThem) {
         const auto held = [&c](BYTE vk) { return std::find(c.held.begin(), c.held.end(), vk) != c.held.end(); };
         EXPECT_EQ(press.mods, (Modifiers{held(VK_SHIFT), held(VK_CONTROL), false, false}));
     }
-    wintest::HoldKeys({});
+    test::HoldKeys({});
 }
 
 // The services that need the pop-up window: it owns the hot key and the clipboard contents.
@@ -61,7 +61,7 @@ protected:
         try {
             popup_ = std::make_unique<Win32PopupWindow>(GetModuleHandleW(nullptr), "test");
         } catch (const std::exception& e) {
-            if (!wintest::HasDisplay()) GTEST_SKIP() << "no display for windows: " << e.what();
+            if (!test::HasDisplay()) GTEST_SKIP() << "no display for windows: " << e.what();
             FAIL() << e.what();
         }
         system_ = Win32WindowSystem(popup_->hwnd());
