@@ -39,6 +39,11 @@ inline constexpr char kHelpPageExtension[] = ".html";
 
 // The settings file: beside the executable, named like it with this extension.
 inline constexpr char kIniExtension[] = ".Ini";
+// Where the executable's folder takes no new files: the user's own settings file, this name in
+// a folder of the front end's (Windows: %APPDATA%\Tarbelo\, Linux: $XDG_CONFIG_HOME/tarbelo/).
+inline constexpr char kUserSettingsFile[] = "tarbelo.Ini";
+inline constexpr char kUserSettingsFolderWindows[] = "Tarbelo";
+inline constexpr char kUserSettingsFolderXdg[] = "tarbelo";
 namespace ini {
 inline constexpr char kHotKey[] = "HotKey";
 inline constexpr char kSystem[] = "System";

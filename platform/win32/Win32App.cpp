@@ -1,6 +1,8 @@
 #include "Win32App.h"
 
-#include "IniFile.h"
+#include "ExternalNames.h"
+#include "SettingsFile.h"
+#include "SystemFiles.h"
 #include "Win32Dialogs.h"
 #include "Win32Menus.h"
 #include "Win32PopupWindow.h"
@@ -9,6 +11,16 @@
 #include "Win32WindowSystem.h"
 
 namespace tarbelo {
+
+namespace {
+
+// %APPDATA%\Tarbelo\, where the program's own folder (Program Files) takes no settings file.
+std::string UserSettingsFolder() {
+    const std::string root = sys::UserSettingsRoot();
+    return root.empty() ? root : root + names::kUserSettingsFolderWindows + "\\";
+}
+
+}  // namespace
 
 Win32App::Win32App(HINSTANCE instance, std::string executablePath)
     : instance_(instance), executablePath_(std::move(executablePath)) {}
@@ -36,7 +48,7 @@ void Win32App::ReleaseSingleInstance() {
 }
 
 std::unique_ptr<SettingsStore> Win32App::MakeSettingsStore() {
-    return std::make_unique<IniSettingsStore>(IniFileName(executablePath_));
+    return std::make_unique<IniSettingsStore>(ChooseSettingsFile(executablePath_, &UserSettingsFolder));
 }
 
 std::unique_ptr<MenuSystem> Win32App::MakeMenus() {
