@@ -155,6 +155,10 @@ inline constexpr char kBaseFontTip[] = "Base Font";
 inline constexpr char kCaptureCaption[] = "特殊なキー設定";
 inline constexpr char kCapturePrompt[] = "ホットキーに設定するキーを押してください";
 inline constexpr char kCaptureCancelHint[] = "ウインドウを閉じるとキャンセルになります";
+// A hot key that would take a key away from every program.
+inline constexpr char kPlainHotKeyRefused[] =
+    "このキーをホットキーにすると、ほかのプログラムでこのキーが使えなくなります。\r\n"
+    "Ctrl か Alt と組み合わせてください。";
 }  // namespace config
 
 }  // namespace tarbelo::names

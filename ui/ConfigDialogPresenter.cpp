@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ExternalNames.h"
+
 namespace tarbelo {
 
 HelpTopic HelpTopicOf(ConfigPage page) {
@@ -105,7 +107,14 @@ void ConfigDialogPresenter::RebuildPreview() {
 
 void ConfigDialogPresenter::Finish(bool ok) {
     if (ok) {
-        values_.hotKey = view_.ShownHotKey();
+        const HotKey hotKey = view_.ShownHotKey();
+        if (TakesAKeyFromEveryProgram(hotKey)) {
+            // The dialog stays open on that key, for another choice.
+            view_.ShowPage(ConfigPage::HotKey);
+            view_.RefuseHotKey(names::config::kPlainHotKeyRefused);
+            return;
+        }
+        values_.hotKey = hotKey;
         const ConfigChecks checks = view_.ShownChecks();
         values_.valueRecycle = checks.valueRecycle;
         values_.noDirectEnter = checks.noDirectEnter;

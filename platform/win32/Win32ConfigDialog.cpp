@@ -528,6 +528,11 @@ std::optional<Color> Win32ConfigDialog::PickColor(Color color) {
 
 std::optional<HotKey> Win32ConfigDialog::CaptureHotKey() { return RunHotKeyCaptureDialog(hwnd_); }
 
+void Win32ConfigDialog::RefuseHotKey(const std::string& message) {
+    WarnPlainHotKey(hwnd_, message);
+    SetFocus(Control(id::kHotKey));
+}
+
 void Win32ConfigDialog::OpenHelp(HelpTopic topic) {
     if (openHelp_) openHelp_(topic);
 }

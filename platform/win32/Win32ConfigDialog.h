@@ -102,6 +102,7 @@ private:
     std::optional<Font> PickFont(const Font& font) override;
     std::optional<Color> PickColor(Color color) override;
     std::optional<HotKey> CaptureHotKey() override;
+    void RefuseHotKey(const std::string& message) override;
     void OpenHelp(HelpTopic topic) override;
     void Close() override {}
 

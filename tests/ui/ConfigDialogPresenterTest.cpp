@@ -69,6 +69,7 @@ public:
         calls.push_back("capture");
         return captureAnswer;
     }
+    void RefuseHotKey(const std::string& message) override { calls.push_back("refuse " + message); }
     void OpenHelp(HelpTopic topic) override { calls.push_back("help " + std::to_string(static_cast<int>(topic))); }
     void Close() override { calls.push_back("close"); }
 
@@ -136,6 +137,21 @@ TEST_F(ConfigDialogPresenterTest, OkReadsTheEditedControlsBackAndCancelKeepsEver
     EXPECT_EQ(cancelled.Result(), std::nullopt);
     cancelled.OnButton(ConfigButton::Help);  // nothing once closed
     EXPECT_EQ(other.calls.back(), "close");
+}
+
+TEST_F(ConfigDialogPresenterTest, OkWithAKeyEveryProgramNeedsRefusesItAndStaysOpenOnTheHotKeyPage) {
+    Open();
+    view.hotKey = HotKey{Key::A, {.shift = true}};
+    presenter.OnButton(ConfigButton::Ok);
+    EXPECT_FALSE(presenter.Closed());
+    EXPECT_EQ(presenter.Result(), std::nullopt);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{
+                              "page 0", "refuse このキーをホットキーにすると、ほかのプログラムでこのキーが使えなくなります。\r\n"
+                                        "Ctrl か Alt と組み合わせてください。"}));
+    view.hotKey = HotKey{Key::A, {.shift = true, .ctrl = true}};
+    presenter.OnButton(ConfigButton::Ok);
+    ASSERT_TRUE(presenter.Result());
+    EXPECT_EQ(presenter.Result()->hotKey, view.hotKey);
 }
 
 TEST_F(ConfigDialogPresenterTest, TheHotKeyButtonsChangeOnlyTheControl) {
