@@ -23,6 +23,8 @@ struct ConfigValues {
     bool noDirectEnter = true;
     bool valueRecycle = true;
     bool showMemorySign = true;
+    // Not a setting: the system's own log-on entry, read as the dialog opens (StartWithSystem).
+    bool startWithSystem = false;
     friend bool operator==(const ConfigValues&, const ConfigValues&) = default;
 };
 

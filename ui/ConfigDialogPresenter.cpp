@@ -20,7 +20,8 @@ ConfigDialogPresenter::ConfigDialogPresenter(ConfigDialogView& view, ConfigValue
 
 void ConfigDialogPresenter::Open() {
     view_.SetHotKey(values_.hotKey);
-    view_.SetChecks(ConfigChecks{values_.valueRecycle, values_.noDirectEnter, values_.showMemorySign});
+    view_.SetChecks(
+        ConfigChecks{values_.valueRecycle, values_.noDirectEnter, values_.showMemorySign, values_.startWithSystem});
     view_.ShowPage(ConfigPage::HotKey);
     RebuildPreview();
 }
@@ -119,6 +120,7 @@ void ConfigDialogPresenter::Finish(bool ok) {
         values_.valueRecycle = checks.valueRecycle;
         values_.noDirectEnter = checks.noDirectEnter;
         values_.showMemorySign = checks.showMemorySign;
+        values_.startWithSystem = checks.startWithSystem;
         result_ = values_;
     }
     closed_ = true;

@@ -37,6 +37,7 @@ struct ConfigChecks {
     bool valueRecycle = true;
     bool noDirectEnter = true;
     bool showMemorySign = true;
+    bool startWithSystem = false;
     friend bool operator==(const ConfigChecks&, const ConfigChecks&) = default;
 };
 

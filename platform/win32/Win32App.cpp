@@ -6,6 +6,7 @@
 #include "Win32Dialogs.h"
 #include "Win32Menus.h"
 #include "Win32PopupWindow.h"
+#include "Win32RunKey.h"
 #include "Win32Strings.h"
 #include "Win32TrayShell.h"
 #include "Win32WindowSystem.h"
@@ -76,6 +77,10 @@ std::unique_ptr<WindowSystem> Win32App::MakeWindowSystem() {
     auto system = std::make_unique<Win32WindowSystem>(popup_->hwnd());
     system_ = system.get();
     return system;
+}
+
+std::unique_ptr<AutoStartEntry> Win32App::MakeAutoStartEntry() {
+    return std::make_unique<Win32RunKey>(names::kStartWithSystemEntry);
 }
 
 std::unique_ptr<Dialogs> Win32App::MakeDialogs() {

@@ -112,7 +112,7 @@ TEST_F(ConfigDialogPresenterTest, OpeningLoadsTheControlsTheFirstPageAndThePrevi
 TEST_F(ConfigDialogPresenterTest, OkReadsTheEditedControlsBackAndCancelKeepsEverything) {
     Open();
     view.hotKey = HotKey{Key::F2, {.ctrl = true}};  // as the user left the controls
-    view.checks = ConfigChecks{true, false, false};
+    view.checks = ConfigChecks{true, false, false, true};
     view.fontAnswer = values.digitFont;
     view.fontAnswer->size = 20;
     presenter.OnButton(ConfigButton::DigitFont);
@@ -123,6 +123,7 @@ TEST_F(ConfigDialogPresenterTest, OkReadsTheEditedControlsBackAndCancelKeepsEver
     expected.valueRecycle = true;
     expected.noDirectEnter = false;
     expected.showMemorySign = false;
+    expected.startWithSystem = true;
     expected.digitFont.size = 20;
     EXPECT_EQ(presenter.Result(), expected);
     EXPECT_EQ(view.calls.back(), "close");

@@ -72,6 +72,11 @@ bool FindRefusal(HWND owner, HWND* found) {
 }
 
 WORD ShownHotKey(HWND control) { return LOWORD(SendMessageW(control, HKM_GETHOTKEY, 0, 0)); }
+std::wstring TextOf(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
 bool Checked(HWND control) { return SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 void Click(HWND control) { SendMessageW(control, BM_CLICK, 0, 0); }
 RECT ClientRectOf(HWND hwnd, HWND in) {
@@ -248,6 +253,31 @@ TEST_F(Win32Config, StoredAltQShowsAsAltQAndAChangedHotKeyAndOptionComeBackConve
     ApplyTo(values_, settings);
     EXPECT_EQ(StoredKeyCode(settings.hotKey), VK_F5);
     EXPECT_EQ(StoredModifiers(settings.hotKey.mods), 4);
+}
+
+TEST_F(Win32Config, TheStartWithWindowsBoxShowsItsValueWithATooltipAndOkGivesItBack) {
+    values_.startWithSystem = true;
+    const bool ok = Run({[&] {
+        if (!Open()) return false;
+        HWND box = Control(id::kStartWithSystem);
+        EXPECT_TRUE(Checked(box));
+        EXPECT_EQ(GetParent(box), dialog_.Page(2)) << "on the function page";
+        EXPECT_EQ(TextOf(box), L"Windows \u306E\u8D77\u52D5\u6642\u306B\u958B\u59CB\u3059\u308B(&W)");
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = GetParent(box);
+        tool.uId = reinterpret_cast<UINT_PTR>(box);
+        tool.uFlags = TTF_IDISHWND;
+        HWND tips = nullptr;
+        for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) != nullptr;)
+            if (GetWindow(w, GW_OWNER) == dialog_.hwnd()) tips = w;
+        EXPECT_TRUE(tips && SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) << "no tooltip";
+        Click(box);
+        Click(Control(IDOK));
+        return true;
+    }});
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(values_.startWithSystem);
 }
 
 TEST_F(Win32Config, CancelEscAndTheCloseBoxLeaveEveryValueAsItWas) {
