@@ -87,13 +87,13 @@ run_cases unpacked || status=1
 # A folder that takes no new files, as Program Files is for a user; root passes permission
 # bits, so it is made immutable there.
 rm -f "$unpacked/tarbelo.Ini"
-if ((EUID == 0)); then chattr +i "$unpacked"; else chmod a-w "$unpacked"; fi
+if ((EUID == 0)); then chattr +i "$unpacked" || true; else chmod a-w "$unpacked"; fi
 if touch "$unpacked/probe" 2>/dev/null; then
     echo "package: could not make $unpacked unwritable"
     status=1
 else
     run_cases read-only || status=1
 fi
-if ((EUID == 0)); then chattr -i "$unpacked"; else chmod u+w "$unpacked"; fi
+if ((EUID == 0)); then chattr -i "$unpacked" || true; else chmod u+w "$unpacked"; fi
 echo "package: status $status; artifacts in $artifacts"
 exit "$status"
