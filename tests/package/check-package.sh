@@ -29,7 +29,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-package.XXXXXX")
 unpacked="$work/ユーザー の フォルダー/タルベロ 1"
 # shellcheck disable=SC2317  # run by the trap
 cleanup() {
-    chattr -i "$unpacked"/* 2>/dev/null || true
+    chattr -i "$unpacked" 2>/dev/null || true
     chmod -R u+w "$work" 2>/dev/null || true
     bash "$desktop" stop "$work/desktop" || true
     rm -rf "$work"
