@@ -37,8 +37,17 @@ inline constexpr char kHelpFolder[] = "help";
 inline constexpr char kHelpContentsPage[] = "index.html";
 inline constexpr char kHelpPageExtension[] = ".html";
 
+// The program's entry among the programs that start at log-on (Windows: the value's name under
+// HKCU\Software\Microsoft\Windows\CurrentVersion\Run).
+inline constexpr char kStartWithSystemEntry[] = "Tarbelo";
+
 // The settings file: beside the executable, named like it with this extension.
 inline constexpr char kIniExtension[] = ".Ini";
+// Where the executable's folder takes no new files: the user's own settings file, this name in
+// a folder of the front end's (Windows: %APPDATA%\Tarbelo\, Linux: $XDG_CONFIG_HOME/tarbelo/).
+inline constexpr char kUserSettingsFile[] = "tarbelo.Ini";
+inline constexpr char kUserSettingsFolderWindows[] = "Tarbelo";
+inline constexpr char kUserSettingsFolderXdg[] = "tarbelo";
 namespace ini {
 inline constexpr char kHotKey[] = "HotKey";
 inline constexpr char kSystem[] = "System";
@@ -81,6 +90,8 @@ inline constexpr char kMenuPaste[] = "貼り付け(&P)";
 inline constexpr char kTrayIconRefused[] = "タスクトレイにアイコンを登録できません。";
 // Ends every error report that does not end in a full stop already.
 inline constexpr char kFullStop[] = "。";
+// The system refused to add or remove the program's start at log-on.
+inline constexpr char kStartWithSystemRefused[] = "Windows の起動時に開始する設定を変更できません。";
 // A help page is not where it belongs; the path looked for follows on the next line.
 inline constexpr char kHelpPageMissing[] = "ヘルプのページが見つかりません。";
 
@@ -130,10 +141,13 @@ inline constexpr char kBackColor[] = "背景色(&C)";
 inline constexpr char kValueRecycle[] = "乗除算の時に値を再利用する(&R)";
 inline constexpr char kNoDirectEnter[] = "1回目のEnterでは入力しない(&D)";
 inline constexpr char kShowMemorySign[] = "メモリの符号を表示する(&S)";
+inline constexpr char kStartWithSystem[] = "Windows の起動時に開始する(&W)";
 inline constexpr char kValueRecycleTip[] =
     "乗除算キーを押した直後に=を押した場合、\r\n前に入力されている値をそのまま次の値として\r\n利用します。";
 inline constexpr char kNoDirectEnterTip[] = "1回目のEnterキーでは=と同じで、\r\n2回目のEnterキーでキー入力されるようにします。";
 inline constexpr char kShowMemorySignTip[] = "メモリに記憶されている値の符号を\r\n表示されるようにします。";
+inline constexpr char kStartWithSystemTip[] =
+    "Windows にログオンしたときにタルベロを起動します。\r\n登録されるのは、この場所にあるタルベロです。";
 inline constexpr char kOk[] = "OK";
 inline constexpr char kCancel[] = "ｷｬﾝｾﾙ";
 inline constexpr char kHelp[] = "ﾍﾙﾌﾟ(&H)";
@@ -150,6 +164,10 @@ inline constexpr char kBaseFontTip[] = "Base Font";
 inline constexpr char kCaptureCaption[] = "特殊なキー設定";
 inline constexpr char kCapturePrompt[] = "ホットキーに設定するキーを押してください";
 inline constexpr char kCaptureCancelHint[] = "ウインドウを閉じるとキャンセルになります";
+// A hot key that would take a key away from every program.
+inline constexpr char kPlainHotKeyRefused[] =
+    "このキーをホットキーにすると、ほかのプログラムでこのキーが使えなくなります。\r\n"
+    "Ctrl か Alt と組み合わせてください。";
 }  // namespace config
 
 }  // namespace tarbelo::names

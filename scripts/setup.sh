@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64
   xvfb xauth x11-utils imagemagick xdotool
+  e2fsprogs  # chattr: the package test makes a folder unwritable for root
   libx11-dev libxtst-dev libxdamage-dev
   fonts-ipafont-gothic locales
   fonts-dejavu-core fonts-droid-fallback

@@ -18,6 +18,8 @@ for preset in linux linux-asan windows; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
+# The release zip, which the Windows tests unpack and start.
+cmake --build --preset windows --target package >/dev/null
 
 status=0
 ctest --preset linux || status=1

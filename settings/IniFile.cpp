@@ -471,6 +471,9 @@ void IniFile::WriteBool(std::string_view section, std::string_view ident, bool v
 void IniFile::Save() {
     if (!unsaved_) return;
     unsaved_ = false;
+    // The user's own settings folder is made with the first save into it.
+    const std::string folder = sys::FolderOf(fileName_);
+    if (!folder.empty()) sys::CreateFolders(folder);
     const bool saved = sys::ReplaceFileContents(fileName_, contents_->Encode());
     // The next use reads what the file now holds, new or old.
     contents_.reset();

@@ -14,6 +14,10 @@ namespace tarbelo::sys {
 // read (a writer must then leave it alone rather than replace what it could not see).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// The file's size in bytes, without reading it; 0 when there is no such file; nothing when it
+// exists but its size cannot be had (a folder, no access).
+std::optional<std::uintmax_t> FileSize(const std::string& path);
+
 // Writes bytes to "<path>.tmp" beside the file (beside the file a symbolic link names),
 // flushes it and moves it over the file in one step, so that a crash or a full disk leaves
 // either the old file or the new one. The name is fixed, as the program runs once per user: a
@@ -45,5 +49,16 @@ std::string ExecutablePath();
 // The folder part of a path, with its last separator; "" for a bare name. Both "/" and "\\"
 // end a folder name, whatever the build.
 std::string FolderOf(std::string_view path);
+
+// Whether the folder takes a new file now: one is made and removed again, so that permission
+// bits, access lists, read-only media and locked folders all answer as a save would meet them.
+bool CanCreateFilesIn(const std::string& folder);
+
+// Makes the folder and the missing folders above it; true when it is there afterwards.
+bool CreateFolders(const std::string& folder);
+
+// Where programs keep their users' own settings, with a separator at the end: %APPDATA%\ on
+// Windows, $XDG_CONFIG_HOME/ (or ~/.config/) elsewhere; "" when there is none.
+std::string UserSettingsRoot();
 
 }  // namespace tarbelo::sys

@@ -223,6 +223,30 @@ std::optional<std::string> EncodeFileText(std::string_view utf8, FileEncoding en
 
 std::string_view NativeLineEnd() { return "\n"; }
 
+bool CanCreateFilesIn(const std::string& folder) {
+    if (folder.empty()) return false;
+    std::string probe = folder + (folder.back() == '/' ? "" : "/") + ".tarbelo-probe-XXXXXX";
+    const Fd fd(::mkstemp(probe.data()));
+    if (fd.get() < 0) return false;
+    ::unlink(probe.c_str());
+    return true;
+}
+
+std::string UserSettingsRoot() {
+    // The XDG rule: a relative $XDG_CONFIG_HOME is to be ignored.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string root;
+    if (config && config[0] == '/') {
+        root = config;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        root = home;
+        if (root.back() != '/') root += '/';
+        root += ".config";
+    }
+    if (!root.empty() && root.back() != '/') root += '/';
+    return root;
+}
+
 std::string ExecutablePath() {
     std::vector<char> buffer(256);
     for (;;) {

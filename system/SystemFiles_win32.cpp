@@ -1,6 +1,7 @@
 #include "SystemFiles.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <string>
@@ -87,16 +88,31 @@ void RemoveFile(const std::wstring& path) {
     ::DeleteFileW(path.c_str());
 }
 
-// Indexers, virus scanners and backup tools open a freshly written file for a moment, and
-// Wine refuses to replace a file anybody holds open at all: such a refusal is waited out for
-// a bounded time before the save counts as failed.
+// Whether a move over target was refused because somebody holds the file open, rather than
+// because this user may not replace it. Windows reports both as ERROR_ACCESS_DENIED, and Wine
+// refuses the move whenever the file is open at all: a holder leaves the file deletable by us,
+// or refuses the delete access as a sharing violation; a plain refusal refuses it as access.
+bool HeldOpenByOthers(const std::wstring& target) {
+    const HANDLE probe = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+        return true;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Indexers, virus scanners and backup tools open a freshly written file for a moment: such a
+// holder is waited out for a bounded time before the save counts as failed. A refusal of
+// access fails at once.
 bool MoveOver(const std::wstring& source, const std::wstring& target) {
     constexpr DWORD kPause = 20, kPatience = 1000;
     for (DWORD waited = 0;; waited += kPause) {
         if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         const DWORD error = ::GetLastError();
-        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || waited >= kPatience) return false;
+        const bool held = error == ERROR_SHARING_VIOLATION || (error == ERROR_ACCESS_DENIED && HeldOpenByOthers(target));
+        if (!held || waited >= kPatience) return false;
         ::Sleep(kPause);
     }
 }
@@ -195,6 +211,27 @@ std::optional<std::string> EncodeFileText(std::string_view utf8, FileEncoding en
 }
 
 std::string_view NativeLineEnd() { return "\r\n"; }
+
+bool CanCreateFilesIn(const std::string& folder) {
+    if (folder.empty()) return false;
+    std::wstring probe = WidePath(folder);
+    if (probe.back() != L'\\' && probe.back() != L'/') probe += L'\\';
+    // Named for the process, and gone with its handle even when the process is killed.
+    probe += L".tarbelo-probe-" + std::to_wstring(::GetCurrentProcessId());
+    const FileHandle file(::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                                        nullptr));
+    return file.valid();
+}
+
+std::string UserSettingsRoot() {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)) || path[0] == 0)
+        return {};
+    std::string root = FromWide(path, CP_UTF8).value_or(std::string());
+    if (!root.empty() && root.back() != '\\') root += '\\';
+    return root;
+}
 
 std::string ExecutablePath() {
     std::vector<wchar_t> buffer(MAX_PATH);

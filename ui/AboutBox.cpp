@@ -16,6 +16,22 @@ bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
+bool IsAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// The build's rule for the contact address, name@host of these characters only: anything else
+// in a "mailto:" handed to the shell could carry headers or a body, or open something else.
+bool IsPlainAddress(const std::string& address) {
+    const std::size_t at = address.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 == address.size()) return false;
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const char c = address[i];
+        const bool name = IsAsciiAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+        const bool host = IsAsciiAlnum(c) || c == '.' || c == '-';
+        if (i != at && !(i < at ? name : host)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string VersionText(std::int32_t versionNumber) {
@@ -80,7 +96,7 @@ LinkField::LinkField(std::string text, std::string target)
 
 LinkField LinkField::Mail(const std::string& address) {
     if (address.empty()) return LinkField(names::text::about::kNotSet, "");
-    return LinkField(address, "mailto:" + address);
+    return LinkField(address, IsPlainAddress(address) ? "mailto:" + address : "");
 }
 
 LinkField LinkField::HomePage(const std::string& url) {

@@ -50,7 +50,8 @@ class LinkField {
 public:
     enum class Colour { Idle, Pressed };
 
-    // An empty target shows "未設定" and opens nothing.
+    // An empty target shows "未設定" and opens nothing; an address that is not name@host of the
+    // characters the build allows is shown but opens nothing either.
     static LinkField Mail(const std::string& address);
     // Only http:// and https:// addresses are opened: anything else handed to the shell's
     // "open" could start a program.

@@ -34,6 +34,8 @@ private:
     std::unique_ptr<PopupView> popup_;
     std::unique_ptr<WindowSystem> system_;
     std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<AutoStartEntry> autoStart_;
+    std::unique_ptr<StartWithSystem> startWithSystem_;
     std::unique_ptr<PopupController> controller_;
 };
 

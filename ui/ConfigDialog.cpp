@@ -4,6 +4,21 @@
 
 namespace tarbelo {
 
+namespace {
+
+// Keys that type a character, edit text or move the caret.
+bool IsEveryProgramsKey(Key key) {
+    const auto in = [key](Key first, Key last) { return key >= first && key <= last; };
+    return key == Key::Back || key == Key::Tab || key == Key::Return || key == Key::Escape ||
+           in(Key::Space, Key::Down) ||  // Space, Page Up/Down, End, Home, the arrows
+           in(Key::Insert, Key::Delete) || in(Key::D0, Key::D9) || in(Key::A, Key::Z) ||
+           in(Key::Numpad0, Key::Divide) || in(Key::Oem1, Key::Oem3) ||
+           in(Key::Oem4, KeyAfter(Key::Oem7, 1)) ||  // and OEM 8 after them
+           key == Key::Oem102;
+}
+
+}  // namespace
+
 ConfigValues FromSettings(const Settings& settings) {
     ConfigValues values;
     values.hotKey = settings.hotKey;
@@ -35,6 +50,10 @@ void ResetDesign(ConfigValues& values) {
     values.digitFont = DefaultDigitFont();
     values.infoFont = DefaultInfoFont();
     values.baseFont = DefaultBaseFont();
+}
+
+bool TakesAKeyFromEveryProgram(const HotKey& key) {
+    return IsEveryProgramsKey(key.key) && !key.mods.ctrl && !key.mods.alt && !key.mods.win;
 }
 
 std::optional<HotKey> CaptureKey(Key key, Modifiers held) {

@@ -23,6 +23,8 @@ struct ConfigValues {
     bool noDirectEnter = true;
     bool valueRecycle = true;
     bool showMemorySign = true;
+    // Not a setting: the system's own log-on entry, read as the dialog opens (StartWithSystem).
+    bool startWithSystem = false;
     friend bool operator==(const ConfigValues&, const ConfigValues&) = default;
 };
 
@@ -34,6 +36,13 @@ void ApplyTo(const ConfigValues& values, Settings& settings);
 void ResetHotKey(ConfigValues& values);
 // The design page's default button: the tooltip background and the default fonts.
 void ResetDesign(ConfigValues& values);
+
+// A hot key is registered for the whole desktop: one that takes a key every program needs, a key
+// that types, edits or moves the caret, alone or with Shift alone, is refused by the dialogs,
+// which then stay open with a message. Function keys, Pause, Scroll Lock and the like may
+// stand alone; no key (0) is no hot key at all. A settings file that already holds such a key is
+// registered as it says: the user chose it. The message is names::config::kPlainHotKeyRefused.
+bool TakesAKeyFromEveryProgram(const HotKey& key);
 
 // The capture dialog's rule for one key press: a modifier alone is no hot key (nullopt, the
 // dialog stays); any other key, Esc and Enter included, is taken with the modifiers held.

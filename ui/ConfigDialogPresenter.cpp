@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ExternalNames.h"
+
 namespace tarbelo {
 
 HelpTopic HelpTopicOf(ConfigPage page) {
@@ -18,7 +20,8 @@ ConfigDialogPresenter::ConfigDialogPresenter(ConfigDialogView& view, ConfigValue
 
 void ConfigDialogPresenter::Open() {
     view_.SetHotKey(values_.hotKey);
-    view_.SetChecks(ConfigChecks{values_.valueRecycle, values_.noDirectEnter, values_.showMemorySign});
+    view_.SetChecks(
+        ConfigChecks{values_.valueRecycle, values_.noDirectEnter, values_.showMemorySign, values_.startWithSystem});
     view_.ShowPage(ConfigPage::HotKey);
     RebuildPreview();
 }
@@ -105,11 +108,19 @@ void ConfigDialogPresenter::RebuildPreview() {
 
 void ConfigDialogPresenter::Finish(bool ok) {
     if (ok) {
-        values_.hotKey = view_.ShownHotKey();
+        const HotKey hotKey = view_.ShownHotKey();
+        if (TakesAKeyFromEveryProgram(hotKey)) {
+            // The dialog stays open on that key, for another choice.
+            view_.ShowPage(ConfigPage::HotKey);
+            view_.RefuseHotKey(names::config::kPlainHotKeyRefused);
+            return;
+        }
+        values_.hotKey = hotKey;
         const ConfigChecks checks = view_.ShownChecks();
         values_.valueRecycle = checks.valueRecycle;
         values_.noDirectEnter = checks.noDirectEnter;
         values_.showMemorySign = checks.showMemorySign;
+        values_.startWithSystem = checks.startWithSystem;
         result_ = values_;
     }
     closed_ = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "ConfigDialog.h"
 #include "Font.h"
@@ -36,6 +37,7 @@ struct ConfigChecks {
     bool valueRecycle = true;
     bool noDirectEnter = true;
     bool showMemorySign = true;
+    bool startWithSystem = false;
     friend bool operator==(const ConfigChecks&, const ConfigChecks&) = default;
 };
 
@@ -59,7 +61,11 @@ public:
     // The platform's choosers; none when the user cancelled.
     virtual std::optional<Font> PickFont(const Font& font) = 0;
     virtual std::optional<Color> PickColor(Color color) = 0;
+    // A key press taken as the hot key: never a modifier alone, nor a key TakesAKeyFromEveryProgram
+    // refuses (the capture warns and waits for another); none when the user closed it.
     virtual std::optional<HotKey> CaptureHotKey() = 0;
+    // The message of a refused hot key over the dialog, modal; then the hot key takes the focus.
+    virtual void RefuseHotKey(const std::string& message) = 0;
     virtual void OpenHelp(HelpTopic topic) = 0;
     // Ends the dialog; the presenter holds the result.
     virtual void Close() = 0;

@@ -11,6 +11,7 @@
 #include "Menus.h"
 #include "PopupView.h"
 #include "SettingsStore.h"
+#include "StartWithSystem.h"
 #include "TrayIcon.h"
 #include "WindowSystem.h"
 
@@ -31,6 +32,9 @@ public:
     virtual std::unique_ptr<PopupView> MakePopup(const std::string& title, PopupEvents& events) = 0;
     virtual std::unique_ptr<WindowSystem> MakeWindowSystem() = 0;
     virtual std::unique_ptr<Dialogs> MakeDialogs() = 0;
+    // The entry that starts the program at log-on (the configuration dialog's box); none where
+    // the platform has no such thing, and the box then shows off and changes nothing.
+    virtual std::unique_ptr<AutoStartEntry> MakeAutoStartEntry() { return nullptr; }
     // Locates the help pages beside the program.
     virtual std::string ExecutablePath() = 0;
 

@@ -38,9 +38,9 @@ std::string HelpPagePath(const std::string& executablePath, HelpTopic topic) {
 bool OpenHelp(HelpTopic topic, const std::string& executablePath, Dialogs& dialogs,
               WindowSystem& system) {
     const std::string path = HelpPagePath(executablePath, topic);
-    // nullopt: the page is there but unreadable to us; the browser may still read it.
-    const std::optional<std::string> page = sys::ReadWholeFile(path);
-    if (page && page->empty()) {
+    // nullopt: the page is there but its size is not ours to know; the browser may still read it.
+    const std::optional<std::uintmax_t> size = sys::FileSize(path);
+    if (size && *size == 0) {
         system.ShowMessage(std::string(names::text::kHelpPageMissing) + "\n" + path,
                            names::kApplicationTitle, MessageKind::Error);
         return false;

@@ -120,9 +120,12 @@ void PopupController::OnMenuCommand(MenuCommand command) {
 }
 
 void PopupController::Configure() {
-    const std::optional<ConfigValues> chosen = dialogs_.ShowConfigDialog(FromSettings(settings_));
+    ConfigValues shown = FromSettings(settings_);
+    if (startWithSystem_) shown.startWithSystem = startWithSystem_->IsOn();
+    const std::optional<ConfigValues> chosen = dialogs_.ShowConfigDialog(shown);
     if (!chosen) return;  // nothing of the dialog applies
     ApplyTo(*chosen, settings_);
+    if (startWithSystem_ && !startWithSystem_->Set(chosen->startWithSystem)) ReportError(names::text::kStartWithSystemRefused);
     // Fonts and colour, and the window laid out for them before the display is refreshed.
     view_.SetBackground(settings_.backColor);
     SetLabelFonts();

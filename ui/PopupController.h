@@ -13,6 +13,7 @@
 #include "PopupView.h"
 #include "Settings.h"
 #include "SettingsStore.h"
+#include "StartWithSystem.h"
 #include "TrayIcon.h"
 #include "WindowSystem.h"
 
@@ -36,6 +37,10 @@ public:
     // The store outlives the controller. Throws TrayIconError when no tray icon id is left.
     // executablePath locates the help pages beside the program.
     PopupController(const PopupPlatform& platform, SettingsStore& store, std::string executablePath = {});
+
+    // The configuration dialog's start-at-log-on box, where the front end has an entry for it;
+    // without one the box shows off and OK changes nothing. It outlives the controller.
+    void SetStartWithSystem(StartWithSystem* startWithSystem) { startWithSystem_ = startWithSystem; }
 
     // Start-up: engine, settings, layout, display, hot key. The window stays hidden.
     void Start();
@@ -100,6 +105,7 @@ private:
     PopupView& view_;
     MenuSystem& menus_;
     Dialogs& dialogs_;
+    StartWithSystem* startWithSystem_ = nullptr;
     TrayShell& trayShell_;
     TrayIcon trayIcon_;
     SettingsStore& store_;

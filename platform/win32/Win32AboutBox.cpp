@@ -26,6 +26,7 @@ constexpr COLORREF kNavy = RGB(0, 0, 128);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kFontHeight = -12;
 constexpr int kInsideFontHeight = -13;
+constexpr DWORD kMemoStyle = ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_TABSTOP;
 
 // The design face first; the rest where it is missing (outside Japanese Windows, under Wine).
 constexpr const wchar_t* kFaces[] = {L"ＭＳ Ｐゴシック", L"MS PGothic", L"Yu Gothic UI",
@@ -120,6 +121,7 @@ private:
     INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Create();
     void Layout();
+    void FitMemo();
     void MakeFonts();
     void CentreOnMonitor();
     void Command(int id, int code);
@@ -293,9 +295,7 @@ void AboutDialog::Create() {
     AddControl(L"EDIT", Widen(box_.HomePage().Text()), kLink, 0, about_control::kHomePage);
     AddControl(L"STATIC", L"", SS_ICON | SS_CENTERIMAGE, 0, about_control::kLogo);
     AddControl(L"STATIC", Widen(t::kInside), kLabel, 0, about_control::kInside);
-    HWND memo = AddControl(L"EDIT", MemoText(),
-                           ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_TABSTOP,
-                           WS_EX_CLIENTEDGE, about_control::kMemo);
+    HWND memo = AddControl(L"EDIT", MemoText(), kMemoStyle, WS_EX_CLIENTEDGE, about_control::kMemo);
     HWND caution = AddControl(L"BUTTON", Widen(t::kCautionButton), BS_PUSHBUTTON | WS_TABSTOP, 0, about_control::kCaution);
     HWND history = AddControl(L"BUTTON", Widen(t::kHistoryButton), BS_PUSHBUTTON | WS_TABSTOP, 0, about_control::kHistory);
     // Outside the menu mode's client area: hidden there, so that Tab does not reach them.
@@ -320,50 +320,94 @@ void AboutDialog::Create() {
 
 void AboutDialog::Layout() {
     namespace l = about_layout;
+    // The design's places at this DPI, moved and widened where the face in use needs more room
+    // than the design's face (fallback faces under Wine, other DPIs): nothing is cut, nothing
+    // runs into its neighbour, and the box grows to hold it all.
     const auto place = [&](int id, RECT r) {
         MoveWindow(Item(id), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
     };
-    const auto placeLabel = [&](int id, Point at, HFONT font) {
+    const auto textOf = [&](int id) {
         wchar_t text[256] = {};
         GetWindowTextW(Item(id), text, 256);
-        const SIZE size = TextSize(font, text);
-        place(id, {Scale(at.x, dpi_), Scale(at.y, dpi_), Scale(at.x, dpi_) + size.cx, Scale(at.y, dpi_) + size.cy});
+        return std::wstring(text);
     };
-    place(about_control::kOk, ScaleRect(l::kOkButton, dpi_));
-    place(about_control::kIcon, ScaleRect(l::kIcon, dpi_));
-    placeLabel(about_control::kTitle, l::kTitleLabel, font_.get());
-    placeLabel(about_control::kCopyright, l::kCopyrightLabel, font_.get());
-    placeLabel(about_control::kMailLabel, l::kMailLabel, font_.get());
-    placeLabel(about_control::kUrlLabel, l::kUrlLabel, font_.get());
-    // The fields keep their design width but grow to the font's line height.
-    const auto placeField = [&](int id, const Rect& design) {
-        RECT r = ScaleRect(design, dpi_);
-        const SIZE line = TextSize(linkFont_.get(), L"Wg");
-        r.bottom = std::max(r.bottom, r.top + line.cy);
+    const auto labelAt = [&](int id, Point at, HFONT font) {
+        const SIZE size = TextSize(font, textOf(id));
+        const RECT r{Scale(at.x, dpi_), Scale(at.y, dpi_), Scale(at.x, dpi_) + size.cx, Scale(at.y, dpi_) + size.cy};
         place(id, r);
+        return r;
     };
-    placeField(about_control::kMailAddress, l::kMailAddress);
-    placeField(about_control::kHomePage, l::kHomePage);
-    // The logo and its label move left together where the label's font is wider than the
-    // design's and would run past the edge, but never over the home page field.
-    {
-        const int width = Scale(l::kClientWidth, dpi_);
-        wchar_t text[64] = {};
-        GetWindowTextW(Item(about_control::kInside), text, 64);
-        const SIZE size = TextSize(insideFont_.get(), text);
-        const int left = Scale(l::kInsideLabel.x, dpi_);
-        const int overflow = left + size.cx + Scale(4, dpi_) - width;
-        const int room = Scale(l::kLogo.left - l::kHomePage.right - 4, dpi_);
-        const int shift = std::clamp(overflow, 0, room);
-        RECT logo = ScaleRect(l::kLogo, dpi_);
-        OffsetRect(&logo, -shift, 0);
-        place(about_control::kLogo, logo);
-        const int top = Scale(l::kInsideLabel.y, dpi_);
-        place(about_control::kInside, {left - shift, top, left - shift + size.cx, top + size.cy});
+    const int gap = Scale(4, dpi_);
+    const RECT title = labelAt(about_control::kTitle, l::kTitleLabel, font_.get());
+    const RECT copyright = labelAt(about_control::kCopyright, l::kCopyrightLabel, font_.get());
+    const RECT mailLabel = labelAt(about_control::kMailLabel, l::kMailLabel, font_.get());
+    const RECT urlLabel = labelAt(about_control::kUrlLabel, l::kUrlLabel, font_.get());
+    place(about_control::kIcon, ScaleRect(l::kIcon, dpi_));
+
+    // The fields start after the longer label, as wide as the design or their text, as high as a
+    // line of their font.
+    const int fieldLeft = std::max<int>(Scale(l::kMailAddress.left, dpi_), std::max(mailLabel.right, urlLabel.right) + gap);
+    const auto field = [&](int id, const Rect& design) {
+        RECT r = ScaleRect(design, dpi_);
+        const DWORD margins = static_cast<DWORD>(SendMessageW(Item(id), EM_GETMARGINS, 0, 0));
+        const int textWidth = TextSize(linkFont_.get(), textOf(id)).cx + LOWORD(margins) + HIWORD(margins) + gap;
+        const int width = std::max<int>(r.right - r.left, textWidth);
+        r.left = fieldLeft;
+        r.right = r.left + width;
+        r.bottom = std::max<LONG>(r.bottom, r.top + TextSize(linkFont_.get(), L"Wg").cy);
+        place(id, r);
+        return r;
+    };
+    const RECT mail = field(about_control::kMailAddress, l::kMailAddress);
+    const RECT home = field(about_control::kHomePage, l::kHomePage);
+
+    // The logo and its label keep their place unless the home page field reaches them.
+    RECT logo = ScaleRect(l::kLogo, dpi_);
+    OffsetRect(&logo, std::max<int>(0, home.right + gap - logo.left), 0);
+    place(about_control::kLogo, logo);
+    const SIZE insideSize = TextSize(insideFont_.get(), textOf(about_control::kInside));
+    const RECT inside{logo.right + Scale(l::kInsideLabel.x - l::kLogo.right, dpi_), Scale(l::kInsideLabel.y, dpi_),
+                      logo.right + Scale(l::kInsideLabel.x - l::kLogo.right, dpi_) + insideSize.cx,
+                      Scale(l::kInsideLabel.y, dpi_) + insideSize.cy};
+    place(about_control::kInside, inside);
+
+    // OK keeps its distance from the right edge; the labels left of it must not reach it.
+    const RECT okDesign = ScaleRect(l::kOkButton, dpi_);
+    const int okWidth = okDesign.right - okDesign.left;
+    const int okMargin = Scale(l::kClientWidth - l::kOkButton.right, dpi_);
+    const int width = std::max<int>({Scale(l::kClientWidth, dpi_), inside.right + gap, mail.right + gap,
+                                     std::max(title.right, copyright.right) + gap + okWidth + okMargin});
+    place(about_control::kOk, {width - okMargin - okWidth, okDesign.top, width - okMargin, okDesign.bottom});
+
+    const int top = std::max<int>({Scale(l::kTopPanelHeight, dpi_), home.bottom + gap, inside.bottom + gap,
+                                   static_cast<int>(logo.bottom)});
+    const RECT memoDesign = ScaleRect(l::kMemo, dpi_);
+    const RECT memo{0, top, width, top + memoDesign.bottom - memoDesign.top};
+    place(about_control::kMemo, memo);
+    FitMemo();
+
+    // The help buttons below the memo, each as wide as the design or its text.
+    const auto button = [&](int id, const Rect& design, int left) {
+        RECT r = ScaleRect(design, dpi_);
+        const int textWidth = TextSize(font_.get(), textOf(id)).cx + Scale(16, dpi_);
+        r.right = left + std::max<int>(r.right - r.left, textWidth);
+        r.left = left;
+        OffsetRect(&r, 0, memo.bottom - memoDesign.bottom);
+        place(id, r);
+        return r;
+    };
+    const RECT caution = button(about_control::kCaution, l::kCautionButton, Scale(l::kCautionButton.left, dpi_));
+    const int historyLeft = std::max<int>(Scale(l::kHistoryButton.left, dpi_),
+                                          caution.right + Scale(l::kHistoryButton.left - l::kCautionButton.right, dpi_));
+    const RECT history = button(about_control::kHistory, l::kHistoryButton, historyLeft);
+    const int fullWidth = std::max<int>(width, history.right + Scale(l::kClientWidth - l::kHistoryButton.right, dpi_));
+    if (fullWidth > width && box_.FullView()) {
+        // Only the whole box shows the buttons; the memo spans what they need.
+        MoveWindow(Item(about_control::kMemo), memo.left, memo.top, fullWidth, memo.bottom - memo.top, FALSE);
+        FitMemo();
     }
-    place(about_control::kMemo, ScaleRect(l::kMemo, dpi_));
-    place(about_control::kCaution, ScaleRect(l::kCautionButton, dpi_));
-    place(about_control::kHistory, ScaleRect(l::kHistoryButton, dpi_));
+    const int clientWidth = box_.FullView() ? fullWidth : width;
+    const int clientHeight = box_.FullView() ? memo.bottom + Scale(l::kHelpPanelHeight, dpi_) : top;
 
     const int iconSize = Scale(32, dpi_);
     icon_.reset(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM), IMAGE_ICON,
@@ -380,13 +424,42 @@ void AboutDialog::Layout() {
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(smallIcon_ ? smallIcon_.get() : program));
 
-    const Size client = box_.ClientSize();
-    RECT frame{0, 0, Scale(client.cx, dpi_), Scale(client.cy, dpi_)};
+    RECT frame{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// A memo whose text is taller than it gets a vertical scroll bar. The edit control wraps the
+// text itself, in its font and width, so its own line count decides; the style is the edit's
+// from its creation, so the memo is made again, in the same place of the tab order.
+void AboutDialog::FitMemo() {
+    HWND memo = Item(about_control::kMemo);
+    if (!memo || (GetWindowLongPtrW(memo, GWL_STYLE) & WS_VSCROLL)) return;
+    RECT format{};
+    SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    TEXTMETRICW metrics{};
+    {
+        WindowDC dc(memo);
+        if (!dc) return;
+        SelectedObject font(dc.get(), font_.get());
+        GetTextMetricsW(dc.get(), &metrics);
+    }
+    const LRESULT lines = SendMessageW(memo, EM_GETLINECOUNT, 0, 0);
+    if (lines * metrics.tmHeight <= format.bottom - format.top) return;
+    RECT at{};
+    GetWindowRect(memo, &at);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&at), 2);
+    HWND before = GetWindow(memo, GW_HWNDPREV);
+    const bool visible = IsWindowVisible(memo) != FALSE;
+    DestroyWindow(memo);
+    memo = AddControl(L"EDIT", MemoText(), kMemoStyle | WS_VSCROLL, WS_EX_CLIENTEDGE, about_control::kMemo);
+    if (!visible) ShowWindow(memo, SW_HIDE);
+    SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    SetWindowPos(memo, before ? before : HWND_TOP, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                 SWP_NOACTIVATE);
 }
 
 void AboutDialog::CentreOnMonitor() {
@@ -491,6 +564,9 @@ std::vector<DWORD> DialogTemplate(const std::wstring& caption) {
 }  // namespace
 
 bool ShowWin32AboutBox(HINSTANCE instance, HWND owner, AboutBox box, const AboutBoxActions& actions) {
+    // The first-run box comes before the tray icon and the hot key: owned by nobody, it has a
+    // taskbar button of its own, so that it cannot get lost behind other windows.
+    if (box.Mode() == AboutMode::FirstRun) owner = nullptr;
     AboutDialog dialog(instance, std::move(box), actions);
     const std::vector<DWORD> tmpl = DialogTemplate(Widen(names::text::about::kCaption));
     return DialogBoxIndirectParamW(instance, reinterpret_cast<const DLGTEMPLATE*>(tmpl.data()), owner,

@@ -1,14 +1,27 @@
 #include "Win32App.h"
 
-#include "IniFile.h"
+#include "ExternalNames.h"
+#include "SettingsFile.h"
+#include "SystemFiles.h"
 #include "Win32Dialogs.h"
 #include "Win32Menus.h"
 #include "Win32PopupWindow.h"
+#include "Win32RunKey.h"
 #include "Win32Strings.h"
 #include "Win32TrayShell.h"
 #include "Win32WindowSystem.h"
 
 namespace tarbelo {
+
+namespace {
+
+// %APPDATA%\Tarbelo\, where the program's own folder (Program Files) takes no settings file.
+std::string UserSettingsFolder() {
+    const std::string root = sys::UserSettingsRoot();
+    return root.empty() ? root : root + names::kUserSettingsFolderWindows + "\\";
+}
+
+}  // namespace
 
 Win32App::Win32App(HINSTANCE instance, std::string executablePath)
     : instance_(instance), executablePath_(std::move(executablePath)) {}
@@ -36,7 +49,7 @@ void Win32App::ReleaseSingleInstance() {
 }
 
 std::unique_ptr<SettingsStore> Win32App::MakeSettingsStore() {
-    return std::make_unique<IniSettingsStore>(IniFileName(executablePath_));
+    return std::make_unique<IniSettingsStore>(ChooseSettingsFile(executablePath_, &UserSettingsFolder));
 }
 
 std::unique_ptr<MenuSystem> Win32App::MakeMenus() {
@@ -64,6 +77,10 @@ std::unique_ptr<WindowSystem> Win32App::MakeWindowSystem() {
     auto system = std::make_unique<Win32WindowSystem>(popup_->hwnd());
     system_ = system.get();
     return system;
+}
+
+std::unique_ptr<AutoStartEntry> Win32App::MakeAutoStartEntry() {
+    return std::make_unique<Win32RunKey>(names::kStartWithSystemEntry);
 }
 
 std::unique_ptr<Dialogs> Win32App::MakeDialogs() {

@@ -114,8 +114,9 @@ std::wstring AllTexts() {
     for (const char* t : {text::kCaption, text::kHotKeyPage, text::kDesignPage, text::kFunctionPage,
                           text::kHotKeyLabel, text::kDefault, text::kAdvancedHotKey, text::kInfoFont,
                           text::kDigitFont, text::kBaseFont, text::kBackColor, text::kValueRecycle,
-                          text::kNoDirectEnter, text::kShowMemorySign, text::kValueRecycleTip,
-                          text::kNoDirectEnterTip, text::kShowMemorySignTip, text::kOk, text::kCancel,
+                          text::kNoDirectEnter, text::kShowMemorySign, text::kStartWithSystem,
+                          text::kValueRecycleTip, text::kNoDirectEnterTip, text::kShowMemorySignTip,
+                          text::kStartWithSystemTip, text::kOk, text::kCancel,
                           text::kHelp}) {
         all += t;
     }
@@ -304,6 +305,7 @@ void Win32ConfigDialog::CreateControls() {
     Add(2, L"BUTTON", text::kValueRecycle, kCheckBox, id::kValueRecycle, {16, 24, 201, 17});
     Add(2, L"BUTTON", text::kNoDirectEnter, kCheckBox, id::kNoDirectEnter, {16, 48, 201, 17});
     Add(2, L"BUTTON", text::kShowMemorySign, kCheckBox, id::kShowMemorySign, {16, 72, 193, 17});
+    Add(2, L"BUTTON", text::kStartWithSystem, kCheckBox, id::kStartWithSystem, {16, 108, 240, 17});
 
     // After the pages: OK, Cancel and Help, then the tabs, which lie under the pages.
     Add(kOnDialog, L"BUTTON", text::kOk, BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, {184, 265, 74, 24});
@@ -336,7 +338,8 @@ void Win32ConfigDialog::AddTooltips() {
     };
     const std::pair<int, const char*> checkBoxes[] = {{id::kValueRecycle, text::kValueRecycleTip},
                                                       {id::kNoDirectEnter, text::kNoDirectEnterTip},
-                                                      {id::kShowMemorySign, text::kShowMemorySignTip}};
+                                                      {id::kShowMemorySign, text::kShowMemorySignTip},
+                                                      {id::kStartWithSystem, text::kStartWithSystemTip}};
     for (const auto& [controlId, tip] : checkBoxes) {
         HWND box = Control(controlId);
         addTool(GetParent(box), reinterpret_cast<UINT_PTR>(box), TTF_IDISHWND, tip);
@@ -455,13 +458,15 @@ void Win32ConfigDialog::SetChecks(const ConfigChecks& checks) {
     check(id::kValueRecycle, checks.valueRecycle);
     check(id::kNoDirectEnter, checks.noDirectEnter);
     check(id::kShowMemorySign, checks.showMemorySign);
+    check(id::kStartWithSystem, checks.startWithSystem);
 }
 
 ConfigChecks Win32ConfigDialog::ShownChecks() {
     const auto checked = [this](int controlId) {
         return SendMessageW(Control(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED;
     };
-    return ConfigChecks{checked(id::kValueRecycle), checked(id::kNoDirectEnter), checked(id::kShowMemorySign)};
+    return ConfigChecks{checked(id::kValueRecycle), checked(id::kNoDirectEnter), checked(id::kShowMemorySign),
+                        checked(id::kStartWithSystem)};
 }
 
 void Win32ConfigDialog::ShowPage(ConfigPage page) { ShowPageAt(static_cast<int>(page)); }
@@ -527,6 +532,11 @@ std::optional<Color> Win32ConfigDialog::PickColor(Color color) {
 }
 
 std::optional<HotKey> Win32ConfigDialog::CaptureHotKey() { return RunHotKeyCaptureDialog(hwnd_); }
+
+void Win32ConfigDialog::RefuseHotKey(const std::string& message) {
+    WarnPlainHotKey(hwnd_, message);
+    SetFocus(Control(id::kHotKey));
+}
 
 void Win32ConfigDialog::OpenHelp(HelpTopic topic) {
     if (openHelp_) openHelp_(topic);

@@ -31,6 +31,7 @@ inline constexpr int kDefaultDesign = 115;
 inline constexpr int kValueRecycle = 120;
 inline constexpr int kNoDirectEnter = 121;
 inline constexpr int kShowMemorySign = 122;
+inline constexpr int kStartWithSystem = 123;
 inline constexpr int kHelp = 130;
 }  // namespace config_control
 
@@ -102,6 +103,7 @@ private:
     std::optional<Font> PickFont(const Font& font) override;
     std::optional<Color> PickColor(Color color) override;
     std::optional<HotKey> CaptureHotKey() override;
+    void RefuseHotKey(const std::string& message) override;
     void OpenHelp(HelpTopic topic) override;
     void Close() override {}
 

@@ -112,8 +112,12 @@ private:
         case WM_SYSKEYDOWN:
             if (const auto key = CaptureKey(static_cast<Key>(msg.wParam & 0xFFFF),
                                             HeldModifiers(msg.message, msg.lParam))) {
-                captured_ = key;
-                done_ = true;
+                if (TakesAKeyFromEveryProgram(*key)) {
+                    WarnPlainHotKey(hwnd_, names::config::kPlainHotKeyRefused);
+                } else {
+                    captured_ = key;
+                    done_ = true;
+                }
             }
             return true;
         case WM_KEYUP:
@@ -145,5 +149,10 @@ Modifiers HeldModifiers(UINT message, LPARAM lParam) {
 }
 
 std::optional<HotKey> RunHotKeyCaptureDialog(HWND owner) { return CaptureDialog(owner).Run(); }
+
+void WarnPlainHotKey(HWND owner, const std::string& message) {
+    MessageBoxW(owner, Widen(message).c_str(), Widen(names::kApplicationTitle).c_str(),
+                MB_OK | MB_ICONWARNING);
+}
 
 }  // namespace tarbelo

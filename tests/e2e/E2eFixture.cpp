@@ -73,6 +73,7 @@ E2eOptions& Options() {
 }
 
 std::wstring SettingsFile() {
+    if (!Options().settingsFile.empty()) return Options().settingsFile;
     const std::wstring& exe = Options().tarbeloExe;
     const size_t dot = exe.find_last_of(L'.');
     return (dot == std::wstring::npos ? exe : exe.substr(0, dot)) + L".Ini";
@@ -339,7 +340,9 @@ void PopupTest::SetUp() {
     NotepadTest::SetUp();
     if (HasFatalFailure()) return;
     // Every case starts with the default settings, whatever an earlier one saved.
-    ASSERT_TRUE(WriteSettingsFile("[System]\nVersion=" + std::to_string(kProgramVersion) + "\n"));
+    if (!FirstStart()) {
+        ASSERT_TRUE(WriteSettingsFile("[System]\nVersion=" + std::to_string(kProgramVersion) + "\n"));
+    }
     ASSERT_TRUE(StartTarbelo(tarbelo_));
     for (const DialogInfo& box : tarbelo_.dialogs)
         ADD_FAILURE() << "unexpected message box at start-up: " << Quoted(box.texts.empty() ? L"" : box.texts[0]);

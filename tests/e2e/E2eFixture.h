@@ -30,6 +30,11 @@ struct E2eOptions {
     std::wstring tarbeloExe;      // a copy in a folder of its own, so its settings file is fresh
     std::wstring agentExe;        // the agent, for stand-ins of shell handlers
     std::wstring artifacts;       // Windows path of the artifacts folder
+    // The release zip's cases (tests/package): "unpacked" into a folder of its own, or
+    // "read-only" there; empty in other runs, which skip them.
+    std::string package;
+    // Where the program keeps its settings when not beside it (the user's own folder).
+    std::wstring settingsFile;
 };
 E2eOptions& Options();
 
@@ -41,6 +46,7 @@ inline constexpr int kProgramVersion = names::kVersionNumber;
 bool FileExists(const std::wstring& path);
 // Every top-level window of the process, one a line, for failure messages.
 std::string DescribeWindowsOf(DWORD pid);
+// Beside tarbelo.exe, unless Options().settingsFile says otherwise.
 std::wstring SettingsFile();
 // The settings file as its bytes stand, not through Wine's profile functions: they keep a file
 // they read cached, and the program replaces the file behind them. Names and values are ASCII.
@@ -113,6 +119,10 @@ class PopupTest : public NotepadTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // A case that starts the program as it was first unpacked, without a settings file of its
+    // own making (the first-run box is closed on the way).
+    virtual bool FirstStart() const { return false; }
 
     HWND Popup() const { return tarbelo_.popup; }
     DWORD TarbeloPid() const { return tarbelo_.process.Pid(); }

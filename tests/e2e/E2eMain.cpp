@@ -1,4 +1,7 @@
 // Entry of the end-to-end tests: the runner passes where tarbelo.exe and the artifacts are.
+#include <windows.h>
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,19 +12,27 @@
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     auto& options = tarbelo::e2e::Options();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    // The paths as Windows spells them: the narrow arguments are in the ANSI code page, which
+    // cannot hold every folder name (Japanese ones in an English locale).
+    int wideCount = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
+    for (int i = 1; i < wideCount; ++i) {
+        const std::string arg = tarbelo::sys::Narrow(wide[i]);
+        if (arg.rfind("--gtest_", 0) == 0) continue;  // gtest's own, taken above
         const auto value = [&](const std::string& name) {
             return arg.rfind(name, 0) == 0 ? arg.substr(name.size()) : std::string();
         };
         if (auto v = value("--tarbelo="); !v.empty()) options.tarbeloExe = tarbelo::sys::Widen(v);
         else if (auto a = value("--artifacts="); !a.empty()) options.artifacts = tarbelo::sys::Widen(a);
         else if (auto g = value("--agent="); !g.empty()) options.agentExe = tarbelo::sys::Widen(g);
+        else if (auto k = value("--package="); !k.empty()) options.package = k;
         else {
-            std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+            std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
+            LocalFree(wide);
             return 2;
         }
     }
+    LocalFree(wide);
     if (options.tarbeloExe.empty()) {
         std::fprintf(stderr,
                      "usage: tarbelo-e2e-tests --tarbelo=WINDOWS-PATH --artifacts=WINDOWS-PATH [gtest flags]\n"

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +66,51 @@ protected:
             if (w.visible && w.hwnd != Popup() && w.className != L"#32768") return w.hwnd;
         return nullptr;
     }
+};
+
+// The shell's handler of .html files, replaced for the test by the agent, which records what it
+// was asked to open.
+class HelpPages : public Tray {
+protected:
+    void SetUp() override {
+        Tray::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(Options().agentExe.empty()) << "the runner gives no --agent";
+        record_ = Options().artifacts + L"\\opened.txt";
+        DeleteFileW(record_.c_str());
+        const std::wstring command = L"\"" + Options().agentExe + L"\" record-open \"" + record_ + L"\" \"%1\"";
+        // Wine's classes root is the machine's: a user's own classes are not looked at.
+        previous_ = KeyValue(L"Software\\Classes\\.html");
+        ASSERT_TRUE(SetKey(L"Software\\Classes\\.html", L"TarbeloTestHtml"));
+        ASSERT_TRUE(SetKey(L"Software\\Classes\\TarbeloTestHtml\\shell\\open\\command", command));
+    }
+    void TearDown() override {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\TarbeloTestHtml");
+        if (previous_) SetKey(L"Software\\Classes\\.html", *previous_);
+        Tray::TearDown();
+    }
+    static std::optional<std::wstring> KeyValue(const wchar_t* path) {
+        wchar_t value[256] = {};
+        DWORD size = sizeof value;
+        if (RegGetValueW(HKEY_LOCAL_MACHINE, path, nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        return std::wstring(value);
+    }
+    static bool SetKey(const wchar_t* path, const std::wstring& value) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return false;
+        const LONG set = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+        return set == ERROR_SUCCESS;
+    }
+    std::string Opened() const {
+        std::ifstream in(std::filesystem::path(record_), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::wstring record_;
+    std::optional<std::wstring> previous_;
 };
 
 }  // namespace tarbelo::e2e

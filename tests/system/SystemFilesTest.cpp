@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -69,6 +70,25 @@ TEST(SystemFiles_Replace, AReaderHoldingTheFileForAMomentDoesNotMakeTheSaveFail)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"s.Ini"});
 }
 
+#ifdef _WIN32
+// A holder that shares nothing, not even reading, is waited out as well.
+TEST(SystemFiles_Replace, AHolderSharingNothingIsWaitedOutToo) {
+    TempFolder folder;
+    folder.Put("s.Ini", "old");
+    HANDLE holder = CreateFileW((folder.Path() / "s.Ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        CloseHandle(holder);
+    });
+    const bool replaced = sys::ReplaceFileContents(folder.File("s.Ini"), "new");
+    closer.join();
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(folder.Get("s.Ini"), "new");
+}
+#endif
+
 // One fixed name, so that kills cannot pile up files; a stale one, even read-only and hidden
 // as the settings file it was meant for, is replaced by the next save or removed at start-up.
 TEST(SystemFiles_Replace, StaleTemporaryFileIsReplacedOrRemoved) {
@@ -101,6 +121,15 @@ TEST(SystemFiles_Read, MissingFileIsEmptyAndAFolderIsUnreadable) {
     EXPECT_EQ(sys::ReadWholeFile(test::Utf8FromPath(folder.Path())), std::nullopt);
 }
 
+TEST(SystemFiles_Read, SizeWithoutReading) {
+    TempFolder folder;
+    folder.Put("ページ.html", std::string(70000, 'x'));
+    EXPECT_EQ(sys::FileSize(folder.File("ページ.html")), 70000u);
+    EXPECT_EQ(sys::FileSize(folder.File("none.html")), 0u);
+    EXPECT_EQ(sys::FileSize(folder.File("none/none.html")), 0u);
+    EXPECT_EQ(sys::FileSize(test::Utf8FromPath(folder.Path())), std::nullopt);
+}
+
 TEST(SystemFiles_Encoding, Utf16RoundTripsEveryPlane) {
     const std::string text = "a\xE3\x82\xB4\xF0\x9F\x98\x80";  // a, ゴ, U+1F600
     const std::string le("a\0\xB4\x30\x3D\xD8\x00\xDE", 8);
@@ -125,6 +154,44 @@ TEST(SystemFiles_Encoding, Utf16ThatIsNoTextDecodesToReplacementCharacters) {
     };
     for (const auto& c : cases) EXPECT_EQ(sys::DecodeFileText(c.le, sys::FileEncoding::Utf16LE), c.text) << c.what;
 }
+
+TEST(SystemFolders, ProbingAWritableFolderLeavesNothingAndMissingFoldersRefuse) {
+    TempFolder folder;
+    folder.Put("a file", "x");
+    EXPECT_TRUE(sys::CanCreateFilesIn(test::Utf8FromPath(folder.Path())));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a file"});
+    EXPECT_FALSE(sys::CanCreateFilesIn(folder.File("missing")));
+    EXPECT_FALSE(sys::CanCreateFilesIn(folder.File("a file")));
+
+    EXPECT_TRUE(sys::CreateFolders(folder.File("one/two/")));
+    EXPECT_TRUE(sys::CanCreateFilesIn(folder.File("one/two")));
+    EXPECT_FALSE(sys::CreateFolders(folder.File("a file/below")));
+}
+
+#ifndef _WIN32
+TEST(SystemFolders, UserSettingsFollowTheXdgRule) {
+    const auto rootWith = [](const char* config, const char* home) {
+        config ? ::setenv("XDG_CONFIG_HOME", config, 1) : ::unsetenv("XDG_CONFIG_HOME");
+        home ? ::setenv("HOME", home, 1) : ::unsetenv("HOME");
+        return sys::UserSettingsRoot();
+    };
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string keptConfig = savedConfig ? savedConfig : "", keptHome = savedHome ? savedHome : "";
+    EXPECT_EQ(rootWith("/x/conf", "/home/u"), "/x/conf/");
+    EXPECT_EQ(rootWith("relative", "/home/u/"), "/home/u/.config/");  // a relative one is ignored
+    EXPECT_EQ(rootWith(nullptr, "/home/u"), "/home/u/.config/");
+    EXPECT_EQ(rootWith(nullptr, nullptr), "");
+    rootWith(savedConfig ? keptConfig.c_str() : nullptr, savedHome ? keptHome.c_str() : nullptr);
+}
+#else
+TEST(SystemFolders, UserSettingsLieInTheApplicationDataFolder) {
+    const std::string root = sys::UserSettingsRoot();
+    ASSERT_FALSE(root.empty());
+    EXPECT_EQ(root.back(), '\\');
+    EXPECT_TRUE(sys::CanCreateFilesIn(root)) << root;
+}
+#endif
 
 }  // namespace
 }  // namespace tarbelo

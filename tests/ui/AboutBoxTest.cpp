@@ -81,6 +81,28 @@ TEST(LinkField, AddressesAndTargets) {
     EXPECT_EQ(program.Target(), "");
 }
 
+TEST(LinkField, OnlyAPlainAddressBecomesAMailLink) {
+    const struct {
+        const char* address;
+        bool opens;
+    } cases[] = {
+        {"a.b_c%d+e-f@mail-1.example.org", true},
+        {"someone@example.org?subject=x&body=y", false},
+        {"someone@example.org\" \"C:\\x.exe", false},
+        {"some one@example.org", false},
+        {"someone", false},
+        {"@example.org", false},
+        {"someone@", false},
+        {"a@b@c", false},
+        {"ユーザー@example.org", false},
+    };
+    for (const auto& c : cases) {
+        const LinkField mail = LinkField::Mail(c.address);
+        EXPECT_EQ(mail.Text(), c.address);
+        EXPECT_EQ(mail.Target(), c.opens ? std::string("mailto:") + c.address : "") << c.address;
+    }
+}
+
 TEST(LinkField, ALeftClickOpensAndLeavesItIdle) {
     LinkField link = LinkField::HomePage("http://example.org/");
     link.MouseDown(MouseButton::Left, {5, 5});

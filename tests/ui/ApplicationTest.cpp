@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     int exitCode = 0;
     Trail log;
     test::FakePlatform* system = nullptr;
+    test::FakePlatform* dialogs = nullptr;
+    std::optional<std::string> autoStartCommand;  // a log-on entry, when the platform has one
     PopupEvents* events = nullptr;
 
     bool AcquireSingleInstance(const std::string& name) override {
@@ -60,7 +63,18 @@ public:
         system = made.get();
         return made;
     }
-    std::unique_ptr<Dialogs> MakeDialogs() override { return Make<Dialogs>("dialogs"); }
+    std::unique_ptr<Dialogs> MakeDialogs() override {
+        auto made = std::make_unique<Logged>(log, "dialogs");
+        log.push_back("make dialogs");
+        dialogs = made.get();
+        return made;
+    }
+    std::unique_ptr<AutoStartEntry> MakeAutoStartEntry() override {
+        if (!autoStartCommand) return nullptr;
+        auto entry = std::make_unique<test::FakeEntry>();
+        entry->command = autoStartCommand;
+        return entry;
+    }
     std::string ExecutablePath() override { return "C:\\Apps\\tarbelo.exe"; }
     int RunMessageLoop() override {
         log.push_back("RunMessageLoop");
@@ -109,6 +123,18 @@ TEST(Application, ThePopupsEventsReachTheController) {
         ASSERT_NE(frontEnd.events, nullptr);
         frontEnd.events->OnMenuCommand(MenuCommand::Exit);
         EXPECT_TRUE(frontEnd.system->ended);
+    }
+}
+
+TEST(Application, TheFrontEndsLogOnEntryReachesTheConfigurationDialog) {
+    for (const bool hasEntry : {false, true}) {
+        FakeFrontEnd frontEnd;
+        if (hasEntry) frontEnd.autoStartCommand = "\"C:\\Apps\\tarbelo.exe\"";
+        Application application(frontEnd);
+        application.Start();
+        frontEnd.events->OnMenuCommand(MenuCommand::Config);
+        ASSERT_TRUE(frontEnd.dialogs->configShown);
+        EXPECT_EQ(frontEnd.dialogs->configShown->startWithSystem, hasEntry);
     }
 }
 

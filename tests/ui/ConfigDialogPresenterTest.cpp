@@ -69,6 +69,7 @@ public:
         calls.push_back("capture");
         return captureAnswer;
     }
+    void RefuseHotKey(const std::string& message) override { calls.push_back("refuse " + message); }
     void OpenHelp(HelpTopic topic) override { calls.push_back("help " + std::to_string(static_cast<int>(topic))); }
     void Close() override { calls.push_back("close"); }
 
@@ -111,7 +112,7 @@ TEST_F(ConfigDialogPresenterTest, OpeningLoadsTheControlsTheFirstPageAndThePrevi
 TEST_F(ConfigDialogPresenterTest, OkReadsTheEditedControlsBackAndCancelKeepsEverything) {
     Open();
     view.hotKey = HotKey{Key::F2, {.ctrl = true}};  // as the user left the controls
-    view.checks = ConfigChecks{true, false, false};
+    view.checks = ConfigChecks{true, false, false, true};
     view.fontAnswer = values.digitFont;
     view.fontAnswer->size = 20;
     presenter.OnButton(ConfigButton::DigitFont);
@@ -122,6 +123,7 @@ TEST_F(ConfigDialogPresenterTest, OkReadsTheEditedControlsBackAndCancelKeepsEver
     expected.valueRecycle = true;
     expected.noDirectEnter = false;
     expected.showMemorySign = false;
+    expected.startWithSystem = true;
     expected.digitFont.size = 20;
     EXPECT_EQ(presenter.Result(), expected);
     EXPECT_EQ(view.calls.back(), "close");
@@ -136,6 +138,21 @@ TEST_F(ConfigDialogPresenterTest, OkReadsTheEditedControlsBackAndCancelKeepsEver
     EXPECT_EQ(cancelled.Result(), std::nullopt);
     cancelled.OnButton(ConfigButton::Help);  // nothing once closed
     EXPECT_EQ(other.calls.back(), "close");
+}
+
+TEST_F(ConfigDialogPresenterTest, OkWithAKeyEveryProgramNeedsRefusesItAndStaysOpenOnTheHotKeyPage) {
+    Open();
+    view.hotKey = HotKey{Key::A, {.shift = true}};
+    presenter.OnButton(ConfigButton::Ok);
+    EXPECT_FALSE(presenter.Closed());
+    EXPECT_EQ(presenter.Result(), std::nullopt);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{
+                              "page 0", "refuse このキーをホットキーにすると、ほかのプログラムでこのキーが使えなくなります。\r\n"
+                                        "Ctrl か Alt と組み合わせてください。"}));
+    view.hotKey = HotKey{Key::A, {.shift = true, .ctrl = true}};
+    presenter.OnButton(ConfigButton::Ok);
+    ASSERT_TRUE(presenter.Result());
+    EXPECT_EQ(presenter.Result()->hotKey, view.hotKey);
 }
 
 TEST_F(ConfigDialogPresenterTest, TheHotKeyButtonsChangeOnlyTheControl) {

@@ -121,5 +121,37 @@ TEST(ConfigDialog, CaptureIgnoresModifiersAloneAndTakesAnyOtherKeyWithTheModifie
     EXPECT_EQ(CaptureKey(Key::Q, {.alt = true}), (HotKey{Key::Q, {.alt = true}}));
 }
 
+TEST(ConfigDialog, AKeyThatTypesOrMovesTheCaretNeedsCtrlAltOrWin) {
+    const Modifiers none{}, shift{.shift = true}, ctrl{.ctrl = true}, alt{.alt = true}, win{.win = true};
+    const struct {
+        std::uint16_t code;
+        const char* name;
+    } everyProgramsKeys[] = {
+        {'A', "A"}, {'Z', "Z"}, {'0', "0"}, {'9', "9"}, {0x20, "Space"}, {0x0D, "Enter"}, {0x1B, "Esc"},
+        {0x09, "Tab"}, {0x08, "Backspace"}, {0x2E, "Delete"}, {0x25, "Left"}, {0x24, "Home"},
+        {0x60, "keypad 0"}, {0x6B, "keypad +"}, {0xBA, "; :"}, {0xC0, "` ~"}, {0xDB, "[ {"}, {0xDE, "' \""},
+        {0xDF, "OEM 8"}, {0xE2, "< >"},
+    };
+    for (const auto& k : everyProgramsKeys) {
+        const Key key = static_cast<Key>(k.code);
+        EXPECT_TRUE(TakesAKeyFromEveryProgram(HotKey{key, none})) << k.name;
+        EXPECT_TRUE(TakesAKeyFromEveryProgram(HotKey{key, shift})) << "Shift+" << k.name;
+        for (const Modifiers& with : {ctrl, alt, win})
+            EXPECT_FALSE(TakesAKeyFromEveryProgram(HotKey{key, with})) << "Ctrl, Alt or Win+" << k.name;
+    }
+    const struct {
+        std::uint16_t code;
+        const char* name;
+    } aloneIsFine[] = {
+        {0, "no hot key"}, {0x70, "F1"}, {0x87, "F24"}, {0x13, "Pause"}, {0x91, "Scroll Lock"}, {0x5D, "Apps"},
+        {0xC1, "past the OEM keys"},
+    };
+    for (const auto& k : aloneIsFine) {
+        const Key key = static_cast<Key>(k.code);
+        EXPECT_FALSE(TakesAKeyFromEveryProgram(HotKey{key, none})) << k.name;
+        EXPECT_FALSE(TakesAKeyFromEveryProgram(HotKey{key, shift})) << "Shift+" << k.name;
+    }
+}
+
 }  // namespace
 }  // namespace tarbelo

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "StartWithSystem.h"
 #include "Dialogs.h"
 #include "Keys.h"
 #include "Menus.h"
@@ -285,6 +286,29 @@ inline KeyPress FakeKeyPress(Key key, bool ctrl) {
     }
     return press;
 }
+
+// A log-on entry in memory; writes and removals are logged, "(removed)" for a removal.
+class FakeEntry final : public AutoStartEntry {
+public:
+    std::optional<std::string> Read() override { return command; }
+    bool Write(const std::string& commandLine) override {
+        writes.push_back(commandLine);
+        if (refuse) return false;
+        command = commandLine;
+        return true;
+    }
+    bool Remove() override {
+        writes.push_back("(removed)");
+        if (refuse) return false;
+        command.reset();
+        return true;
+    }
+    bool PathsIgnoreCase() const override { return ignoreCase; }
+    std::optional<std::string> command;
+    std::vector<std::string> writes;
+    bool refuse = false;
+    bool ignoreCase = true;
+};
 
 inline void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);

@@ -118,5 +118,30 @@ TEST_F(PopupController_Config, RefusedSaveIsReportedOnceAndTheRestOfTheCommandIs
     EXPECT_EQ(controller.CurrentSettings().hotKey.key, Key::Q);  // in force for the run
 }
 
+TEST_F(PopupController_Config, TheStartAtLogOnBoxShowsTheEntryAndOkChangesIt) {
+    FakeEntry entry;
+    StartWithSystem start(entry, "C:\\Tools\\tarbelo.exe");
+    controller.SetStartWithSystem(&start);
+    entry.command = "\"C:\\Other\\tarbelo.exe\"";
+    Configure(std::nullopt);
+    EXPECT_FALSE(Shown().startWithSystem) << "another copy's entry counts as off";
+    EXPECT_TRUE(entry.writes.empty()) << "Cancel changes nothing";
+
+    ConfigValues values = Shown();
+    values.startWithSystem = true;
+    Configure(values);
+    EXPECT_EQ(entry.command, "\"C:\\Tools\\tarbelo.exe\"");
+    Configure(std::nullopt);
+    EXPECT_TRUE(Shown().startWithSystem);
+    EXPECT_EQ(Stored("Function", "StartWithSystem"), "(none)") << "the entry is the truth, not the file";
+
+    entry.refuse = true;
+    values.startWithSystem = false;
+    Configure(values);
+    EXPECT_EQ(platform.CallsStartingWith("ShowMessage"),
+              std::vector<std::string>{"ShowMessage(Windows の起動時に開始する設定を変更できません。|タルベロ|error)"});
+    EXPECT_EQ(controller.CurrentSettings().hotKey, values.hotKey) << "the rest of OK is done";
+}
+
 }  // namespace
 }  // namespace tarbelo::test

@@ -85,6 +85,8 @@ TEST_F(PopupController_Startup, StoredHotKeyIsMaskedBeforeRegistering) {
         {"[HotKey]\nModifier=15\n", "RegisterHotKey(Ctrl+Shift+Alt+32)"},
         {"[HotKey]\nVKCode=0x41\nModifier=3\n", "RegisterHotKey(Ctrl+Alt+65)"},
         {"[HotKey]\nVKCode=-1\nModifier=-8\n", "RegisterHotKey(255)"},
+        // A key the dialogs refuse alone: the file is the user's choice.
+        {"[HotKey]\nVKCode=65\nModifier=0\n", "RegisterHotKey(65)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -94,6 +96,7 @@ TEST_F(PopupController_Startup, StoredHotKeyIsMaskedBeforeRegistering) {
         PopupController started(fresh.Platform(), startedStore);
         started.Start();
         EXPECT_EQ(fresh.CallsStartingWith("RegisterHotKey"), std::vector<std::string>{c.registered});
+        EXPECT_EQ(folder.Get("tarbelo.Ini"), std::string("[System]\nVersion=1022400\n") + c.settings);
     }
 }
 

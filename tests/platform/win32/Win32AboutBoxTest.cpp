@@ -125,9 +125,11 @@ TEST_F(Win32AboutBoxTest, MenuModeIsTheTopPanelOnlyAndOkClosesIt) {
         EXPECT_EQ(Text(GetDlgItem(box, id::kMailAddress)), "someone@example.org");
         EXPECT_EQ(Text(GetDlgItem(box, id::kHomePage)), "https://example.org/tarbelo/");
         EXPECT_EQ(Text(GetDlgItem(box, id::kOk)), "OK");
+        // The design's size, or larger where the face in use needs it.
         const SIZE client = ClientSize(box);
-        EXPECT_EQ(client.cx, Scaled(box, 425));
-        EXPECT_EQ(client.cy, Scaled(box, 96));
+        EXPECT_GE(client.cx, Scaled(box, 425));
+        EXPECT_GE(client.cy, Scaled(box, 96));
+        EXPECT_LT(client.cy, Scaled(box, 150)) << "the top panel only";
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(box, id::kMemo)));
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(box, id::kCaution)));
         EXPECT_EQ(GetFocus(), GetDlgItem(box, id::kOk));
@@ -159,8 +161,8 @@ TEST_F(Win32AboutBoxTest, MenuModeIsTheTopPanelOnlyAndOkClosesIt) {
 TEST_F(Win32AboutBoxTest, FirstRunShowsTheWholeBoxAndClosesItself) {
     script_.steps.emplace_back([](HWND box) {
         const SIZE client = ClientSize(box);
-        EXPECT_EQ(client.cx, Scaled(box, 425));
-        EXPECT_EQ(client.cy, Scaled(box, 279));
+        EXPECT_GE(client.cx, Scaled(box, 425));
+        EXPECT_GE(client.cy, Scaled(box, 279));
         // Not hidden as in menu mode; the box itself may not be on the screen yet at this tick.
         EXPECT_NE(GetWindowLongW(GetDlgItem(box, id::kMemo), GWL_STYLE) & WS_VISIBLE, 0);
         const std::string memo = Text(GetDlgItem(box, id::kMemo));
@@ -267,6 +269,72 @@ TEST_F(Win32AboutBoxTest, UnsetAddressesShowNotSetAndOpenNothing) {
     AboutBox box(AboutMode::Menu);
     box.SetContacts("", "");
     EXPECT_TRUE(ShowWin32AboutBox(GetModuleHandleW(nullptr), nullptr, std::move(box), actions_));
+    EXPECT_FALSE(script_.hung);
+}
+
+RECT RectIn(HWND box, int control) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(box, control), &r);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The text's extent in the font the control was given.
+SIZE TextExtent(HWND control) {
+    wchar_t text[512] = {};
+    const int length = GetWindowTextW(control, text, 512);
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size;
+}
+
+// Long contact addresses and whatever face this system gives: every text whole, nothing over
+// its neighbour, the memo scrolling where its text is taller than it.
+TEST_F(Win32AboutBoxTest, EveryTextFitsItsControlAndNothingOverlaps) {
+    script_.steps.emplace_back([](HWND box) {
+        RECT client{};
+        GetClientRect(box, &client);
+        const int top[] = {id::kIcon,  id::kTitle,    id::kCopyright, id::kMailLabel, id::kMailAddress,
+                           id::kUrlLabel, id::kHomePage, id::kLogo,      id::kInside,    id::kOk};
+        for (int control : top) {
+            const RECT r = RectIn(box, control);
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+                << "control " << control << " leaves the box";
+            if (control == id::kIcon || control == id::kLogo) continue;
+            const SIZE text = TextExtent(GetDlgItem(box, control));
+            EXPECT_GE(r.right - r.left, text.cx) << "control " << control << " cuts its text";
+            EXPECT_GE(r.bottom - r.top, text.cy) << "control " << control << " cuts its text";
+        }
+        for (int a : top)
+            for (int b : top) {
+                RECT both{};
+                const RECT ra = RectIn(box, a), rb = RectIn(box, b);
+                EXPECT_TRUE(a == b || !IntersectRect(&both, &ra, &rb)) << "controls " << a << " and " << b << " overlap";
+            }
+        for (int button : {id::kCaution, id::kHistory})
+            EXPECT_GT(RectIn(box, button).right - RectIn(box, button).left, TextExtent(GetDlgItem(box, button)).cx);
+        HWND memo = GetDlgItem(box, id::kMemo);
+        RECT format{};
+        SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        const LRESULT lines = SendMessageW(memo, EM_GETLINECOUNT, 0, 0);
+        const int lineHeight = TextExtent(memo).cy;
+        if (lines * lineHeight > format.bottom - format.top) {
+            EXPECT_NE(GetWindowLongW(memo, GWL_STYLE) & WS_VSCROLL, 0) << lines << " lines, no scroll bar";
+        }
+        EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(box, GetDlgItem(box, id::kHomePage), FALSE)), id::kMemo);
+        EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "the first-run box has a taskbar button of its own";
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    AboutBox box(AboutMode::FirstRun, names::kProgramVersion, 0);
+    box.SetContacts("a.rather.long.address.for.reports@mail.example.org",
+                    "https://example.org/a/rather/long/path/to/the/tarbelo/home/page/");
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(ShowWin32AboutBox(GetModuleHandleW(nullptr), owner, std::move(box), actions_));
+    DestroyWindow(owner);
     EXPECT_FALSE(script_.hung);
 }
 

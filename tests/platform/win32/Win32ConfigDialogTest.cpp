@@ -63,7 +63,20 @@ private:
     UINT_PTR timer_ = 0;
 };
 
+// The message that refuses a hot key, over owner.
+bool FindRefusal(HWND owner, HWND* found) {
+    HWND box = FindWindowW(L"#32770", L"\u30BF\u30EB\u30D9\u30ED");  // タルベロ
+    if (!box || GetWindow(box, GW_OWNER) != owner || !IsWindowVisible(box)) return false;
+    if (found) *found = box;
+    return true;
+}
+
 WORD ShownHotKey(HWND control) { return LOWORD(SendMessageW(control, HKM_GETHOTKEY, 0, 0)); }
+std::wstring TextOf(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
 bool Checked(HWND control) { return SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 void Click(HWND control) { SendMessageW(control, BM_CLICK, 0, 0); }
 RECT ClientRectOf(HWND hwnd, HWND in) {
@@ -226,7 +239,7 @@ TEST_F(Win32Config, StoredAltQShowsAsAltQAndAChangedHotKeyAndOptionComeBackConve
     const bool ok = Run({[&] {
         if (!Open()) return false;
         EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), 0x0451);  // Alt+Q, not Shift+Q
-        SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, MAKEWORD('Q', HOTKEYF_SHIFT), 0);
+        SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, MAKEWORD(VK_F5, HOTKEYF_SHIFT), 0);
         Click(Control(id::kValueRecycle));
         // Enter is the OK button's wherever the focus is.
         SetFocus(Control(id::kValueRecycle));
@@ -234,12 +247,37 @@ TEST_F(Win32Config, StoredAltQShowsAsAltQAndAChangedHotKeyAndOptionComeBackConve
         return true;
     }});
     EXPECT_TRUE(ok);
-    EXPECT_EQ(values_.hotKey, (HotKey{Key::Q, {.shift = true}}));
+    EXPECT_EQ(values_.hotKey, (HotKey{Key::F5, {.shift = true}}));
     EXPECT_FALSE(values_.valueRecycle);
     EXPECT_TRUE(values_.noDirectEnter);
     ApplyTo(values_, settings);
-    EXPECT_EQ(StoredKeyCode(settings.hotKey), 81);
+    EXPECT_EQ(StoredKeyCode(settings.hotKey), VK_F5);
     EXPECT_EQ(StoredModifiers(settings.hotKey.mods), 4);
+}
+
+TEST_F(Win32Config, TheStartWithWindowsBoxShowsItsValueWithATooltipAndOkGivesItBack) {
+    values_.startWithSystem = true;
+    const bool ok = Run({[&] {
+        if (!Open()) return false;
+        HWND box = Control(id::kStartWithSystem);
+        EXPECT_TRUE(Checked(box));
+        EXPECT_EQ(GetParent(box), dialog_.Page(2)) << "on the function page";
+        EXPECT_EQ(TextOf(box), L"Windows \u306E\u8D77\u52D5\u6642\u306B\u958B\u59CB\u3059\u308B(&W)");
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = GetParent(box);
+        tool.uId = reinterpret_cast<UINT_PTR>(box);
+        tool.uFlags = TTF_IDISHWND;
+        HWND tips = nullptr;
+        for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) != nullptr;)
+            if (GetWindow(w, GW_OWNER) == dialog_.hwnd()) tips = w;
+        EXPECT_TRUE(tips && SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) << "no tooltip";
+        Click(box);
+        Click(Control(IDOK));
+        return true;
+    }});
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(values_.startWithSystem);
 }
 
 TEST_F(Win32Config, CancelEscAndTheCloseBoxLeaveEveryValueAsItWas) {
@@ -397,13 +435,25 @@ TEST_F(Win32Config, TheSpecialKeyButtonTakesTheNextKeyWithItsModifiers) {
         EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), 0x0451);
         return true;
     },
-    // Esc alone is taken too; the close box changes nothing.
+    // Esc alone would be every program's Esc: refused with a message, and the dialog waits for
+    // another key; F5 alone is taken. The close box changes nothing.
     openCapture, findCapture, [&] {
         PostMessageW(capture, WM_KEYDOWN, VK_ESCAPE, 0);
         return true;
     }, [&] {
+        HWND warning = nullptr;
+        if (!FindRefusal(capture, &warning)) return false;
+        EXPECT_TRUE(IsWindow(capture));
+        PostMessageW(warning, WM_COMMAND, IDOK, 0);
+        return true;
+    }, [&] {
+        if (FindRefusal(capture, nullptr)) return false;
+        EXPECT_TRUE(IsWindowVisible(capture));
+        PostMessageW(capture, WM_KEYDOWN, VK_F5, 0);
+        return true;
+    }, [&] {
         if (IsWindow(capture)) return false;
-        EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), VK_ESCAPE);
+        EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), VK_F5);
         EXPECT_TRUE(Open());
         return true;
     }, openCapture, findCapture, [&] {
@@ -411,12 +461,36 @@ TEST_F(Win32Config, TheSpecialKeyButtonTakesTheNextKeyWithItsModifiers) {
         return true;
     }, [&] {
         if (IsWindow(capture)) return false;
-        EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), VK_ESCAPE);
+        EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), VK_F5);
         Click(Control(IDOK));
         return true;
     }});
     EXPECT_TRUE(ok);
-    EXPECT_EQ(values_.hotKey, (HotKey{Key::Escape, {}}));
+    EXPECT_EQ(values_.hotKey, (HotKey{Key::F5, {}}));
+}
+
+TEST_F(Win32Config, OkWithAKeyEveryProgramNeedsWarnsAndKeepsTheDialogOpen) {
+    HWND warning = nullptr;
+    const bool ok = Run({[&] {
+        if (!Open()) return false;
+        ShowWindow(dialog_.Page(0), SW_HIDE);
+        SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, MAKEWORD('A', HOTKEYF_SHIFT), 0);
+        PostMessageW(Control(IDOK), BM_CLICK, 0, 0);
+        return true;
+    }, [&] { return FindRefusal(dialog_.hwnd(), &warning); }, [&] {
+        PostMessageW(warning, WM_COMMAND, IDOK, 0);
+        return true;
+    }, [&] {
+        if (FindRefusal(dialog_.hwnd(), nullptr)) return false;
+        EXPECT_TRUE(Open());
+        EXPECT_EQ(VisiblePage(), 0);
+        EXPECT_EQ(GetFocus(), Control(id::kHotKey));
+        SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, MAKEWORD('A', HOTKEYF_SHIFT | HOTKEYF_CONTROL), 0);
+        Click(Control(IDOK));
+        return true;
+    }});
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(values_.hotKey, (HotKey{Key::A, {.shift = true, .ctrl = true}}));
 }
 
 TEST_F(Win32Config, CaptureDialogAloneTakesCtrlShiftSpaceAfterTheModifiers) {

@@ -15,6 +15,8 @@
 #include "Win32App.h"
 #include "Win32KeyPress.h"
 #include "Win32PopupWindow.h"
+#include "Win32RunKey.h"
+#include "Win32Strings.h"
 #include "Win32WindowSystem.h"
 #include "Win32DesktopFixture.h"
 
@@ -191,6 +193,46 @@ TEST(Win32App, SecondInstanceIsRefusedUntilTheFirstReleases) {
     first.ReleaseSingleInstance();
     EXPECT_TRUE(second.AcquireSingleInstance(name));
     second.ReleaseSingleInstance();
+}
+
+// The real registry of the Wine prefix, under a value name of the test's own.
+TEST(Win32RunKey, TheRunValueIsWrittenReadAndRemovedAndDecidesStartWithSystem) {
+    Win32RunKey key("TarbeloTest");
+    ASSERT_TRUE(key.Remove());
+    EXPECT_EQ(key.Read(), std::nullopt);
+    const std::string exe = "C:\\Program Files\\タルベロ 1\\tarbelo.exe";
+    StartWithSystem start(key, exe);
+    EXPECT_FALSE(start.IsOn());
+
+    ASSERT_TRUE(start.Set(true));
+    EXPECT_EQ(key.Read(), "\"C:\\Program Files\\タルベロ 1\\tarbelo.exe\"");
+    wchar_t raw[MAX_PATH] = {};
+    DWORD size = sizeof raw;
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"TarbeloTest",
+                           RRF_RT_REG_SZ, nullptr, raw, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::wstring(raw), L"\"C:\\Program Files\\\u30BF\u30EB\u30D9\u30ED 1\\tarbelo.exe\"");
+
+    // Another copy's value counts as off; ticking the box points it at this copy.
+    ASSERT_TRUE(key.Write("\"D:\\Tools\\tarbelo.exe\" /x"));
+    EXPECT_FALSE(start.IsOn());
+    ASSERT_TRUE(start.Set(true));
+    EXPECT_TRUE(start.IsOn());
+
+    ASSERT_TRUE(start.Set(false));
+    EXPECT_EQ(key.Read(), std::nullopt);
+    EXPECT_TRUE(key.Remove()) << "removing a value that is not there succeeds";
+
+    // A value with variables is read as the shell starts it.
+    const std::wstring expandable = L"\"%SystemRoot%\\tarbelo.exe\"";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"TarbeloTest",
+                              REG_EXPAND_SZ, expandable.c_str(), static_cast<DWORD>((expandable.size() + 1) * 2)),
+              ERROR_SUCCESS);
+    wchar_t windows[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"SystemRoot", windows, MAX_PATH);
+    EXPECT_EQ(key.Read(), "\"" + Narrow(windows) + "\\tarbelo.exe\"");
+
+    EXPECT_TRUE(key.Remove());
 }
 
 }  // namespace
