@@ -18,6 +18,7 @@ USES = {
     "settings": ["system", "names"],
     "ui": ["engine", "settings"],
     "platform/win32": ["ui"],
+    "platform/linux/x11": ["ui"],
     "tools/keyscript": ["settings"],
     "tools/cli": ["ui", "tools/keyscript"],
     "tools/e2e": ["names", "system", "tools/keyscript"],

@@ -1,0 +1,137 @@
+#include "X11HotKey.h"
+
+#include <X11/keysym.h>
+#include <poll.h>
+
+#include "X11TestSession.h"
+
+namespace tarbelo::x11 {
+namespace {
+
+using namespace test;
+
+const HotKey kCtrlAltT{Key::T, {.ctrl = true, .alt = true}};
+
+// Presses of the hot key seen within the time.
+int PressesWithin(X11HotKey& hotKey, std::chrono::milliseconds time) {
+    int presses = 0;
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd fd{hotKey.FileDescriptor(), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left.count()));
+        EXPECT_TRUE(hotKey.Dispatch([&] { ++presses; }));
+    }
+    return presses;
+}
+
+TEST(X11HotKey_KeysymOfKey, NamesTheUsKeyOfEachKindOfVirtualKey) {
+    const struct {
+        Key key;
+        std::uint32_t keysym;
+    } cases[] = {
+        {Key::A, XK_a},          {Key::Z, XK_z},           {Key::D0, XK_0},
+        {Key::D9, XK_9},         {Key::Numpad7, XK_KP_7},  {Key::F1, XK_F1},
+        {Key::F24, XK_F24},      {Key::Space, XK_space},   {Key::PageDown, XK_Next},
+        {Key::Divide, XK_KP_Divide}, {Key::Oem3, XK_grave}, {Key::Oem7, XK_apostrophe},
+        {Key::Oem102, XK_less},  {static_cast<Key>(0x07), 0}, {static_cast<Key>(0xFF), 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeysymOfKey(c.key), c.keysym) << "virtual key 0x" << std::hex
+                                                << static_cast<unsigned>(c.key);
+    }
+}
+
+TEST(X11HotKey, FiresOncePerPressWhateverLockKeysAreOnWithAnEditorInFront) {
+    TARBELO_REQUIRE_X();
+    auto hotKey = X11HotKey::Open();
+    ASSERT_TRUE(hotKey);
+    ASSERT_TRUE(hotKey->Grab(kCtrlAltT));
+    TestApp terminal({"xterm"});
+    FakeKeyboard keyboard;
+    const struct {
+        const char* state;
+        std::vector<std::uint32_t> toggles;  // lock keys pressed before, and again after
+    } states[] = {
+        {"no lock", {}},
+        {"NumLock", {XK_Num_Lock}},
+        {"CapsLock", {XK_Caps_Lock}},
+        {"NumLock and CapsLock", {XK_Num_Lock, XK_Caps_Lock}},
+    };
+    for (const auto& s : states) {
+        for (std::uint32_t lock : s.toggles) keyboard.Tap(lock);
+        if (!s.toggles.empty()) {
+            ASSERT_NE(keyboard.State() & 0xff, 0) << s.state;
+        }
+        keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L});
+        EXPECT_EQ(PressesWithin(*hotKey, 150ms), 1) << s.state;
+        // Other modifiers are another combination.
+        keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L, XK_Shift_L});
+        keyboard.Tap(XK_t, {XK_Control_L});
+        EXPECT_EQ(PressesWithin(*hotKey, 100ms), 0) << s.state;
+        for (std::uint32_t lock : s.toggles) keyboard.Tap(lock);
+    }
+    hotKey->Ungrab();
+    keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L});
+    EXPECT_EQ(PressesWithin(*hotKey, 100ms), 0) << "after Ungrab";
+}
+
+TEST(X11HotKey, AHeldKeyIsOnePressAndTheNextPressIsAnother) {
+    TARBELO_REQUIRE_X();
+    auto hotKey = X11HotKey::Open();
+    ASSERT_TRUE(hotKey);
+    ASSERT_TRUE(hotKey->Grab({Key::F9, {}}));
+    FakeKeyboard keyboard;
+    keyboard.Press(XK_F9);
+    // Past the server's autorepeat delay (660 ms), several repeats arrive.
+    EXPECT_EQ(PressesWithin(*hotKey, 1200ms), 1);
+    keyboard.Release(XK_F9);
+    keyboard.Tap(XK_F9);
+    EXPECT_EQ(PressesWithin(*hotKey, 150ms), 1);
+}
+
+TEST(X11HotKey, ACombinationAnotherClientHoldsFailsAndLeavesNoPartialGrab) {
+    TARBELO_REQUIRE_X();
+    FakeKeyboard keyboard;
+    XConnection& other = keyboard.Connection();
+    const xcb_keycode_t t = keyboard.KeycodeOf(XK_t);
+    // The other client holds only the CapsLock variant, which the grab meets after others.
+    const std::uint16_t ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+    ASSERT_EQ(xcb_request_check(other.Get(),
+                                xcb_grab_key_checked(other.Get(), 1, other.Root(),
+                                                     ctrlAlt | XCB_MOD_MASK_LOCK, t,
+                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+              nullptr);
+    auto hotKey = X11HotKey::Open();
+    ASSERT_TRUE(hotKey);
+    EXPECT_FALSE(hotKey->Grab(kCtrlAltT));
+
+    // Nothing of the failed grab stays: a third client gets the plain combination.
+    auto third = XConnection::Open();
+    xcb_generic_error_t* error = xcb_request_check(
+        third->Get(), xcb_grab_key_checked(third->Get(), 1, third->Root(), ctrlAlt, t,
+                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    EXPECT_EQ(error, nullptr) << "the failed grab left a variant grabbed";
+    std::free(error);
+
+    // Once the others let go, the same object grabs it.
+    xcb_ungrab_key(other.Get(), t, other.Root(), ctrlAlt | XCB_MOD_MASK_LOCK);
+    other.Sync();
+    third.reset();
+    EXPECT_TRUE(hotKey->Grab(kCtrlAltT));
+    keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L});
+    EXPECT_EQ(PressesWithin(*hotKey, 150ms), 1);
+}
+
+TEST(X11HotKey, AKeyTheKeyboardLacksIsRefused) {
+    TARBELO_REQUIRE_X();
+    auto hotKey = X11HotKey::Open();
+    ASSERT_TRUE(hotKey);
+    EXPECT_FALSE(hotKey->Grab({static_cast<Key>(0x07), {.ctrl = true}}));
+    EXPECT_FALSE(hotKey->Grab({Key::None, {}}));
+}
+
+}  // namespace
+}  // namespace tarbelo::x11
