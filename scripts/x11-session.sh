@@ -53,7 +53,7 @@ wait_for() {
 }
 
 start_xvfb() {
-    command -v Xvfb >/dev/null || { echo "Xvfb is not installed (Debian package xvfb)"; return 1; }
+    command -v Xvfb >/dev/null || { display="Xvfb is not installed (Debian package xvfb)"; return 1; }
     local range=${TARBELO_XVFB_DISPLAYS:-100-199} size=${TARBELO_DESKTOP_SIZE:-1280x800}
     local first=${range%-*} last=${range#*-} n pid
     for ((n = first; n <= last; n++)); do
@@ -66,12 +66,12 @@ start_xvfb() {
         wait_for 200 eval '[[ -s $state/displayfd ]] || ! kill -0 $pid 2>/dev/null' || true
         if [[ -s $state/displayfd ]] && kill -0 "$pid" 2>/dev/null; then
             pids+=("$pid")
-            echo ":$n"
+            display=":$n"
             return 0
         fi
         kill -KILL "$pid" 2>/dev/null || true
     done
-    echo "no free display in $range (or Xvfb failed: $(tail -n 1 "$state/xvfb.log" 2>/dev/null))"
+    display="no free display in $range (or Xvfb failed: $(tail -n 1 "$state/xvfb.log" 2>/dev/null))"
     return 1
 }
 
@@ -79,7 +79,9 @@ mkdir -m 700 "$state/runtime" "$state/config" "$state/cache"
 export XDG_RUNTIME_DIR=$state/runtime XDG_CONFIG_HOME=$state/config XDG_CACHE_HOME=$state/cache
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER NO_AT_BRIDGE
 
-if ! display=$(start_xvfb); then
+# Sets display to the new server's name, or to the reason there is none.
+display=
+if ! start_xvfb; then
     echo "x11-session: no X server: $display" >&2
     unset DISPLAY
     TARBELO_X11_UNAVAILABLE=$display "$@"
