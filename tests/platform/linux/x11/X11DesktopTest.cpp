@@ -14,10 +14,6 @@ namespace {
 
 using namespace test;
 
-std::vector<std::string> TerminalWritingLineTo(const std::string& file) {
-    return {"xterm", "-e", "sh", "-c", "IFS= read -r line && printf %s \"$line\" > " + file};
-}
-
 class X11DesktopTest : public testing::Test {
 protected:
     void SetUp() override {

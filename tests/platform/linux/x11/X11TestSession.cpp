@@ -86,6 +86,10 @@ std::uint32_t CardinalOf(XConnection& conn, xcb_window_t window, const char* nam
 
 }  // namespace
 
+std::vector<std::string> TerminalWritingLineTo(const std::string& file) {
+    return {"xterm", "-u8", "-e", "sh", "-c", "IFS= read -r line && printf %s \"$line\" > " + file};
+}
+
 xcb_window_t ClientWindowOf(XConnection& conn, pid_t pid) {
     for (xcb_window_t w : ClientList(conn)) {
         if (CardinalOf(conn, w, "_NET_WM_PID") == static_cast<std::uint32_t>(pid)) return w;

@@ -72,6 +72,9 @@ private:
     xcb_window_t window_ = 0;
 };
 
+// xterm writing the first line typed into it to the file (the line end left out), in UTF-8.
+std::vector<std::string> TerminalWritingLineTo(const std::string& file);
+
 // The _NET_WM_PID top-level window of pid among the window manager's clients; 0 when none.
 xcb_window_t ClientWindowOf(XConnection& conn, pid_t pid);
 // The window the window manager calls active; 0 when none.

@@ -34,11 +34,7 @@ struct Target {
 const std::map<std::string, std::string> kUtf8 = {{"LC_ALL", "en_US.UTF-8"}};
 
 const Target kTargets[] = {
-    {"xterm",
-     [](const std::string& file) -> std::vector<std::string> {
-         return {"xterm", "-u8", "-e", "sh", "-c", "IFS= read -r line && printf %s \"$line\" > " + file};
-     },
-     kUtf8, false},
+    {"xterm", TerminalWritingLineTo, kUtf8, false},
     {"mousepad (GTK 3)",
      [](const std::string& file) -> std::vector<std::string> { return {"mousepad", file}; }, kUtf8,
      true},
