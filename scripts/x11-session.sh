@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command inside a fresh X11 desktop session of its own, and ends the session after it:
 # Xvfb on a free display, a D-Bus session bus (the accessibility bus starts on demand through it),
-# openbox, and private runtime, configuration and cache folders. Exits with the command's status.
+# openbox, and private runtime, configuration, cache, data and state folders (no application
+# restores another run's session). Exits with the command's status.
 #
 #   x11-session.sh [--tray] -- COMMAND...
 #
@@ -75,8 +76,9 @@ start_xvfb() {
     return 1
 }
 
-mkdir -m 700 "$state/runtime" "$state/config" "$state/cache"
-export XDG_RUNTIME_DIR=$state/runtime XDG_CONFIG_HOME=$state/config XDG_CACHE_HOME=$state/cache
+mkdir -m 700 "$state/runtime" "$state/config" "$state/cache" "$state/data" "$state/state"
+export XDG_RUNTIME_DIR=$state/runtime XDG_CONFIG_HOME=$state/config XDG_CACHE_HOME=$state/cache \
+       XDG_DATA_HOME=$state/data XDG_STATE_HOME=$state/state
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER NO_AT_BRIDGE
 
 # Sets display to the new server's name, or to the reason there is none.

@@ -72,6 +72,11 @@ bool X11Desktop::WaitForFocus(xcb_window_t window, std::chrono::milliseconds tim
 
 bool X11Desktop::Activate(xcb_window_t window, std::chrono::milliseconds timeout) {
     if (HasInputFocus(window)) return true;
+    RequestActivation(window);
+    return WaitForFocus(window, timeout);
+}
+
+void X11Desktop::RequestActivation(xcb_window_t window) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -83,7 +88,6 @@ bool X11Desktop::Activate(xcb_window_t window, std::chrono::milliseconds timeout
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(conn_.Get());
-    return WaitForFocus(window, timeout);
 }
 
 void X11Desktop::MarkOffTaskbarAndPager(xcb_window_t window) {
@@ -95,7 +99,8 @@ void X11Desktop::MarkOffTaskbarAndPager(xcb_window_t window) {
     }
     xcb_change_property(conn_.Get(), XCB_PROP_MODE_REPLACE, window, stateAtom, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(states.size()), states.data());
-    xcb_flush(conn_.Get());
+    // The map comes on the toolkit's connection: the server must have the states first.
+    conn_.Sync();
 }
 
 Point X11Desktop::PointerPosition() {

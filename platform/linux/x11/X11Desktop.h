@@ -29,9 +29,13 @@ public:
     bool WaitForFocus(xcb_window_t window, std::chrono::milliseconds timeout);
     // Asks the window manager to activate the window (as a pager does, so that focus-stealing
     // prevention lets it) unless it has the focus, and waits (at most timeout) until it has.
+    // A window just mapped through another connection: sync that one first.
     bool Activate(xcb_window_t window, std::chrono::milliseconds timeout);
+    // The request alone, without waiting: for a window of our own just mapped.
+    void RequestActivation(xcb_window_t window);
     // Keeps a window off the taskbar and the pager: call before each map (the window manager
-    // drops _NET_WM_STATE when a window is withdrawn).
+    // drops _NET_WM_STATE when a window is withdrawn). The server has the states on return, so
+    // the map may come through another connection.
     void MarkOffTaskbarAndPager(xcb_window_t window);
 
     Point PointerPosition();
