@@ -11,7 +11,7 @@ packages=(
   libx11-dev libxtst-dev libxdamage-dev
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-xkb-dev libxcb-randr0-dev
   libxkbcommon-dev libatspi2.0-dev libglib2.0-dev
-  openbox dbus-daemon at-spi2-core mousepad xterm featherpad x11-xserver-utils
+  openbox tint2 dbus-daemon at-spi2-core mousepad xterm featherpad x11-xserver-utils
   fonts-ipafont-gothic locales
   fonts-dejavu-core fonts-droid-fallback
   clang-14 libclang-rt-14-dev llvm-14

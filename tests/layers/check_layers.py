@@ -22,6 +22,7 @@ USES = {
     "tools/keyscript": ["settings"],
     "tools/cli": ["ui", "tools/keyscript"],
     "tools/e2e": ["names", "system", "tools/keyscript"],
+    "tools/bench": ["platform/linux/x11"],
 }
 # What the tests of a layer may use beyond it: the key map's tests type through the drivers'
 # US layout.
