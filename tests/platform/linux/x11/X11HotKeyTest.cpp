@@ -12,10 +12,13 @@ using namespace test;
 
 const HotKey kCtrlAltT{Key::T, {.ctrl = true, .alt = true}};
 
-// Presses of the hot key seen within the time.
-int PressesWithin(X11HotKey& hotKey, std::chrono::milliseconds time) {
+// Presses of the hot key seen until `expected` came (at most a few seconds, for a loaded
+// machine) and for `more` after that, to see any surplus.
+int Presses(X11HotKey& hotKey, int expected, std::chrono::milliseconds more = 100ms) {
     int presses = 0;
-    const auto deadline = std::chrono::steady_clock::now() + time;
+    auto deadline = std::chrono::steady_clock::now() + 3s;
+    bool extra = expected == 0;
+    if (extra) deadline = std::chrono::steady_clock::now() + more;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -23,6 +26,10 @@ int PressesWithin(X11HotKey& hotKey, std::chrono::milliseconds time) {
         pollfd fd{hotKey.FileDescriptor(), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(left.count()));
         EXPECT_TRUE(hotKey.Dispatch([&] { ++presses; }));
+        if (!extra && presses >= expected) {
+            extra = true;
+            deadline = std::chrono::steady_clock::now() + more;
+        }
     }
     return presses;
 }
@@ -36,7 +43,8 @@ TEST(X11HotKey_KeysymOfKey, NamesTheUsKeyOfEachKindOfVirtualKey) {
         {Key::D9, XK_9},         {Key::Numpad7, XK_KP_7},  {Key::F1, XK_F1},
         {Key::F24, XK_F24},      {Key::Space, XK_space},   {Key::PageDown, XK_Next},
         {Key::Divide, XK_KP_Divide}, {Key::Oem3, XK_grave}, {Key::Oem7, XK_apostrophe},
-        {Key::Oem102, XK_less},  {static_cast<Key>(0x07), 0}, {static_cast<Key>(0xFF), 0},
+        {Key::Oem102, XK_less},  {Key::LeftWin, XK_Super_L}, {Key::PrintScreen, XK_Print},
+        {Key::Shift, 0},         {static_cast<Key>(0x07), 0}, {static_cast<Key>(0xFF), 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KeysymOfKey(c.key), c.keysym) << "virtual key 0x" << std::hex
@@ -66,16 +74,16 @@ TEST(X11HotKey, FiresOncePerPressWhateverLockKeysAreOnWithAnEditorInFront) {
             ASSERT_NE(keyboard.State() & 0xff, 0) << s.state;
         }
         keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L});
-        EXPECT_EQ(PressesWithin(*hotKey, 150ms), 1) << s.state;
+        EXPECT_EQ(Presses(*hotKey, 1), 1) << s.state;
         // Other modifiers are another combination.
         keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L, XK_Shift_L});
         keyboard.Tap(XK_t, {XK_Control_L});
-        EXPECT_EQ(PressesWithin(*hotKey, 100ms), 0) << s.state;
+        EXPECT_EQ(Presses(*hotKey, 0), 0) << s.state;
         for (std::uint32_t lock : s.toggles) keyboard.Tap(lock);
     }
     hotKey->Ungrab();
     keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L});
-    EXPECT_EQ(PressesWithin(*hotKey, 100ms), 0) << "after Ungrab";
+    EXPECT_EQ(Presses(*hotKey, 0), 0) << "after Ungrab";
 }
 
 TEST(X11HotKey, AHeldKeyIsOnePressAndTheNextPressIsAnother) {
@@ -86,10 +94,10 @@ TEST(X11HotKey, AHeldKeyIsOnePressAndTheNextPressIsAnother) {
     FakeKeyboard keyboard;
     keyboard.Press(XK_F9);
     // Past the server's autorepeat delay (660 ms), several repeats arrive.
-    EXPECT_EQ(PressesWithin(*hotKey, 1200ms), 1);
+    EXPECT_EQ(Presses(*hotKey, 1, 1200ms), 1);
     keyboard.Release(XK_F9);
     keyboard.Tap(XK_F9);
-    EXPECT_EQ(PressesWithin(*hotKey, 150ms), 1);
+    EXPECT_EQ(Presses(*hotKey, 1), 1);
 }
 
 TEST(X11HotKey, ACombinationAnotherClientHoldsFailsAndLeavesNoPartialGrab) {
@@ -122,7 +130,7 @@ TEST(X11HotKey, ACombinationAnotherClientHoldsFailsAndLeavesNoPartialGrab) {
     third.reset();
     EXPECT_TRUE(hotKey->Grab(kCtrlAltT));
     keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L});
-    EXPECT_EQ(PressesWithin(*hotKey, 150ms), 1);
+    EXPECT_EQ(Presses(*hotKey, 1), 1);
 }
 
 TEST(X11HotKey, AKeyTheKeyboardLacksIsRefused) {
