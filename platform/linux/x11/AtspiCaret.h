@@ -1,9 +1,10 @@
 // The caret of the application in front, from the accessibility bus (AT-SPI): the focused
 // accessible object is tracked from focus and caret events from start-up, so that a query at
-// hot-key time is one short round trip instead of a walk through the application's tree.
+// hot-key time is a few short round trips instead of a walk through the application's tree.
 //
-// Events are dispatched by GLib's default main context: Qt's event loop on Linux runs it; a
-// program without a GLib loop (a test) calls PumpEvents.
+// Events are dispatched by GLib's default main context: Qt's event loop on Linux runs it (its
+// GLib dispatcher, the default unless QT_NO_GLIB is set); a program without a GLib loop (a test)
+// calls PumpEvents.
 #pragma once
 
 #include <cstdint>

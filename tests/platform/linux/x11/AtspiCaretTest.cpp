@@ -2,10 +2,7 @@
 
 #include <X11/keysym.h>
 
-#include <thread>
-
 #include "TempFolder.h"
-#include "X11Desktop.h"
 #include "X11TestSession.h"
 
 namespace tarbelo {
