@@ -113,6 +113,14 @@ X11HotKey::X11HotKey(std::unique_ptr<XConnection> conn)
                                  XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
                                  XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
         nullptr));
+    // A client of the keyboard extension hears of map changes through it, not MappingNotify.
+    const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    const std::uint16_t parts = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+    xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, parts, parts, nullptr);
+    if (const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+        xkb && xkb->present) {
+        xkbEvent_ = xkb->first_event;
+    }
 }
 
 X11HotKey::~X11HotKey() { Ungrab(); }
@@ -247,6 +255,10 @@ bool X11HotKey::Dispatch(const std::function<void()>& onPress) {
             }
             break;
         default:
+            if (xkbEvent_ && (event->response_type & 0x7f) == xkbEvent_) {
+                const std::uint8_t type = reinterpret_cast<xcb_xkb_map_notify_event_t*>(event.get())->xkbType;
+                if (type == XCB_XKB_MAP_NOTIFY || type == XCB_XKB_NEW_KEYBOARD_NOTIFY) OnMappingChanged();
+            }
             break;
         }
     }

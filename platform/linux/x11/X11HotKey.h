@@ -58,6 +58,7 @@ private:
     HotKey hotKey_;
     Grabbed grabbed_;
     bool down_ = false;
+    std::uint8_t xkbEvent_ = 0;  // the keyboard extension's event code; 0 without it
 };
 
 }  // namespace tarbelo::x11

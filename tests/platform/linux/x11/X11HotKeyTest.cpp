@@ -3,7 +3,10 @@
 #include <X11/keysym.h>
 #include <poll.h>
 
+#include <algorithm>
+
 #include "X11TestSession.h"
+#include "XTestTyper.h"
 
 namespace tarbelo::x11 {
 namespace {
@@ -131,6 +134,52 @@ TEST(X11HotKey, ACombinationAnotherClientHoldsFailsAndLeavesNoPartialGrab) {
     EXPECT_TRUE(hotKey->Grab(kCtrlAltT));
     keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L});
     EXPECT_EQ(Presses(*hotKey, 1), 1);
+}
+
+TEST(X11HotKey, FollowsItsKeyWhenTheKeyboardMapChangesAndOutlivesADeliverysSpareKeycodes) {
+    TARBELO_REQUIRE_X();
+    auto hotKey = X11HotKey::Open();
+    ASSERT_TRUE(hotKey);
+    ASSERT_TRUE(hotKey->Grab({Key::F9, {.ctrl = true}}));
+    FakeKeyboard keyboard;
+    XConnection& conn = keyboard.Connection();
+
+    // A delivery maps a spare keycode for a character the map lacks, then clears it.
+    XTestTyper typer(conn);
+    EXPECT_TRUE(typer.Type("\xE2\x82\xAC"));
+    keyboard.Tap(XK_F9, {XK_Control_L});
+    EXPECT_EQ(Presses(*hotKey, 1), 1) << "after a delivery";
+
+    // F9 moves to another keycode, as a new layout may put it.
+    const xcb_keycode_t old = keyboard.KeycodeOf(XK_F9);
+    const xcb_setup_t* setup = xcb_get_setup(conn.Get());
+    auto mapping = TakeReply(xcb_get_keyboard_mapping_reply(
+        conn.Get(), xcb_get_keyboard_mapping(conn.Get(), setup->min_keycode,
+                                             static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
+        nullptr));
+    const int per = mapping->keysyms_per_keycode;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    xcb_keycode_t spare = 0;
+    for (int k = setup->max_keycode - setup->min_keycode; k >= 0 && !spare; --k) {
+        if (std::all_of(syms + k * per, syms + (k + 1) * per, [](xcb_keysym_t s) { return s == 0; })) {
+            spare = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+        }
+    }
+    ASSERT_NE(spare, 0);
+    const std::vector<xcb_keysym_t> oldSyms(syms + (old - setup->min_keycode) * per,
+                                            syms + (old - setup->min_keycode + 1) * per);
+    const std::vector<xcb_keysym_t> none(static_cast<std::size_t>(per), 0);
+    xcb_change_keyboard_mapping(conn.Get(), 1, old, static_cast<std::uint8_t>(per), none.data());
+    xcb_change_keyboard_mapping(conn.Get(), 1, spare, static_cast<std::uint8_t>(per), oldSyms.data());
+    conn.Sync();
+    EXPECT_EQ(Presses(*hotKey, 0), 0);  // reads the map's change
+    ASSERT_EQ(keyboard.KeycodeOf(XK_F9), spare);
+    keyboard.Tap(XK_F9, {XK_Control_L});
+    EXPECT_EQ(Presses(*hotKey, 1), 1) << "on its new keycode";
+
+    xcb_change_keyboard_mapping(conn.Get(), 1, spare, static_cast<std::uint8_t>(per), none.data());
+    xcb_change_keyboard_mapping(conn.Get(), 1, old, static_cast<std::uint8_t>(per), oldSyms.data());
+    conn.Sync();
 }
 
 TEST(X11HotKey, AKeyTheKeyboardLacksIsRefused) {
