@@ -55,12 +55,11 @@ TEST(X11HotKey_KeysymOfKey, NamesTheUsKeyOfEachKindOfVirtualKey) {
     }
 }
 
-TEST(X11HotKey, FiresOncePerPressWhateverLockKeysAreOnWithAnEditorInFront) {
+TEST(X11HotKey, FiresOncePerPressWhateverLockKeysAreOnAndWhicheverApplicationIsInFront) {
     TARBELO_REQUIRE_X();
     auto hotKey = X11HotKey::Open();
     ASSERT_TRUE(hotKey);
     ASSERT_TRUE(hotKey->Grab(kCtrlAltT));
-    TestApp terminal({"xterm"});
     FakeKeyboard keyboard;
     const struct {
         const char* state;
@@ -71,18 +70,25 @@ TEST(X11HotKey, FiresOncePerPressWhateverLockKeysAreOnWithAnEditorInFront) {
         {"CapsLock", {XK_Caps_Lock}},
         {"NumLock and CapsLock", {XK_Num_Lock, XK_Caps_Lock}},
     };
-    for (const auto& s : states) {
-        for (std::uint32_t lock : s.toggles) keyboard.Tap(lock);
-        if (!s.toggles.empty()) {
-            ASSERT_NE(keyboard.State() & 0xff, 0) << s.state;
+    const std::vector<std::string> applications[] = {
+        {"xterm"}, {"mousepad"}, {"featherpad"}};
+    for (const auto& argv : applications) {
+        TestApp app(argv);
+        ASSERT_FALSE(testing::Test::HasFailure());
+        for (const auto& s : states) {
+            SCOPED_TRACE(argv[0] + " in front, " + s.state);
+            for (std::uint32_t lock : s.toggles) keyboard.Tap(lock);
+            if (!s.toggles.empty()) {
+                ASSERT_NE(keyboard.State() & 0xff, 0);
+            }
+            keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L});
+            EXPECT_EQ(Presses(*hotKey, 1), 1);
+            // Other modifiers are another combination.
+            keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L, XK_Shift_L});
+            keyboard.Tap(XK_t, {XK_Control_L});
+            EXPECT_EQ(Presses(*hotKey, 0), 0);
+            for (std::uint32_t lock : s.toggles) keyboard.Tap(lock);
         }
-        keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L});
-        EXPECT_EQ(Presses(*hotKey, 1), 1) << s.state;
-        // Other modifiers are another combination.
-        keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L, XK_Shift_L});
-        keyboard.Tap(XK_t, {XK_Control_L});
-        EXPECT_EQ(Presses(*hotKey, 0), 0) << s.state;
-        for (std::uint32_t lock : s.toggles) keyboard.Tap(lock);
     }
     hotKey->Ungrab();
     keyboard.Tap(XK_t, {XK_Control_L, XK_Alt_L});
