@@ -15,7 +15,8 @@ public:
 
     // Waits until no key is down (at most keysUpTimeout), then presses each character's key at
     // the shift level it needs (CapsLock taken into account). A character the keyboard map
-    // lacks goes through a spare keycode mapped to it for the moment and cleared afterwards.
+    // lacks goes through a spare keycode mapped to it for the moment and cleared afterwards
+    // (a tenth of a second later, so that the target reads it with the map it was typed with).
     // False when keys stayed down (nothing is typed) or a character could not be typed.
     bool Type(std::string_view utf8,
               std::chrono::milliseconds keysUpTimeout = std::chrono::milliseconds(1000));
