@@ -143,23 +143,14 @@ for ((i = 0; i < trials; i++)); do
     done
 done
 
-python3 - "$work" "$trials" "$idle" "$cycles" "$poll" <<'EOF'
+PYTHONPATH=$root/scripts python3 - "$work" "$trials" "$idle" "$cycles" "$poll" <<'EOF'
 import statistics, sys
+import bench_table
+from bench_table import pct
 work, trials, idle, cycles, poll = sys.argv[1], *sys.argv[2:]
 
 def fields(name):
-    rows = []
-    for line in open(f"{work}/{name}"):
-        words = line.split()
-        rows.append({words[i]: float(words[i + 1]) for i in range(0, len(words) - 1, 2)})
-    return rows
-
-def pct(values, q):
-    values = sorted(values)
-    k = (len(values) - 1) * q
-    lo = int(k)
-    hi = min(lo + 1, len(values) - 1)
-    return values[lo] + (values[hi] - values[lo]) * (k - lo)
+    return bench_table.fields(f"{work}/{name}")
 
 def values(key, file):
     return [r[key] for r in fields(file)]
@@ -198,11 +189,5 @@ for p in "ab":
     growth[p] = f"{w[3] - w[0]:+.0f} kB, {w[4] - w[1]:+.0f} thr, {w[5] - w[2]:+.0f} fd"
 rows.append((f"{cycles} more show/hide cycles after the first {cycles}", growth["a"], growth["b"], "-", "-"))
 
-head = ("measure (median, p10-p90)", "tarbelo", "bare pop-up", "ratio", "paired ratio")
-widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
-line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
-print(line(head))
-print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-for r in rows:
-    print(line(r))
+bench_table.print_table(("measure (median, p10-p90)", "tarbelo", "bare pop-up", "ratio", "paired ratio"), rows)
 EOF

@@ -10,6 +10,9 @@ packages=(
   xvfb xauth x11-utils imagemagick xdotool
   e2fsprogs  # chattr: the package test makes a folder unwritable for root
   libx11-dev libxtst-dev libxdamage-dev
+  libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-xkb-dev libxcb-randr0-dev
+  libxkbcommon-dev libatspi2.0-dev libglib2.0-dev
+  openbox tint2 dbus-daemon at-spi2-core mousepad xterm featherpad x11-xserver-utils
   fonts-ipafont-gothic locales
   fonts-dejavu-core fonts-droid-fallback
   clang-14 libclang-rt-14-dev llvm-14

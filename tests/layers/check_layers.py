@@ -18,9 +18,11 @@ USES = {
     "settings": ["system", "names"],
     "ui": ["engine", "settings"],
     "platform/win32": ["ui"],
+    "platform/linux/x11": ["ui"],
     "tools/keyscript": ["settings"],
     "tools/cli": ["ui", "tools/keyscript"],
     "tools/e2e": ["names", "system", "tools/keyscript"],
+    "tools/bench": ["platform/linux/x11"],
 }
 # What the tests of a layer may use beyond it: the key map's tests type through the drivers'
 # US layout.

@@ -1,0 +1,252 @@
+// The caret from AT-SPI through libatspi, with the focused object kept from its events.
+#include "AtspiCaret.h"
+
+#include <atspi/atspi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace tarbelo::x11 {
+
+namespace {
+
+// A stuck application must not hold the hot key: replies come within this or not at all.
+constexpr int kReplyTimeoutMs = 500;
+
+// A GLib object reference, dropped once.
+template <typename T>
+struct GObjectRef {
+    T* object = nullptr;
+    GObjectRef() = default;
+    explicit GObjectRef(T* taken) : object(taken) {}
+    GObjectRef(GObjectRef&& other) noexcept : object(std::exchange(other.object, nullptr)) {}
+    GObjectRef& operator=(GObjectRef&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            object = std::exchange(other.object, nullptr);
+        }
+        return *this;
+    }
+    ~GObjectRef() { Reset(); }
+    void Reset() {
+        if (object) g_object_unref(object);
+        object = nullptr;
+    }
+};
+
+struct ErrorSink {
+    GError* error = nullptr;
+    ~ErrorSink() { g_clear_error(&error); }
+    GError** operator&() {
+        g_clear_error(&error);
+        return &error;
+    }
+    bool Failed() const { return error != nullptr; }
+};
+
+struct Extents {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Empty() const { return x == 0 && y == 0 && width == 0 && height == 0; }
+};
+
+std::optional<Extents> CharacterExtents(AtspiText* text, int offset) {
+    ErrorSink error;
+    AtspiRect* rect = atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, &error);
+    if (!rect || error.Failed()) {
+        if (rect) g_free(rect);
+        return std::nullopt;
+    }
+    const Extents extents{rect->x, rect->y, rect->width, rect->height};
+    g_free(rect);
+    return extents;
+}
+
+std::optional<char32_t> CharacterAt(AtspiText* text, int offset) {
+    ErrorSink error;
+    gchar* s = atspi_text_get_text(text, offset, offset + 1, &error);
+    std::optional<char32_t> c;
+    if (s && !error.Failed() && *s) c = g_utf8_get_char(s);
+    g_free(s);
+    return c;
+}
+
+}  // namespace
+
+struct AtspiCaret::State {
+    GObjectRef<AtspiEventListener> listener;
+    GObjectRef<AtspiAccessible> focused;
+    std::uint32_t focusedPid = 0;
+
+    void Adopt(AtspiAccessible* source) {
+        if (focused.object == source) return;
+        ErrorSink error;
+        const guint pid = atspi_accessible_get_process_id(source, &error);
+        focused = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(source)));
+        focusedPid = error.Failed() ? 0 : pid;
+    }
+
+    static void OnEvent(AtspiEvent* event, void* data) {
+        auto* state = static_cast<State*>(data);
+        const std::string_view type = event->type ? event->type : "";
+        if (event->source && (type.starts_with("object:text-caret-moved") ||
+                              (type.starts_with("object:state-changed:focused") && event->detail1))) {
+            state->Adopt(event->source);
+        }
+        g_boxed_free(ATSPI_TYPE_EVENT, event);  // the callback owns the event
+    }
+};
+
+std::unique_ptr<AtspiCaret> AtspiCaret::Start() {
+    // atspi_init answers 1 when already initialised, 2 when the bus cannot be reached.
+    if (atspi_init() == 2) return nullptr;
+    atspi_set_timeout(kReplyTimeoutMs, kReplyTimeoutMs);
+    std::unique_ptr<AtspiCaret> caret(new AtspiCaret());
+    State& state = *caret->state_;
+    state.listener = GObjectRef<AtspiEventListener>(
+        atspi_event_listener_new(&State::OnEvent, &state, nullptr));
+    ErrorSink error;
+    for (const char* type : {"object:state-changed:focused", "object:text-caret-moved"}) {
+        if (!atspi_event_listener_register(state.listener.object, type, &error)) return nullptr;
+    }
+    return caret;
+}
+
+AtspiCaret::AtspiCaret() : state_(std::make_unique<State>()) {}
+
+AtspiCaret::~AtspiCaret() {
+    if (state_->listener.object) {
+        atspi_event_listener_deregister(state_->listener.object, "object:state-changed:focused",
+                                        nullptr);
+        atspi_event_listener_deregister(state_->listener.object, "object:text-caret-moved", nullptr);
+    }
+}
+
+std::uint32_t AtspiCaret::FocusedProcess() const { return state_->focusedPid; }
+
+void AtspiCaret::PumpEvents() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+namespace {
+
+// A document longer than this is not read to count its lines (the Qt correction gives up).
+constexpr int kMaxCountedText = 1 << 20;
+
+// The lines before the offset; none when the text cannot be read.
+std::optional<int> LineEndsBefore(AtspiText* text, int offset) {
+    if (offset > kMaxCountedText) return std::nullopt;
+    ErrorSink error;
+    gchar* s = atspi_text_get_text(text, 0, offset, &error);
+    std::optional<int> count;
+    if (s && !error.Failed()) count = static_cast<int>(std::count(s, s + std::strlen(s), '\n'));
+    g_free(s);
+    return count;
+}
+
+std::optional<Extents> ComponentExtents(AtspiAccessible* object) {
+    GObjectRef<AtspiComponent> component(atspi_accessible_get_component_iface(object));
+    if (!component.object) return std::nullopt;
+    ErrorSink error;
+    AtspiRect* rect = atspi_component_get_extents(component.object, ATSPI_COORD_TYPE_SCREEN, &error);
+    std::optional<Extents> extents;
+    if (rect && !error.Failed()) extents = Extents{rect->x, rect->y, rect->width, rect->height};
+    g_free(rect);
+    return extents;
+}
+
+// Qt's QPlainTextEdit gives every line the y of its first visible line, less the number of
+// lines scrolled away counted as pixels. Seen as: a character on a later line at the very y of
+// the first character. The true y follows from the line count (lines that wrap are not known).
+int CorrectedY(AtspiAccessible* object, AtspiText* text, int offset, int y, int height) {
+    if (offset == 0 || height <= 0) return y;
+    const std::optional<Extents> first = CharacterExtents(text, 0);
+    if (!first || first->y != y) return y;
+    const std::optional<int> line = LineEndsBefore(text, offset);
+    const std::optional<Extents> view = ComponentExtents(object);
+    if (!line || *line == 0 || !view) return y;
+    const int scrolledLines = view->y - first->y;
+    return view->y + (*line - scrolledLines) * height;
+}
+
+}  // namespace
+
+namespace {
+
+// A walk through an application's tree stops after this many objects.
+constexpr int kMaxVisited = 3000;
+
+bool HasState(AtspiAccessible* object, AtspiStateType state) {
+    GObjectRef<AtspiStateSet> states(atspi_accessible_get_state_set(object));
+    return states.object && atspi_state_set_contains(states.object, state);
+}
+
+// The focused object below object among the showing ones, depth first.
+GObjectRef<AtspiAccessible> FindFocused(AtspiAccessible* object, int& visited) {
+    if (++visited > kMaxVisited) return {};
+    if (HasState(object, ATSPI_STATE_FOCUSED)) {
+        return GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(object)));
+    }
+    ErrorSink error;
+    const int children = atspi_accessible_get_child_count(object, &error);
+    for (int i = 0; i < children && visited <= kMaxVisited; ++i) {
+        GObjectRef<AtspiAccessible> child(atspi_accessible_get_child_at_index(object, i, &error));
+        if (!child.object || !HasState(child.object, ATSPI_STATE_SHOWING)) continue;
+        if (auto found = FindFocused(child.object, visited); found.object) return found;
+    }
+    return {};
+}
+
+}  // namespace
+
+void AtspiCaret::FindFocusedObjectOf(std::uint32_t pid) {
+    GObjectRef<AtspiAccessible> desktop(atspi_get_desktop(0));
+    if (!desktop.object) return;
+    ErrorSink error;
+    const int apps = atspi_accessible_get_child_count(desktop.object, &error);
+    for (int i = 0; i < apps; ++i) {
+        GObjectRef<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.object, i, &error));
+        if (!app.object || atspi_accessible_get_process_id(app.object, &error) != pid) continue;
+        int visited = 0;
+        if (GObjectRef<AtspiAccessible> found = FindFocused(app.object, visited); found.object) {
+            state_->Adopt(found.object);
+            return;
+        }
+    }
+}
+
+std::optional<Rect> AtspiCaret::CaretOf(std::uint32_t pid) {
+    if (pid == 0) return std::nullopt;
+    // No event told of this application's focus yet (it had it before the start): look.
+    if (!state_->focused.object || state_->focusedPid != pid) FindFocusedObjectOf(pid);
+    if (!state_->focused.object || state_->focusedPid != pid) return std::nullopt;
+    AtspiAccessible* object = state_->focused.object;
+    GObjectRef<AtspiText> text(atspi_accessible_get_text_iface(object));
+    if (!text.object) return std::nullopt;
+    ErrorSink error;
+    const int offset = atspi_text_get_caret_offset(text.object, &error);
+    if (error.Failed() || offset < 0) return std::nullopt;
+    std::optional<Extents> at = CharacterExtents(text.object, offset);
+    if (!at) return std::nullopt;
+    if (!at->Empty() && at->height > 0) {
+        const int y = CorrectedY(object, text.object, offset, at->y, at->height);
+        return Rect{at->x, y, at->x, y + at->height};
+    }
+    // Qt has no rectangle at the end of the text: the caret follows the previous character.
+    if (offset == 0) return std::nullopt;
+    std::optional<Extents> before = CharacterExtents(text.object, offset - 1);
+    if (!before || before->Empty() || before->height <= 0) return std::nullopt;
+    const int y = CorrectedY(object, text.object, offset - 1, before->y, before->height);
+    if (CharacterAt(text.object, offset - 1) == U'\n') {
+        // After a final line end the caret starts the next line.
+        std::optional<Extents> first = CharacterExtents(text.object, 0);
+        const int x = first && !first->Empty() ? first->x : before->x;
+        return Rect{x, y + before->height, x, y + 2 * before->height};
+    }
+    const int x = before->x + before->width;
+    return Rect{x, y, x, y + before->height};
+}
+
+}  // namespace tarbelo::x11

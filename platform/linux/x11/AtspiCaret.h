@@ -1,0 +1,48 @@
+// The caret of the application in front, from the accessibility bus (AT-SPI): the focused
+// accessible object is tracked from focus and caret events from start-up, so that a query at
+// hot-key time is a few short round trips instead of a walk through the application's tree.
+//
+// Events are dispatched by GLib's default main context: Qt's event loop on Linux runs it (its
+// GLib dispatcher, the default unless QT_NO_GLIB is set); a program without a GLib loop (a test)
+// calls PumpEvents.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "PlatformTypes.h"
+
+namespace tarbelo::x11 {
+
+class AtspiCaret {
+public:
+    // Connects to the accessibility bus and starts tracking; null when there is no bus (no
+    // D-Bus session). GTK applications take part by themselves, Qt applications when started
+    // with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
+    static std::unique_ptr<AtspiCaret> Start();
+    ~AtspiCaret();
+    AtspiCaret(const AtspiCaret&) = delete;
+    AtspiCaret& operator=(const AtspiCaret&) = delete;
+
+    // The caret in screen pixels (zero width, the line's height) of the focused object when it
+    // belongs to the process pid (the active window's) and exposes a caret; none otherwise.
+    // When no event has named a focused object of pid yet (it had the focus before the start),
+    // the application's tree is searched once (tens of milliseconds).
+    std::optional<Rect> CaretOf(std::uint32_t pid);
+
+    // The process of the focused object as the events told; 0 before any.
+    std::uint32_t FocusedProcess() const;
+
+    // Runs what GLib's default main context has pending, without waiting.
+    static void PumpEvents();
+
+    struct State;
+
+private:
+    AtspiCaret();
+    void FindFocusedObjectOf(std::uint32_t pid);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace tarbelo::x11

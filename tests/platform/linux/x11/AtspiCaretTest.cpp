@@ -1,0 +1,168 @@
+#include "AtspiCaret.h"
+
+#include <X11/keysym.h>
+
+#include "TempFolder.h"
+#include "X11TestSession.h"
+
+namespace tarbelo {
+
+void PrintTo(const Rect& r, std::ostream* out) {
+    *out << "(" << r.left << "," << r.top << " " << r.right << "," << r.bottom << ")";
+}
+
+namespace x11 {
+namespace {
+
+using namespace test;
+
+class AtspiCaretTest : public testing::Test {
+protected:
+    void SetUp() override {
+        TARBELO_REQUIRE_X();
+        conn_ = XConnection::Open();
+        ASSERT_TRUE(conn_);
+        caret_ = AtspiCaret::Start();
+        ASSERT_TRUE(caret_) << "no accessibility bus";
+    }
+
+    // The caret of pid once it differs from before (events pumped meanwhile).
+    std::optional<Rect> CaretAfterChange(std::uint32_t pid, std::optional<Rect> before) {
+        std::optional<Rect> now;
+        WaitUntil([&] {
+            AtspiCaret::PumpEvents();
+            now = caret_->CaretOf(pid);
+            return now && now != before;
+        }, 3s);
+        return now;
+    }
+
+    // The window's rectangle on the screen.
+    Rect ScreenRectOf(xcb_window_t window) {
+        auto geometry = TakeReply(xcb_get_geometry_reply(conn_->Get(), xcb_get_geometry(conn_->Get(), window), nullptr));
+        auto moved = TakeReply(xcb_translate_coordinates_reply(
+            conn_->Get(), xcb_translate_coordinates(conn_->Get(), window, conn_->Root(), 0, 0), nullptr));
+        return {moved->dst_x, moved->dst_y, moved->dst_x + geometry->width, moved->dst_y + geometry->height};
+    }
+
+    std::unique_ptr<XConnection> conn_;
+    std::unique_ptr<AtspiCaret> caret_;
+};
+
+// The editors whose carets are looked for, with accessibility on for Qt.
+const std::vector<std::string> kEditors[] = {{"mousepad"}, {"featherpad"}};
+const std::map<std::string, std::string> kQtAccessible = {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
+
+class AtspiCaretInEditor : public AtspiCaretTest,
+                           public testing::WithParamInterface<std::vector<std::string>> {
+protected:
+    void Open(const std::string& text) {
+        folder_.Put("text.txt", text);
+        std::vector<std::string> argv = GetParam();
+        argv.push_back(folder_.File("text.txt"));
+        app_ = std::make_unique<TestApp>(argv, kQtAccessible);
+        pid_ = static_cast<std::uint32_t>(app_->Pid());
+        window_ = ScreenRectOf(app_->Window());
+    }
+
+    // The caret once it has stayed put for a moment (editors scroll smoothly).
+    std::optional<Rect> Settled() {
+        std::optional<Rect> last;
+        auto since = std::chrono::steady_clock::now();
+        WaitUntil([&] {
+            AtspiCaret::PumpEvents();
+            const std::optional<Rect> now = caret_->CaretOf(pid_);
+            if (now != last) {
+                last = now;
+                since = std::chrono::steady_clock::now();
+            }
+            return last && std::chrono::steady_clock::now() - since > 300ms;
+        }, 5s);
+        return last;
+    }
+
+    bool InUpperHalf(const Rect& r) const {
+        return r.top >= window_.top && r.bottom <= (window_.top + window_.bottom) / 2;
+    }
+    bool InLowerHalf(const Rect& r) const {
+        return r.top >= (window_.top + window_.bottom) / 2 && r.bottom <= window_.bottom;
+    }
+
+    tarbelo::test::TempFolder folder_;
+    std::unique_ptr<TestApp> app_;
+    std::uint32_t pid_ = 0;
+    Rect window_;
+    FakeKeyboard keyboard_;
+};
+
+TEST_P(AtspiCaretInEditor, FollowsTheCaretLineByLineAndToTheEndOfTheText) {
+    Open("first line\nsecond line\nthird");
+    const std::optional<Rect> start = Settled();
+    ASSERT_TRUE(start) << "no caret known for " << GetParam()[0];
+    EXPECT_TRUE(InUpperHalf(*start)) << testing::PrintToString(start) << " in a window at " << window_.top;
+    const int line = start->bottom - start->top;
+    EXPECT_GT(line, 8);
+    EXPECT_EQ(start->left, start->right);
+
+    keyboard_.Tap(XK_Down);
+    EXPECT_EQ(Settled(), (Rect{start->left, start->top + line, start->left, start->bottom + line}));
+    // The end of the text, where Qt gives no rectangle: after the last character of "third".
+    keyboard_.Tap(XK_End, {XK_Control_L});
+    const std::optional<Rect> end = Settled();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->top, start->top + 2 * line) << testing::PrintToString(end);
+    EXPECT_GT(end->left, start->left + 20) << testing::PrintToString(end);
+}
+
+TEST_P(AtspiCaretInEditor, KnowsTheLineOfTheCaretInAScrolledDocument) {
+    std::string text;
+    for (int i = 0; i < 80; ++i) text += "line " + std::to_string(i) + "\n";
+    Open(text);
+    ASSERT_TRUE(Settled());
+    // The empty line after the last line end, at the bottom of the view.
+    keyboard_.Tap(XK_End, {XK_Control_L});
+    const std::optional<Rect> last = Settled();
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(InLowerHalf(*last)) << testing::PrintToString(last) << " in a window from " << window_.top << " to "
+                                    << window_.bottom;
+    for (int i = 0; i < 3; ++i) keyboard_.Tap(XK_Up);
+    const int line = last->bottom - last->top;
+    EXPECT_EQ(Settled(), (Rect{last->left, last->top - 3 * line, last->left, last->bottom - 3 * line}));
+}
+
+INSTANTIATE_TEST_SUITE_P(GtkAndQt, AtspiCaretInEditor, testing::ValuesIn(kEditors),
+                         [](const auto& info) { return info.param[0]; });
+
+TEST_F(AtspiCaretTest, FindsTheCaretOfAnEditorFocusedBeforeTheStartWithoutAnyEvent) {
+    caret_.reset();
+    tarbelo::test::TempFolder folder;
+    folder.Put("text.txt", "36");
+    TestApp editor({"mousepad", folder.File("text.txt")});
+    ASSERT_FALSE(HasFailure());
+    // Until its accessible tree is there, the editor answers nothing.
+    auto caret = AtspiCaret::Start();
+    EXPECT_TRUE(WaitUntil([&] { return caret->CaretOf(static_cast<std::uint32_t>(editor.Pid())).has_value(); }));
+}
+
+TEST_F(AtspiCaretTest, KnowsNoCaretForAnotherProcessOrAWindowWithoutAccessibility) {
+    tarbelo::test::TempFolder folder;
+    folder.Put("text.txt", "36");
+    TestApp editor({"mousepad", folder.File("text.txt")});
+    const auto editorPid = static_cast<std::uint32_t>(editor.Pid());
+    ASSERT_TRUE(WaitUntil([&] {
+        AtspiCaret::PumpEvents();
+        return caret_->CaretOf(editorPid).has_value();
+    }));
+    EXPECT_EQ(caret_->FocusedProcess(), editorPid);
+    EXPECT_EQ(caret_->CaretOf(editorPid + 1), std::nullopt);
+    EXPECT_EQ(caret_->CaretOf(0), std::nullopt);
+
+    // xterm in front exposes nothing: its pid never matches the editor's object kept.
+    TestApp terminal({"xterm"});
+    AtspiCaret::PumpEvents();
+    EXPECT_EQ(caret_->CaretOf(static_cast<std::uint32_t>(terminal.Pid())), std::nullopt);
+}
+
+}  // namespace
+}  // namespace x11
+}  // namespace tarbelo
