@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <exception>
 #include <functional>
 #include <vector>
 
 #include "ExternalNames.h"
 #include "ScopedWin.h"
+#include "Win32DialogLayout.h"
 #include "Win32Dpi.h"
+#include "Win32Fonts.h"
 #include "Win32Resources.h"
 #include "Win32Strings.h"
 
@@ -28,11 +29,9 @@ constexpr int kFontHeight = -12;
 constexpr int kInsideFontHeight = -13;
 constexpr DWORD kMemoStyle = ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_TABSTOP;
 
-// The design face first; the rest where it is missing (outside Japanese Windows, under Wine).
-constexpr const wchar_t* kFaces[] = {L"ＭＳ Ｐゴシック", L"MS PGothic", L"Yu Gothic UI",
-                                     L"Meiryo UI", L"IPAPGothic", L"IPAPゴシック", L"Noto Sans CJK JP"};
-
-int Scale(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
+// The design face; where it is missing (outside Japanese Windows, under Wine) the display
+// fonts' fall-back finds one that draws every text of the box.
+constexpr wchar_t kDesignFace[] = L"ＭＳ Ｐゴシック";
 
 RECT ScaleRect(const Rect& r, UINT dpi) {
     return {Scale(r.left, dpi), Scale(r.top, dpi), Scale(r.right, dpi), Scale(r.bottom, dpi)};
@@ -67,31 +66,15 @@ HFONT MakeFont(const wchar_t* face, int height, bool underline, bool bold = fals
     return CreateFontIndirectW(&lf);
 }
 
-bool HasAllGlyphs(HFONT font, const std::wstring& text) {
-    WindowDC dc(nullptr);
-    if (!dc || !font) return false;
-    SelectedObject selected(dc.get(), font);
-    std::vector<WORD> glyphs(text.size());
-    if (GetGlyphIndicesW(dc.get(), text.c_str(), static_cast<int>(text.size()), glyphs.data(),
-                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] >= 0x20 && glyphs[i] == 0xFFFF) return false;
-    return true;
-}
-
-// The first face that draws all the box's texts; the face of message boxes when none does.
 std::wstring PickFace() {
-    const std::wstring sample = JapaneseSample();
-    for (const wchar_t* face : kFaces) {
-        ScopedFont font(MakeFont(face, kFontHeight, false));
-        if (HasAllGlyphs(font.get(), sample)) return face;
-    }
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        return metrics.lfMessageFont.lfFaceName;
-    return kFaces[0];
+    LOGFONTW wanted{};
+    wanted.lfHeight = kFontHeight;
+    wanted.lfWeight = FW_NORMAL;
+    wanted.lfCharSet = SHIFTJIS_CHARSET;
+    wanted.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(wanted.lfFaceName, kDesignFace, LF_FACESIZE);
+    const DisplayFont font = CreateDisplayFont(wanted, JapaneseSample());
+    return font.face.empty() ? kDesignFace : font.face;
 }
 
 SIZE TextSize(HFONT font, const std::wstring& text) {
@@ -453,7 +436,8 @@ void AboutDialog::FitMemo() {
     GetWindowRect(memo, &at);
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&at), 2);
     HWND before = GetWindow(memo, GW_HWNDPREV);
-    const bool visible = IsWindowVisible(memo) != FALSE;
+    // The style, not IsWindowVisible: the box itself is not shown yet while it lays itself out.
+    const bool visible = (GetWindowLongPtrW(memo, GWL_STYLE) & WS_VISIBLE) != 0;
     DestroyWindow(memo);
     memo = AddControl(L"EDIT", MemoText(), kMemoStyle | WS_VSCROLL, WS_EX_CLIENTEDGE, about_control::kMemo);
     if (!visible) ShowWindow(memo, SW_HIDE);
@@ -544,23 +528,6 @@ LRESULT AboutDialog::LinkMessage(LinkSlot& slot, HWND hwnd, UINT message, WPARAM
     }
 }
 
-// DLGTEMPLATE, then no menu, the standard class, the caption; no controls (they are made in
-// WM_INITDIALOG, in pixels rather than dialog units). DWORD-aligned, as Windows requires.
-std::vector<DWORD> DialogTemplate(const std::wstring& caption) {
-    std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
-    DLGTEMPLATE header{};
-    header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    header.dwExtendedStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW;
-    std::memcpy(words.data(), &header, sizeof header);
-    words.push_back(0);  // menu
-    words.push_back(0);  // class
-    for (wchar_t c : caption) words.push_back(static_cast<WORD>(c));
-    words.push_back(0);
-    std::vector<DWORD> aligned((words.size() + 1) / 2, 0);
-    std::memcpy(aligned.data(), words.data(), words.size() * sizeof(WORD));
-    return aligned;
-}
-
 }  // namespace
 
 bool ShowWin32AboutBox(HINSTANCE instance, HWND owner, AboutBox box, const AboutBoxActions& actions) {
@@ -568,7 +535,9 @@ bool ShowWin32AboutBox(HINSTANCE instance, HWND owner, AboutBox box, const About
     // taskbar button of its own, so that it cannot get lost behind other windows.
     if (box.Mode() == AboutMode::FirstRun) owner = nullptr;
     AboutDialog dialog(instance, std::move(box), actions);
-    const std::vector<DWORD> tmpl = DialogTemplate(Widen(names::text::about::kCaption));
+    const std::vector<WORD> tmpl = EmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                                       WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW,
+                                                       Widen(names::text::about::kCaption));
     return DialogBoxIndirectParamW(instance, reinterpret_cast<const DLGTEMPLATE*>(tmpl.data()), owner,
                                    &AboutDialog::DialogProc, reinterpret_cast<LPARAM>(&dialog)) > 0;
 }

@@ -16,16 +16,17 @@ constexpr int kDialogFontPixels = 12;
 
 }  // namespace
 
-std::vector<WORD> EmptyDialogTemplate(DWORD style, DWORD exStyle) {
-    // DLGTEMPLATE, then empty menu, class and title; DWORD-aligned as vector<WORD> data is.
-    std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD) + 3, 0);
+std::vector<WORD> EmptyDialogTemplate(DWORD style, DWORD exStyle, std::wstring_view caption) {
+    // DLGTEMPLATE, then an empty menu and class and the caption; DWORD-aligned as vector<WORD>
+    // data is, as Windows requires.
+    std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD) + 2, 0);
     auto* dialog = reinterpret_cast<DLGTEMPLATE*>(words.data());
     dialog->style = style;
     dialog->dwExtendedStyle = exStyle;
+    words.insert(words.end(), caption.begin(), caption.end());
+    words.push_back(0);
     return words;
 }
-
-int Scale(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
 
 ScopedFont CreateDialogFont(UINT dpi, std::wstring_view characters) {
     LOGFONTW wanted{};

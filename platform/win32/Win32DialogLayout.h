@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "ScopedWin.h"
+#include "Win32Dpi.h"
 
 namespace tarbelo {
 
-// An empty dialog template (no controls, no font: the dialog creates its controls itself).
-std::vector<WORD> EmptyDialogTemplate(DWORD style, DWORD exStyle);
-
-// A length at 96 DPI, at this DPI.
-int Scale(int pixels, UINT dpi);
+// A dialog template without controls or font (the dialog creates its controls itself, in
+// pixels), with its caption; the one template builder of the program's dialogs.
+std::vector<WORD> EmptyDialogTemplate(DWORD style, DWORD exStyle, std::wstring_view caption = {});
 
 // "ＭＳ Ｐゴシック" at -12 pixels at 96 DPI, or a face that shows all of the characters.
 ScopedFont CreateDialogFont(UINT dpi, std::wstring_view characters);

@@ -5,6 +5,9 @@
 
 namespace tarbelo {
 
+// A length at 96 DPI, at this DPI: the one scaling of the program's own layouts.
+inline int Scale(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
+
 // The screen's LOGPIXELSY: the DPI of the system, 96 when it cannot be read.
 UINT ScreenDpi();
 // GetDpiForWindow where Windows has it (10 1607 and later), else the screen's LOGPIXELSY.
