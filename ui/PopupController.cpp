@@ -151,9 +151,12 @@ void PopupController::OnTrayMouseDown(MouseButton button, Point at) {
         view_.Hide();
         return;
     }
+    ShowWithoutTarget(at);
+}
+
+void PopupController::ShowWithoutTarget(Point at) {
     PlaceAbove(at);
     view_.ShowInFront();
-    // Shown from the tray: nothing to type into and nothing to give the foreground back to.
     previousForeground_ = 0;
     target_ = TargetRef::None;
 }
@@ -200,14 +203,22 @@ void PopupController::OnDeactivated() {
 
 void PopupController::OnHotKey() {
     const WindowRef foreground = system_.ForegroundWindow();
-    if (foreground == view_.Handle()) {
+    // In front only while shown: the hidden pop-up stays the foreground window after the tray
+    // menu or a dialog, and taking that for "in front" made the hot key hide it again.
+    if (foreground == view_.Handle() && view_.Visible()) {
         if (previousForeground_ != 0) system_.SetForegroundWindow(previousForeground_);
         view_.Hide();
         return;
     }
 
-    Point caret = kDefaultPopupPosition;
     const FocusAndCaret found = system_.FindFocusAndCaret(foreground);
+    if (found.programInFront) {
+        // No application to type into or to return to, and an earlier target may be gone or
+        // out of sight by now: shown as a click on the tray icon shows it.
+        ShowWithoutTarget(trayShell_.CursorPos());
+        return;
+    }
+    Point caret = kDefaultPopupPosition;
     if (found.reached) {
         target_ = found.target;
         if (found.caret) caret = *found.caret;

@@ -100,6 +100,8 @@ private:
     void OpenHelp();
     // The window above the point, kept on its monitor, at that monitor's DPI.
     void PlaceAbove(Point point);
+    // Shown above the point with nothing to type into and nothing to give the foreground back to.
+    void ShowWithoutTarget(Point at);
 
     WindowSystem& system_;
     PopupView& view_;

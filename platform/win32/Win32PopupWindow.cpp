@@ -155,6 +155,13 @@ LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
             TrackMenu(menus_->Handle(contextMenu_), hwnd_, at);
         }
         return 0;
+    case WM_ENTERIDLE:
+        // A menu opened while the pop-up is hidden (the tray's) takes the keyboard focus once it
+        // is shown: the foreground went to a hidden window, and under Wine that leaves the X
+        // keyboard focus with the application that was in front, which then drops the keys.
+        if (wParam == MSGF_MENU && lParam && !Visible() && GetFocus() != reinterpret_cast<HWND>(lParam))
+            SetFocus(reinterpret_cast<HWND>(lParam));
+        break;
     case WM_COMMAND:
         // Menus of the program send their commands here, the tray's included.
         if (HIWORD(wParam) == 0 && events_) events_->OnMenuCommand(static_cast<MenuCommand>(LOWORD(wParam)));

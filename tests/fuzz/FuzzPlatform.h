@@ -55,6 +55,7 @@ public:
         found.reached = (kind & 1) == 0;
         found.target = (kind & 2) ? TargetRef::None : TargetRef{200};
         found.releaseFailed = (kind & 4) != 0;
+        found.programInFront = (kind & 16) != 0;
         if (kind & 8) {
             found.caret = std::nullopt;
         } else {
