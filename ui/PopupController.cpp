@@ -43,7 +43,10 @@ void PopupController::Start() {
     // The start-up waits here: no hot key and no tray icon while the box is open. A refused
     // write is reported and start-up goes on: the hot key must still be registered.
     if (settings_.version != names::kProgramVersion) {
+        // A second start meanwhile brings the box to the front.
+        trayIcon_.SetAutoPopup(false);
         dialogs_.ShowAboutBox(AboutMode::FirstRun);
+        trayIcon_.SetAutoPopup(true);
         if (Store([this] { store_.WriteVersion(); })) settings_.version = names::kProgramVersion;
     }
 
@@ -152,6 +155,18 @@ void PopupController::OnTrayMouseDown(MouseButton button, Point at) {
         return;
     }
     ShowWithoutTarget(at);
+}
+
+void PopupController::OnSecondStart() {
+    if (!trayIcon_.AutoPopup()) {
+        dialogs_.BringModalToFront();
+        return;
+    }
+    if (view_.Visible()) {
+        view_.ShowInFront();
+        return;
+    }
+    ShowWithoutTarget(trayShell_.CursorPos());
 }
 
 void PopupController::ShowWithoutTarget(Point at) {

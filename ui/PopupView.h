@@ -60,6 +60,8 @@ public:
     virtual void OnDpiChanged() = 0;
     // A command of one of the program's menus was chosen.
     virtual void OnMenuCommand(MenuCommand command) = 0;
+    // The program was started again; that start has ended.
+    virtual void OnSecondStart() = 0;
 };
 
 }  // namespace tarbelo

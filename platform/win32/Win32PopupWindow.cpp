@@ -71,7 +71,29 @@ RECT WindowRect(HWND hwnd) {
     return r;
 }
 
+// What the pop-up answers a second start with: a window that answers anything else is not (or no
+// longer) the running instance's pop-up.
+constexpr LRESULT kSecondStartAnswer = 0x5453;
+
+UINT SecondStartMessage() {
+    static const UINT message = RegisterWindowMessageW(Widen(names::kSecondStartMessage).c_str());
+    return message;
+}
+
 }  // namespace
+
+bool AskPopupToShow() {
+    HWND popup = FindWindowW(kPopupClassName.c_str(), nullptr);
+    if (!popup) return false;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(popup, &pid);
+    // This start has the user's leave to take the foreground; the running instance needs it.
+    AllowSetForegroundWindow(pid);
+    DWORD_PTR answer = 0;
+    // The window of an instance that is ending answers nothing, or not in time.
+    return SendMessageTimeoutW(popup, SecondStartMessage(), 0, 0, SMTO_ABORTIFHUNG, 500, &answer) != 0 &&
+           answer == static_cast<DWORD_PTR>(kSecondStartAnswer);
+}
 
 Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& caption, HWND owner,
                                    PopupEvents* events, const Win32Menus* menus)
@@ -107,6 +129,13 @@ LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     const auto keyDown = [this](WPARAM vk) {
         if (events_) events_->OnKeyDown(KeyPressFromMessage(vk));
     };
+    if (message == SecondStartMessage() && message != 0) {
+        // The other start waits for the answer, not for the showing.
+        if (!events_) return 0;
+        if (InSendMessage()) ReplyMessage(kSecondStartAnswer);
+        events_->OnSecondStart();
+        return kSecondStartAnswer;
+    }
     switch (message) {
     case WM_HOTKEY:
         if (events_) events_->OnHotKey();

@@ -15,6 +15,10 @@
 
 namespace tarbelo {
 
+// A second start of the program: asks the running instance's pop-up window to show itself; true
+// when it answered.
+bool AskPopupToShow();
+
 class Win32PopupWindow final : public PopupView, public Win32Window {
 public:
     // Creates the window hidden, owned by owner (a hidden top-level window that outlives it) or,

@@ -57,7 +57,9 @@ TEST_F(TarbeloStartup, HotKeyTakenByAnotherProgramIsReportedAndTheProgramGoesOn)
     EXPECT_TRUE(StopTarbelo(tarbelo, nullptr));
 }
 
-TEST_F(SingleInstance, SecondStartEndsAtOnceAndLeavesOneInstance) {
+TEST_F(SingleInstance, SecondStartShowsThePopupAtTheCursorEndsWithZeroAndLeavesOneInstance) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
     auto second = Process::Start(Options().tarbeloExe);
     ASSERT_TRUE(second) << "the second start could not be made, error " << GetLastError();
     std::vector<std::string> shown;
@@ -71,6 +73,15 @@ TEST_F(SingleInstance, SecondStartEndsAtOnceAndLeavesOneInstance) {
     EXPECT_EQ(*code, 0u);
     EXPECT_TRUE(shown.empty()) << "the second start showed " << shown.front();
     EXPECT_EQ(ProcessesNamed(L"tarbelo.exe"), std::vector<DWORD>{TarbeloPid()});
+
+    ASSERT_TRUE(WaitUntil([&] { return PopupHasFocus(Popup()); }, 5s))
+        << "the running instance must show its pop-up; " << DescribeWindow(Popup());
+    const RECT popup = *WindowRect(Popup());
+    EXPECT_EQ(popup.bottom, std::min<LONG>(cursor.y, GetSystemMetrics(SM_CYSCREEN))) << "above the cursor";
+    ASSERT_TRUE(Type("12*3{Enter}{Enter}"));
+    EXPECT_TRUE(NotepadTextStays(L"")) << "shown without a target, as from the tray icon";
+    ASSERT_TRUE(SendHotKey());
+    EXPECT_TRUE(WaitUntil([&] { return !IsVisible(Popup()); }, 3s));
     EXPECT_TRUE(ShowPopup()) << "the first instance must still answer the hot key";
 }
 
