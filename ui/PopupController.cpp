@@ -8,6 +8,7 @@
 #include "Help.h"
 #include "IniFile.h"
 #include "Settings.h"
+#include "SpokenDisplay.h"
 
 namespace tarbelo {
 
@@ -295,9 +296,12 @@ void PopupController::AdjustLayout() {
 }
 
 void PopupController::UpdateDisplay() {
-    view_.SetInfoText(calculator_->InfoText());
-    view_.SetLabelText(LabelId::Base, calculator_->BaseText());
+    const InfoLines info = calculator_->InfoText();
+    const std::string base = calculator_->BaseText();
+    view_.SetInfoText(info);
+    view_.SetLabelText(LabelId::Base, base);
     view_.SetLabelText(LabelId::Digit, calculator_->DisplayText());
+    view_.SetAccessibleName(SpokenDisplay(calculator_->DisplayText(), info, base));
 }
 
 void PopupController::DeliverText(const std::string& text) {

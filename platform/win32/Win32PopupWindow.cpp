@@ -291,6 +291,16 @@ void Win32PopupWindow::SetLines(LabelId id, std::wstring text, std::wstring seco
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+void Win32PopupWindow::SetAccessibleName(const std::string& name) {
+    // The window text is the name a screen reader reads (MSAA's client object); the window has no
+    // caption that would show it. Changes are announced, as a label's text change would be.
+    const std::wstring wide = Widen(name);
+    if (wide == accessibleName_) return;
+    accessibleName_ = wide;
+    SetWindowTextW(hwnd_, wide.c_str());
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+}
+
 Size Win32PopupWindow::WindowSize() { return Size{placement_.width, placement_.height}; }
 
 void Win32PopupWindow::MoveTo(Point topLeft) {

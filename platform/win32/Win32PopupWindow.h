@@ -42,6 +42,7 @@ public:
     void ApplyLayout(const PopupLayout& layout) override;
     void SetLabelText(LabelId label, const std::string& text) override;
     void SetInfoText(const InfoLines& info) override;
+    void SetAccessibleName(const std::string& name) override;
     Size WindowSize() override;
     void MoveTo(Point topLeft) override;
     bool UseDpiOfMonitorAt(Point p) override;
@@ -84,6 +85,7 @@ private:
     Color background_ = kInfoBackground;
     PopupLayout layout_;
     std::array<Label, 3> labels_;
+    std::wstring accessibleName_;
 };
 
 }  // namespace tarbelo

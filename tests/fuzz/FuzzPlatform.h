@@ -129,6 +129,7 @@ public:
     }
     void SetLabelText(LabelId label, const std::string& text) override { labels[static_cast<int>(label)] = text; }
     void SetInfoText(const InfoLines& lines) override { info = lines; }
+    void SetAccessibleName(const std::string&) override {}
     Size WindowSize() override { return size_; }
     void MoveTo(Point topLeft) override {
         top = topLeft.y;

@@ -178,6 +178,9 @@ public:
         Log("SetInfoText(" + info.memorySign + "|" + info.operatorSign + ")");
         infoText = info;
     }
+    // Not logged: it follows every display change.
+    void SetAccessibleName(const std::string& name) override { accessibleName = name; }
+    std::string accessibleName;
     Size WindowSize() override { return windowSize; }
     void MoveTo(Point topLeft) override {
         Log("MoveTo(" + PointText(topLeft) + ")");
