@@ -12,6 +12,7 @@
 #include "Win32PopupPainter.h"
 #include "Win32Resources.h"
 #include "Win32Strings.h"
+#include "Win32SystemFunction.h"
 #include "Win32WindowSystem.h"
 
 namespace tarbelo {
@@ -69,6 +70,11 @@ RECT WindowRect(HWND hwnd) {
     RECT r{};
     GetWindowRect(hwnd, &r);
     return r;
+}
+
+bool RunningUnderWine() {
+    static const bool wine = SystemFunction<void (*)()>(L"ntdll.dll", "wine_get_version") != nullptr;
+    return wine;
 }
 
 // What the pop-up answers a second start with: a window that answers anything else is not (or no
@@ -185,10 +191,13 @@ LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         }
         return 0;
     case WM_ENTERIDLE:
-        // A menu opened while the pop-up is hidden (the tray's) takes the keyboard focus once it
-        // is shown: the foreground went to a hidden window, and under Wine that leaves the X
-        // keyboard focus with the application that was in front, which then drops the keys.
-        if (wParam == MSGF_MENU && lParam && !Visible() && GetFocus() != reinterpret_cast<HWND>(lParam))
+        // Under Wine a menu opened while the pop-up is hidden (the tray's) takes the keyboard
+        // focus once it is shown: the foreground went to a hidden window, which leaves the X
+        // keyboard focus with the application that was in front, and Wine drops the keys that
+        // reach it there. Windows routes the keys to the menu by itself, and a menu window
+        // activated there could close as its owner loses activation: left alone.
+        if (wParam == MSGF_MENU && lParam && RunningUnderWine() && !Visible() &&
+            GetFocus() != reinterpret_cast<HWND>(lParam))
             SetFocus(reinterpret_cast<HWND>(lParam));
         break;
     case WM_COMMAND:
