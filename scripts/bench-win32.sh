@@ -14,7 +14,9 @@
 #   - growth over CYCLES more show/hide cycles after the first CYCLES: private memory, threads,
 #     open file descriptors;
 #   - focus over F show/hide cycles: showings whose window mapped without the X keyboard focus
-#     (the user's keys would go elsewhere), and presses that then showed instead of hiding.
+#     (the user's keys would go elsewhere), and presses after a showing that did not hide it
+#     (under Wine a hot key pressed some 20 ms after the window took the focus now and then
+#     arrives as plain keys, for the bare pop-up too; one more press hides it and the run goes on).
 # A step that fails is reported and the others go on: the table shows every row measured, and the
 # exit code is 1 when any step failed. Medians with p10 and p90 over N trials; the ratio is
 # tarbelo / bare of the medians, the paired ratio the median of tarbelo / bare over the
