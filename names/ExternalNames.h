@@ -18,6 +18,9 @@ inline constexpr char kPopupClassName[] = "TarbeloPopup";
 // Its hidden owner, which keeps it off the taskbar.
 inline constexpr char kOwnerClassName[] = "TarbeloOwner";
 inline constexpr std::uint32_t kTrayCallbackMessage = 0x04C8;
+// The registered message a second start sends to the running instance's pop-up window (found
+// by its class), so that it shows itself.
+inline constexpr char kSecondStartMessage[] = "TarbeloSecondStart";
 inline constexpr char kTrayTip[] = "タルベロ";
 
 // System/Version: major * 1000000 + minor * 10000 + stage * 100 + build.

@@ -12,14 +12,20 @@
 #     (and RssAnon) of the program's own process, without Wine's service processes;
 #   - idle while hidden for S seconds: utime+stime and context switches of all its threads;
 #   - growth over CYCLES more show/hide cycles after the first CYCLES: private memory, threads,
-#     open file descriptors.
-# Medians with p10 and p90 over N trials; the ratio is tarbelo / bare of the medians, the paired
-# ratio the median of tarbelo / bare over the alternating trials (steadier on a shared machine).
+#     open file descriptors;
+#   - focus over F show/hide cycles: showings whose window mapped without the X keyboard focus
+#     (the user's keys would go elsewhere), and presses after a showing that did not hide it
+#     (under Wine a hot key pressed some 20 ms after the window took the focus now and then
+#     arrives as plain keys, for the bare pop-up too; one more press hides it and the run goes on).
+# A step that fails is reported and the others go on: the table shows every row measured, and the
+# exit code is 1 when any step failed. Medians with p10 and p90 over N trials; the ratio is
+# tarbelo / bare of the medians, the paired ratio the median of tarbelo / bare over the
+# alternating trials (steadier on a shared machine).
 #
-#   scripts/bench-win32.sh [--trials N] [--idle S] [--cycles C] [--poll MS]
+#   scripts/bench-win32.sh [--trials N] [--idle S] [--cycles C] [--focus-cycles F] [--poll MS]
 #                          [TARBELO_EXE [BARE_EXE [XCLOCK]]]
 #
-# Defaults: N 40, S 60, C 100, MS 2; build/windows/tarbelo.exe,
+# Defaults: N 40, S 60, C 100, F 1000, MS 2; build/windows/tarbelo.exe,
 # build/windows/tools/bench/tarbelo-bench-popup.exe and build/linux/tools/bench/tarbelo-xclock
 # (the windows and linux presets build them). Given build/windows/tools/bench/tarbelo-bench-popup-tray.exe
 # as BARE_EXE, the floor also has the duties the calculator's start-up must finish before its hot
@@ -30,6 +36,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 trials=40
 idle=60
 cycles=100
+focus_cycles=1000
 poll=2
 args=()
 while (($#)); do
@@ -37,6 +44,7 @@ while (($#)); do
         --trials) trials=$2; shift 2 ;;
         --idle) idle=$2; shift 2 ;;
         --cycles) cycles=$2; shift 2 ;;
+        --focus-cycles) focus_cycles=$2; shift 2 ;;
         --poll) poll=$2; shift 2 ;;
         -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) args+=("$1"); shift ;;
@@ -66,7 +74,10 @@ in_desktop() {
     # shellcheck source=/dev/null
     (. "$work/$p/env" && "$@")
 }
-clock() { local p=$1; shift; in_desktop "$p" timeout 120 "$xclock" "$@"; }
+clock() { local p=$1; shift; in_desktop "$p" timeout 600 "$xclock" "$@"; }
+# A failed step is told and remembered; the steps after it still run.
+failed=0
+step_failed() { echo "bench: $*" >&2; failed=1; }
 
 for p in "${progs[@]}"; do
     bash "$root/scripts/wine-desktop.sh" start "$work/$p" 2>"$work/$p.log" &
@@ -91,11 +102,15 @@ done
 echo "bench: tarbelo.exe pid ${pid[a]} on $(in_desktop a printenv DISPLAY), bare pop-up pid ${pid[b]} on $(in_desktop b printenv DISPLAY)" >&2
 
 # Warm-up, not counted.
-for p in "${progs[@]}"; do for _ in 1 2 3; do clock "$p" cycle "${pid[$p]}" >/dev/null; done; done
+for p in "${progs[@]}"; do for _ in 1 2 3; do clock "$p" cycle "${pid[$p]}" >/dev/null || true; done; done
 
 echo "bench: $trials alternating trials of hot key, digit, hot key" >&2
 for ((i = 0; i < trials; i++)); do
-    for p in "${progs[@]}"; do clock "$p" cycle "${pid[$p]}" >>"$work/$p.cycle"; done
+    for p in "${progs[@]}"; do
+        # A failed trial keeps its line, so trial i of the two programs stay paired.
+        clock "$p" cycle "${pid[$p]}" >>"$work/$p.cycle" ||
+            { echo "failed 1" >>"$work/$p.cycle"; step_failed "trial $((i + 1)) of ${exe[$p]} failed"; }
+    done
 done
 
 private_kb() { awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' "/proc/$1/smaps_rollup"; }
@@ -122,12 +137,19 @@ done
 echo "bench: 2 x $cycles show/hide cycles" >&2
 snapshot() { echo "$(private_kb "$1") $(threads "$1") $(fds "$1")"; }
 for p in "${progs[@]}"; do
-    clock "$p" cycles "${pid[$p]}" "$cycles"
+    clock "$p" cycles "${pid[$p]}" "$cycles" || { step_failed "the first $cycles cycles of ${exe[$p]} failed"; continue; }
     sleep 0.5
     before=$(snapshot "${pid[$p]}")
-    clock "$p" cycles "${pid[$p]}" "$cycles"
+    clock "$p" cycles "${pid[$p]}" "$cycles" || { step_failed "the second $cycles cycles of ${exe[$p]} failed"; continue; }
     sleep 0.5
     echo "$before $(snapshot "${pid[$p]}")" >>"$work/$p.growth"
+done
+
+echo "bench: 2 x $focus_cycles show/hide cycles, each showing checked for the focus" >&2
+for p in "${progs[@]}"; do
+    clock "$p" focus "${pid[$p]}" "$focus_cycles" >>"$work/$p.focus" 2>>"$work/$p.focus.log" ||
+        step_failed "the focus cycles of ${exe[$p]} failed: $(tail -n 1 "$work/$p.focus.log")"
+    grep -h 'without the focus\|did not hide' "$work/$p.focus.log" | sed "s/^/bench: ${exe[$p]}: /" >&2 || true
 done
 
 # Warm starts need the running instances gone: the hot key would be taken.
@@ -139,25 +161,32 @@ echo "bench: $trials alternating warm starts" >&2
 for p in "${progs[@]}"; do clock "$p" start "$poll" -- wine "$work/$p/app/${exe[$p]}" >/dev/null; done
 for ((i = 0; i < trials; i++)); do
     for p in "${progs[@]}"; do
-        clock "$p" start "$poll" -- wine "$work/$p/app/${exe[$p]}" >>"$work/$p.start" 2>>"$work/$p/wine.log"
+        clock "$p" start "$poll" -- wine "$work/$p/app/${exe[$p]}" >>"$work/$p.start" 2>>"$work/$p/wine.log" ||
+            { echo "failed 1" >>"$work/$p.start"; step_failed "warm start $((i + 1)) of ${exe[$p]} failed"; }
     done
 done
 
-PYTHONPATH=$root/scripts python3 - "$work" "$trials" "$idle" "$cycles" "$poll" <<'EOF'
-import statistics, sys
+PYTHONPATH=$root/scripts python3 - "$work" "$trials" "$idle" "$cycles" "$poll" "$focus_cycles" <<'EOF'
+import os, statistics, sys
 import bench_table
 from bench_table import pct
-work, trials, idle, cycles, poll = sys.argv[1], *sys.argv[2:]
+work, trials, idle, cycles, poll, focus_cycles = sys.argv[1], *sys.argv[2:]
 
 def fields(name):
-    return bench_table.fields(f"{work}/{name}")
+    # A step that failed left its file short or missing: its rows say what was measured.
+    path = f"{work}/{name}"
+    return bench_table.fields(path) if os.path.exists(path) else []
 
 def values(key, file):
-    return [r[key] for r in fields(file)]
+    return [r.get(key) for r in fields(file)]
 
 def timed(v):
+    v = [x for x in v if x is not None]
+    if not v:
+        return None
     return statistics.median(v), pct(v, 0.1), pct(v, 0.9), len(v)
 
+missing = "not measured"
 rows = []
 for label, key, file in [
     ("hot key -> shown with focus (ms)", "shown_focus", "cycle"),
@@ -167,27 +196,38 @@ for label, key, file in [
 ]:
     va, vb = values(key, "a." + file), values(key, "b." + file)
     a, b = timed(va), timed(vb)
-    cell = lambda m: f"{m[0]:.1f} ({m[1]:.1f}-{m[2]:.1f})"
+    cell = lambda m: f"{m[0]:.1f} ({m[1]:.1f}-{m[2]:.1f})" if m else missing
     # Trials alternate, so trial i of each ran under the same load: the median of these ratios
     # is not moved by a load that comes and goes over the run, as the ratio of medians is.
-    paired = [x / y for x, y in zip(va, vb) if y]
-    rows.append((f"{label}, N={a[3]}/{b[3]}", cell(a), cell(b), f"{a[0] / b[0]:.2f}" if b[0] else "-",
+    paired = [x / y for x, y in zip(va, vb) if x is not None and y]
+    rows.append((f"{label}, N={a[3] if a else 0}/{b[3] if b else 0}", cell(a), cell(b),
+                 f"{a[0] / b[0]:.2f}" if a and b and b[0] else "-",
                  f"{statistics.median(paired):.2f}" if paired else "-"))
 
-mem = {p: fields(f"{p}.memory")[0] for p in "ab"}
+def first(name):
+    rows = fields(name)
+    return rows[0] if rows else None
+
+mem = {p: first(f"{p}.memory") for p in "ab"}
 for key, label in [("private_kb", "private memory, idle (MB)"), ("rss_anon_kb", "RssAnon, idle (MB)")]:
-    rows.append((label, f"{mem['a'][key] / 1024:.1f}", f"{mem['b'][key] / 1024:.1f}",
-                 f"{mem['a'][key] / mem['b'][key]:.2f}", "-"))
-for p in "ab":
-    mem[p] = fields(f"{p}.idle")[0]
+    cells = [f"{mem[p][key] / 1024:.1f}" if mem[p] else missing for p in "ab"]
+    ratio = f"{mem['a'][key] / mem['b'][key]:.2f}" if mem["a"] and mem["b"] and mem["b"][key] else "-"
+    rows.append((label, *cells, ratio, "-"))
+idle_rows = {p: first(f"{p}.idle") for p in "ab"}
 rows.append((f"idle while hidden, {idle} s: CPU ms / context switches",
-             f"{mem['a']['cpu_ms']:.0f} / {mem['a']['switches']:.0f}",
-             f"{mem['b']['cpu_ms']:.0f} / {mem['b']['switches']:.0f}", "-", "-"))
+             *[f"{idle_rows[p]['cpu_ms']:.0f} / {idle_rows[p]['switches']:.0f}" if idle_rows[p] else missing
+               for p in "ab"], "-", "-"))
 growth = {}
 for p in "ab":
-    w = [float(x) for x in open(f"{work}/{p}.growth").read().split()]
-    growth[p] = f"{w[3] - w[0]:+.0f} kB, {w[4] - w[1]:+.0f} thr, {w[5] - w[2]:+.0f} fd"
+    path = f"{work}/{p}.growth"
+    w = [float(x) for x in open(path).read().split()] if os.path.exists(path) else []
+    growth[p] = f"{w[3] - w[0]:+.0f} kB, {w[4] - w[1]:+.0f} thr, {w[5] - w[2]:+.0f} fd" if len(w) == 6 else missing
 rows.append((f"{cycles} more show/hide cycles after the first {cycles}", growth["a"], growth["b"], "-", "-"))
+focus = {p: first(f"{p}.focus") for p in "ab"}
+for key, label in [("lost_focus", "showings without the focus"), ("not_hidden", "presses after one that showed, not hid")]:
+    rows.append((f"{label}, of {focus_cycles} cycles",
+                 *[f"{focus[p][key]:.0f}" if focus[p] else missing for p in "ab"], "-", "-"))
 
 bench_table.print_table(("measure (median, p10-p90)", "tarbelo", "bare pop-up", "ratio", "paired ratio"), rows)
 EOF
+exit "$failed"

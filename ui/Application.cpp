@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "ExternalNames.h"
@@ -29,6 +31,9 @@ public:
     }
     void OnMenuCommand(MenuCommand command) override {
         if (target_) target_->OnMenuCommand(command);
+    }
+    void OnSecondStart() override {
+        if (target_) target_->OnSecondStart();
     }
     void ReportError(const std::string& text) override {
         if (target_) target_->ReportError(text);
@@ -77,11 +82,31 @@ private:
     FrontEnd& frontEnd_;
 };
 
+using namespace std::chrono_literals;
+
+// How long a start waits for an instance that holds the name but answers nothing.
+constexpr auto kWaitStep = 100ms;
+constexpr int kWaitSteps = 20;
+
+// Another instance holds the name. A running one shows its pop-up and this start ends; one that
+// is ending answers nothing and lets the name go soon, and then this start runs (as it does
+// when one still starting answers a little later). Empty when it runs, else the exit code.
+std::optional<int> SecondStart(FrontEnd& frontEnd) {
+    for (int step = 0;; ++step) {
+        if (frontEnd.AskRunningInstanceToShow()) return 0;
+        if (step == kWaitSteps) return 1;
+        frontEnd.Wait(kWaitStep);
+        if (frontEnd.AcquireSingleInstance(names::kMutexName)) return std::nullopt;
+    }
+}
+
 }  // namespace
 
 int RunApplication(FrontEnd& frontEnd) {
     // Taken in one step: a check followed by a creation would let two instances slip through.
-    if (!frontEnd.AcquireSingleInstance(names::kMutexName)) return 0;
+    if (!frontEnd.AcquireSingleInstance(names::kMutexName)) {
+        if (const auto code = SecondStart(frontEnd)) return *code;
+    }
     const SingleInstanceHold hold(frontEnd);
     Application application(frontEnd);
     application.Start();

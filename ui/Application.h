@@ -39,8 +39,9 @@ private:
     std::unique_ptr<PopupController> controller_;
 };
 
-// The program's main block: one instance (a second start ends with 0 and does nothing), the
-// application, the message loop. Returns the process exit code.
+// The program's main block: one instance, the application, the message loop. Returns the process
+// exit code: 0 also for a second start that the running instance answered, 1 for one that found
+// the name held by an instance answering nothing for 2 s.
 int RunApplication(FrontEnd& frontEnd);
 
 }  // namespace tarbelo

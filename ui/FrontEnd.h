@@ -4,6 +4,7 @@
 // order.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ public:
     // Taken in one step; false when another instance of the user's session holds it.
     virtual bool AcquireSingleInstance(const std::string& name) = 0;
     virtual void ReleaseSingleInstance() = 0;
+    // Asks the instance that holds the name to show its pop-up; false when none answers (it is
+    // still starting, or already ending).
+    virtual bool AskRunningInstanceToShow() = 0;
+    virtual void Wait(std::chrono::milliseconds time) = 0;
 
     virtual std::unique_ptr<SettingsStore> MakeSettingsStore() = 0;
     virtual std::unique_ptr<MenuSystem> MakeMenus() = 0;

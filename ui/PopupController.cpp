@@ -8,6 +8,7 @@
 #include "Help.h"
 #include "IniFile.h"
 #include "Settings.h"
+#include "SpokenDisplay.h"
 
 namespace tarbelo {
 
@@ -43,7 +44,10 @@ void PopupController::Start() {
     // The start-up waits here: no hot key and no tray icon while the box is open. A refused
     // write is reported and start-up goes on: the hot key must still be registered.
     if (settings_.version != names::kProgramVersion) {
+        // A second start meanwhile brings the box to the front.
+        trayIcon_.SetAutoPopup(false);
         dialogs_.ShowAboutBox(AboutMode::FirstRun);
+        trayIcon_.SetAutoPopup(true);
         if (Store([this] { store_.WriteVersion(); })) settings_.version = names::kProgramVersion;
     }
 
@@ -151,9 +155,24 @@ void PopupController::OnTrayMouseDown(MouseButton button, Point at) {
         view_.Hide();
         return;
     }
+    ShowWithoutTarget(at);
+}
+
+void PopupController::OnSecondStart() {
+    if (!trayIcon_.AutoPopup()) {
+        dialogs_.BringModalToFront();
+        return;
+    }
+    if (view_.Visible()) {
+        view_.ShowInFront();
+        return;
+    }
+    ShowWithoutTarget(trayShell_.CursorPos());
+}
+
+void PopupController::ShowWithoutTarget(Point at) {
     PlaceAbove(at);
     view_.ShowInFront();
-    // Shown from the tray: nothing to type into and nothing to give the foreground back to.
     previousForeground_ = 0;
     target_ = TargetRef::None;
 }
@@ -200,14 +219,22 @@ void PopupController::OnDeactivated() {
 
 void PopupController::OnHotKey() {
     const WindowRef foreground = system_.ForegroundWindow();
-    if (foreground == view_.Handle()) {
+    // In front only while shown: the hidden pop-up stays the foreground window after the tray
+    // menu or a dialog, and taking that for "in front" made the hot key hide it again.
+    if (foreground == view_.Handle() && view_.Visible()) {
         if (previousForeground_ != 0) system_.SetForegroundWindow(previousForeground_);
         view_.Hide();
         return;
     }
 
-    Point caret = kDefaultPopupPosition;
     const FocusAndCaret found = system_.FindFocusAndCaret(foreground);
+    if (found.programInFront) {
+        // No application to type into or to return to, and an earlier target may be gone or
+        // out of sight by now: shown as a click on the tray icon shows it.
+        ShowWithoutTarget(trayShell_.CursorPos());
+        return;
+    }
+    Point caret = kDefaultPopupPosition;
     if (found.reached) {
         target_ = found.target;
         if (found.caret) caret = *found.caret;
@@ -269,9 +296,12 @@ void PopupController::AdjustLayout() {
 }
 
 void PopupController::UpdateDisplay() {
-    view_.SetInfoText(calculator_->InfoText());
-    view_.SetLabelText(LabelId::Base, calculator_->BaseText());
+    const InfoLines info = calculator_->InfoText();
+    const std::string base = calculator_->BaseText();
+    view_.SetInfoText(info);
+    view_.SetLabelText(LabelId::Base, base);
     view_.SetLabelText(LabelId::Digit, calculator_->DisplayText());
+    view_.SetAccessibleName(SpokenDisplay(calculator_->DisplayText(), info, base));
 }
 
 void PopupController::DeliverText(const std::string& text) {

@@ -55,6 +55,9 @@ public:
     void OnClose() override;
     void OnDpiChanged() override;
     void OnMenuCommand(MenuCommand command) override;
+    // The pop-up shows at the cursor, as a left click on the tray icon shows it, but is never
+    // hidden by it; a modal box of the program comes to the front instead.
+    void OnSecondStart() override;
     // The application's general error report: one modal box captioned with the title.
     void ReportError(const std::string& text) override;
 
@@ -100,6 +103,8 @@ private:
     void OpenHelp();
     // The window above the point, kept on its monitor, at that monitor's DPI.
     void PlaceAbove(Point point);
+    // Shown above the point with nothing to type into and nothing to give the foreground back to.
+    void ShowWithoutTarget(Point at);
 
     WindowSystem& system_;
     PopupView& view_;

@@ -26,6 +26,8 @@ public:
     virtual void SetLabelText(LabelId label, const std::string& text) = 0;
     // The info label's two lines, the memory marker over the operator's sign.
     virtual void SetInfoText(const InfoLines& info) = 0;
+    // What assistive technology reads for the window (Win32: the window text, announced).
+    virtual void SetAccessibleName(const std::string& name) = 0;
     virtual Size WindowSize() = 0;
     // The window's top left corner, in screen pixels.
     virtual void MoveTo(Point topLeft) = 0;
@@ -60,6 +62,8 @@ public:
     virtual void OnDpiChanged() = 0;
     // A command of one of the program's menus was chosen.
     virtual void OnMenuCommand(MenuCommand command) = 0;
+    // The program was started again; that start has ended.
+    virtual void OnSecondStart() = 0;
 };
 
 }  // namespace tarbelo

@@ -31,6 +31,9 @@ struct FocusAndCaret {
     std::optional<Point> caret;  // the caret in screen pixels; none when there is no caret
     // Win32: detaching from its input was refused afterwards; the user is told.
     bool releaseFailed = false;
+    // No application is in front: no window at all, or one of the program's own, such as its
+    // hidden pop-up, which stays the foreground window after the tray menu or a dialog.
+    bool programInFront = false;
 };
 
 class WindowSystem {

@@ -48,6 +48,10 @@ void Win32App::ReleaseSingleInstance() {
     mutex_.reset();
 }
 
+bool Win32App::AskRunningInstanceToShow() { return AskPopupToShow(); }
+
+void Win32App::Wait(std::chrono::milliseconds time) { Sleep(static_cast<DWORD>(time.count())); }
+
 std::unique_ptr<SettingsStore> Win32App::MakeSettingsStore() {
     return std::make_unique<IniSettingsStore>(ChooseSettingsFile(executablePath_, &UserSettingsFolder));
 }

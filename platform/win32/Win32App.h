@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
 
     bool AcquireSingleInstance(const std::string& name) override;
     void ReleaseSingleInstance() override;
+    bool AskRunningInstanceToShow() override;
+    void Wait(std::chrono::milliseconds time) override;
     std::unique_ptr<SettingsStore> MakeSettingsStore() override;
     std::unique_ptr<MenuSystem> MakeMenus() override;
     std::unique_ptr<TrayShell> MakeTrayShell(TrayIconRegistry& icons, ErrorReport& errors) override;

@@ -12,6 +12,7 @@
 #include "Win32PopupPainter.h"
 #include "Win32Resources.h"
 #include "Win32Strings.h"
+#include "Win32SystemFunction.h"
 #include "Win32WindowSystem.h"
 
 namespace tarbelo {
@@ -71,7 +72,34 @@ RECT WindowRect(HWND hwnd) {
     return r;
 }
 
+bool RunningUnderWine() {
+    static const bool wine = SystemFunction<void (*)()>(L"ntdll.dll", "wine_get_version") != nullptr;
+    return wine;
+}
+
+// What the pop-up answers a second start with: a window that answers anything else is not (or no
+// longer) the running instance's pop-up.
+constexpr LRESULT kSecondStartAnswer = 0x5453;
+
+UINT SecondStartMessage() {
+    static const UINT message = RegisterWindowMessageW(Widen(names::kSecondStartMessage).c_str());
+    return message;
+}
+
 }  // namespace
+
+bool AskPopupToShow() {
+    HWND popup = FindWindowW(kPopupClassName.c_str(), nullptr);
+    if (!popup) return false;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(popup, &pid);
+    // This start has the user's leave to take the foreground; the running instance needs it.
+    AllowSetForegroundWindow(pid);
+    DWORD_PTR answer = 0;
+    // The window of an instance that is ending answers nothing, or not in time.
+    return SendMessageTimeoutW(popup, SecondStartMessage(), 0, 0, SMTO_ABORTIFHUNG, 500, &answer) != 0 &&
+           answer == static_cast<DWORD_PTR>(kSecondStartAnswer);
+}
 
 Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& caption, HWND owner,
                                    PopupEvents* events, const Win32Menus* menus)
@@ -107,6 +135,13 @@ LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     const auto keyDown = [this](WPARAM vk) {
         if (events_) events_->OnKeyDown(KeyPressFromMessage(vk));
     };
+    if (message == SecondStartMessage() && message != 0) {
+        // The other start waits for the answer, not for the showing.
+        if (!events_) return 0;
+        if (InSendMessage()) ReplyMessage(kSecondStartAnswer);
+        events_->OnSecondStart();
+        return kSecondStartAnswer;
+    }
     switch (message) {
     case WM_HOTKEY:
         if (events_) events_->OnHotKey();
@@ -155,6 +190,16 @@ LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
             TrackMenu(menus_->Handle(contextMenu_), hwnd_, at);
         }
         return 0;
+    case WM_ENTERIDLE:
+        // Under Wine a menu opened while the pop-up is hidden (the tray's) takes the keyboard
+        // focus once it is shown: the foreground went to a hidden window, which leaves the X
+        // keyboard focus with the application that was in front, and Wine drops the keys that
+        // reach it there. Windows routes the keys to the menu by itself, and a menu window
+        // activated there could close as its owner loses activation: left alone.
+        if (wParam == MSGF_MENU && lParam && RunningUnderWine() && !Visible() &&
+            GetFocus() != reinterpret_cast<HWND>(lParam))
+            SetFocus(reinterpret_cast<HWND>(lParam));
+        break;
     case WM_COMMAND:
         // Menus of the program send their commands here, the tray's included.
         if (HIWORD(wParam) == 0 && events_) events_->OnMenuCommand(static_cast<MenuCommand>(LOWORD(wParam)));
@@ -253,6 +298,16 @@ void Win32PopupWindow::SetLines(LabelId id, std::wstring text, std::wstring seco
     label.text = std::move(text);
     label.secondLine = std::move(secondLine);
     InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void Win32PopupWindow::SetAccessibleName(const std::string& name) {
+    // The window text is the name a screen reader reads (MSAA's client object); the window has no
+    // caption that would show it. Changes are announced, as a label's text change would be.
+    const std::wstring wide = Widen(name);
+    if (wide == accessibleName_) return;
+    accessibleName_ = wide;
+    SetWindowTextW(hwnd_, wide.c_str());
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 Size Win32PopupWindow::WindowSize() { return Size{placement_.width, placement_.height}; }

@@ -15,6 +15,10 @@
 
 namespace tarbelo {
 
+// A second start of the program: asks the running instance's pop-up window to show itself; true
+// when it answered.
+bool AskPopupToShow();
+
 class Win32PopupWindow final : public PopupView, public Win32Window {
 public:
     // Creates the window hidden, owned by owner (a hidden top-level window that outlives it) or,
@@ -38,6 +42,7 @@ public:
     void ApplyLayout(const PopupLayout& layout) override;
     void SetLabelText(LabelId label, const std::string& text) override;
     void SetInfoText(const InfoLines& info) override;
+    void SetAccessibleName(const std::string& name) override;
     Size WindowSize() override;
     void MoveTo(Point topLeft) override;
     bool UseDpiOfMonitorAt(Point p) override;
@@ -80,6 +85,7 @@ private:
     Color background_ = kInfoBackground;
     PopupLayout layout_;
     std::array<Label, 3> labels_;
+    std::wstring accessibleName_;
 };
 
 }  // namespace tarbelo

@@ -19,8 +19,10 @@ bool Win32WindowSystem::SetForegroundWindow(WindowRef window) {
 FocusAndCaret Win32WindowSystem::FindFocusAndCaret(WindowRef foreground) {
     FocusAndCaret found;
     const DWORD own = GetCurrentThreadId();
-    const DWORD other = GetWindowThreadProcessId(ToHwnd(foreground), nullptr);
-    if (other == own || !AttachThreadInput(own, other, TRUE)) return found;
+    const DWORD other = foreground != 0 ? GetWindowThreadProcessId(ToHwnd(foreground), nullptr) : 0;
+    // The program's windows all belong to its one thread.
+    found.programInFront = other == 0 || other == own;
+    if (found.programInFront || !AttachThreadInput(own, other, TRUE)) return found;
 
     found.reached = true;
     HWND focus = GetFocus();

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <oleacc.h>
+
+#include <cstdio>
+#include <optional>
+
 #include "E2eFixture.h"
 
 namespace tarbelo::e2e {
@@ -15,6 +20,7 @@ using SingleInstance = PopupTest;
 using HotKeyPopup = PopupTest;
 using ResultDelivery = PopupTest;
 using ClipboardKeys = PopupTest;
+using ScreenReader = PopupTest;
 
 std::string Texts(const std::vector<DialogInfo>& boxes) {
     std::string text;
@@ -57,7 +63,9 @@ TEST_F(TarbeloStartup, HotKeyTakenByAnotherProgramIsReportedAndTheProgramGoesOn)
     EXPECT_TRUE(StopTarbelo(tarbelo, nullptr));
 }
 
-TEST_F(SingleInstance, SecondStartEndsAtOnceAndLeavesOneInstance) {
+TEST_F(SingleInstance, SecondStartShowsThePopupAtTheCursorEndsWithZeroAndLeavesOneInstance) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
     auto second = Process::Start(Options().tarbeloExe);
     ASSERT_TRUE(second) << "the second start could not be made, error " << GetLastError();
     std::vector<std::string> shown;
@@ -71,6 +79,15 @@ TEST_F(SingleInstance, SecondStartEndsAtOnceAndLeavesOneInstance) {
     EXPECT_EQ(*code, 0u);
     EXPECT_TRUE(shown.empty()) << "the second start showed " << shown.front();
     EXPECT_EQ(ProcessesNamed(L"tarbelo.exe"), std::vector<DWORD>{TarbeloPid()});
+
+    ASSERT_TRUE(WaitUntil([&] { return PopupHasFocus(Popup()); }, 5s))
+        << "the running instance must show its pop-up; " << DescribeWindow(Popup());
+    const RECT popup = *WindowRect(Popup());
+    EXPECT_EQ(popup.bottom, std::min<LONG>(cursor.y, GetSystemMetrics(SM_CYSCREEN))) << "above the cursor";
+    ASSERT_TRUE(Type("12*3{Enter}{Enter}"));
+    EXPECT_TRUE(NotepadTextStays(L"")) << "shown without a target, as from the tray icon";
+    ASSERT_TRUE(SendHotKey());
+    EXPECT_TRUE(WaitUntil([&] { return !IsVisible(Popup()); }, 3s));
     EXPECT_TRUE(ShowPopup()) << "the first instance must still answer the hot key";
 }
 
@@ -199,6 +216,62 @@ TEST_F(ClipboardKeys, CtrlCCopiesCtrlVEntersAndCtrlXCopiesAndHides) {
     EXPECT_TRUE(WaitClipboard(L"6"));
     EXPECT_TRUE(WaitUntil([&] { return !IsVisible(Popup()); }, 3s)) << "Ctrl+X must hide the pop-up";
     EXPECT_TRUE(NotepadTextStays(L"6"));
+}
+
+// What a screen reader reads: MSAA's name of the pop-up's client object, and the announcement of
+// each change (EVENT_OBJECT_NAMECHANGE, seen through an out-of-context event hook).
+std::vector<HWND>& NameChanges() {
+    static std::vector<HWND> changed;
+    return changed;
+}
+
+void CALLBACK OnNameChange(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (object == OBJID_CLIENT && child == CHILDID_SELF) NameChanges().push_back(window);
+}
+
+// MSAA's name of the window's client object; empty when Wine's oleacc gives no object.
+std::optional<std::wstring> AccessibleName(HWND window) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible))) || !accessible)
+        return std::nullopt;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring text = L"(no name)";
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name) text = name;
+    SysFreeString(name);
+    accessible->Release();
+    return text;
+}
+
+// What a screen reader reads: the accessible name where MSAA answers, else the window text.
+std::wstring ReadName(HWND window) { return AccessibleName(window).value_or(TextOf(window)); }
+
+TEST_F(ScreenReader, ThePopupsNameIsTheDisplayAsReadAndEachChangeIsAnnounced) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    NameChanges().clear();
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, OnNameChange,
+                                         TarbeloPid(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    // The events arrive as messages of this thread.
+    const auto pump = [] {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    };
+    ASSERT_TRUE(ShowPopup());
+    ASSERT_TRUE(Type("12*3"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadName(Popup()) == L"3 DEC \u00D7"; }, 3s)) << sys::Narrow(ReadName(Popup()));
+    ASSERT_TRUE(Type("{Enter}"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadName(Popup()) == L"36 DEC"; }, 3s)) << sys::Narrow(ReadName(Popup()));
+    if (!AccessibleName(Popup())) std::printf("MSAA gave no object for the pop-up: its window text was read\n");
+    EXPECT_TRUE(WaitUntil([&] {
+        pump();
+        return std::count(NameChanges().begin(), NameChanges().end(), Popup()) >= 2;
+    }, 3s)) << "each change of the display is announced";
+    UnhookWinEvent(hook);
+    CoUninitialize();
 }
 
 }  // namespace

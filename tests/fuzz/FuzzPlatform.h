@@ -55,6 +55,7 @@ public:
         found.reached = (kind & 1) == 0;
         found.target = (kind & 2) ? TargetRef::None : TargetRef{200};
         found.releaseFailed = (kind & 4) != 0;
+        found.programInFront = (kind & 16) != 0;
         if (kind & 8) {
             found.caret = std::nullopt;
         } else {
@@ -128,6 +129,7 @@ public:
     }
     void SetLabelText(LabelId label, const std::string& text) override { labels[static_cast<int>(label)] = text; }
     void SetInfoText(const InfoLines& lines) override { info = lines; }
+    void SetAccessibleName(const std::string&) override {}
     Size WindowSize() override { return size_; }
     void MoveTo(Point topLeft) override {
         top = topLeft.y;

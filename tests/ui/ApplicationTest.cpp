@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +18,7 @@ namespace tarbelo {
 namespace {
 
 using Trail = std::vector<std::string>;
+constexpr int kNever = -1;
 
 // A fake part that says when it goes.
 class Logged final : public test::FakePlatform {
@@ -30,20 +33,30 @@ private:
 
 class FakeFrontEnd final : public FrontEnd {
 public:
-    bool anotherInstance = false;
+    // How many acquires are refused (another instance holds the name), and how many asks go
+    // unanswered before that instance answers; kNever for always.
+    int refusedAcquires = 0;
+    int unansweredAsks = kNever;
+    std::chrono::milliseconds waited{0};
     bool failMakingPopup = false;
     int exitCode = 0;
     Trail log;
     test::FakePlatform* system = nullptr;
     test::FakePlatform* dialogs = nullptr;
     std::optional<std::string> autoStartCommand;  // a log-on entry, when the platform has one
+    test::FakePlatform* popup = nullptr;
     PopupEvents* events = nullptr;
 
     bool AcquireSingleInstance(const std::string& name) override {
         log.push_back("AcquireSingleInstance(" + name + ")");
-        return !anotherInstance;
+        return UsedUp(refusedAcquires);
     }
     void ReleaseSingleInstance() override { log.push_back("ReleaseSingleInstance"); }
+    bool AskRunningInstanceToShow() override {
+        log.push_back("AskRunningInstanceToShow");
+        return UsedUp(unansweredAsks);
+    }
+    void Wait(std::chrono::milliseconds time) override { waited += time; }
     std::unique_ptr<SettingsStore> MakeSettingsStore() override {
         log.push_back("MakeSettingsStore");
         return std::make_unique<NullSettingsStore>();
@@ -55,7 +68,10 @@ public:
     std::unique_ptr<PopupView> MakePopup(const std::string& title, PopupEvents& popupEvents) override {
         if (failMakingPopup) throw std::runtime_error("no window");
         events = &popupEvents;
-        return Make<PopupView>("popup " + title);
+        auto made = std::make_unique<Logged>(log, "popup");
+        log.push_back("make popup " + title);
+        popup = made.get();
+        return made;
     }
     std::unique_ptr<WindowSystem> MakeWindowSystem() override {
         auto made = std::make_unique<Logged>(log, "system");
@@ -84,6 +100,12 @@ public:
     }
 
 private:
+    static bool UsedUp(int& count) {
+        if (count == 0) return true;
+        if (count > 0) --count;
+        return false;
+    }
+
     template <typename Part>
     std::unique_ptr<Part> Make(const std::string& name) {
         log.push_back("make " + name);
@@ -138,11 +160,53 @@ TEST(Application, TheFrontEndsLogOnEntryReachesTheConfigurationDialog) {
     }
 }
 
-TEST(Application, ASecondInstanceEndsSilentlyWithoutParts) {
+TEST(Application, ASecondStartAsksTheRunningInstanceToShowAndEndsWithoutParts) {
     FakeFrontEnd frontEnd;
-    frontEnd.anotherInstance = true;
+    frontEnd.refusedAcquires = kNever;
+    frontEnd.unansweredAsks = 0;
     EXPECT_EQ(RunApplication(frontEnd), 0);
-    EXPECT_EQ(frontEnd.log, Trail{"AcquireSingleInstance(TarbeloMutexChecker)"});
+    EXPECT_EQ(frontEnd.log, (Trail{"AcquireSingleInstance(TarbeloMutexChecker)", "AskRunningInstanceToShow"}));
+}
+
+// The name is held, but no window answers: an instance still starting answers a little later,
+// one that is ending lets the name go; one that does neither for 2 s is given up on.
+TEST(Application, AStartWhileTheNameIsHeldWaitsUpToTwoSecondsForAnAnswerOrTheName) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        int refusedAcquires;
+        int unansweredAsks;
+        int exitCode;
+        bool runs;
+        std::chrono::milliseconds waited;
+    } cases[] = {
+        {"an instance ending", 4, kNever, 7, true, 400ms},
+        {"an instance still starting", kNever, 3, 0, false, 300ms},
+        {"an instance that never answers", kNever, kNever, 1, false, 2000ms},
+        {"the name let go at the last moment", 20, kNever, 7, true, 2000ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFrontEnd frontEnd;
+        frontEnd.refusedAcquires = c.refusedAcquires;
+        frontEnd.unansweredAsks = c.unansweredAsks;
+        frontEnd.exitCode = 7;
+        EXPECT_EQ(RunApplication(frontEnd), c.exitCode);
+        const Trail& log = frontEnd.log;
+        EXPECT_EQ(std::find(log.begin(), log.end(), "RunMessageLoop") != log.end(), c.runs);
+        EXPECT_EQ(frontEnd.waited, c.waited);
+        if (c.runs) {
+            EXPECT_EQ(log.back(), "ReleaseSingleInstance");
+        }
+    }
+}
+
+TEST(Application, ASecondStartReachesTheController) {
+    FakeFrontEnd frontEnd;
+    Application application(frontEnd);
+    application.Start();
+    frontEnd.events->OnSecondStart();
+    EXPECT_TRUE(frontEnd.popup->visible);
 }
 
 TEST(Application, TheInstanceIsReleasedWhenAPartCannotBeMade) {

@@ -60,8 +60,10 @@ public:
     // Scripted answers.
     WindowRef popup = 1;
     WindowRef foreground = 0;
-    // What FindFocusAndCaret finds in the application in front.
+    // What FindFocusAndCaret finds in the application in front. As on Win32, the pop-up, another
+    // window of the program and no window at all are no application.
     FocusAndCaret focusAndCaret{true, TargetRef::None, std::nullopt, false};
+    WindowRef programWindow = 2;
     std::vector<Rect> monitors{{0, 0, 1920, 1080}};
     // UseDpiOfMonitorAt answers true for points on this monitor and from then on measures "M"
     // with dpiMSizes.
@@ -103,6 +105,11 @@ public:
     }
     FocusAndCaret FindFocusAndCaret(WindowRef window) override {
         Log("FindFocusAndCaret(" + std::to_string(window) + ")");
+        if (window == 0 || window == popup || window == programWindow) {
+            FocusAndCaret own;
+            own.programInFront = true;
+            return own;
+        }
         return focusAndCaret;
     }
     Rect MonitorRectAt(Point p) override {
@@ -171,6 +178,9 @@ public:
         Log("SetInfoText(" + info.memorySign + "|" + info.operatorSign + ")");
         infoText = info;
     }
+    // Not logged: it follows every display change.
+    void SetAccessibleName(const std::string& name) override { accessibleName = name; }
+    std::string accessibleName;
     Size WindowSize() override { return windowSize; }
     void MoveTo(Point topLeft) override {
         Log("MoveTo(" + PointText(topLeft) + ")");

@@ -64,9 +64,54 @@ TEST_F(PopupController_HotKey, PressedWhileThePopupIsInFrontGivesTheForegroundBa
 }
 
 TEST_F(PopupController_HotKey, PopupInFrontWithoutAPreviousWindowOnlyHides) {
-    platform.foreground = platform.popup;  // shown from the tray icon, say
+    platform.trayIcons.Dispatch(controller.Tray().Id(), TrayNotification::LeftDown);
+    ASSERT_TRUE(platform.visible);
     PressHotKey();
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"ForegroundWindow", "Hide"}));
+}
+
+// After the tray menu or a dialog the hidden pop-up (or another window of the program) stays the
+// foreground window; with nothing in front at all it is the same: no application to type into.
+// Every other press shows the pop-up at the cursor without a target, as a click on the icon does,
+// and the press after it hides it.
+TEST_F(PopupController_HotKey, WithNoApplicationInFrontEveryOtherPressShowsAtTheCursorWithoutATarget) {
+    struct Case {
+        const char* name;
+        WindowRef foreground;
+    } cases[] = {
+        {"the hidden pop-up", platform.popup},
+        {"another window of the program", platform.programWindow},
+        {"no window at all", 0},
+    };
+    platform.cursor = Point{1900, 1075};
+    const std::vector<std::string> shown{
+        "ForegroundWindow",  "FindFocusAndCaret(?)", "UseDpiOfMonitorAt(1900,1075)", "MonitorRectAt(1900,1075)",
+        "MoveTo(1720,1025)", "ShowInFront",
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorInFront();
+        PressHotKey();  // a target from an earlier showing
+        PressHotKey();
+        ASSERT_FALSE(platform.visible);
+        ASSERT_EQ(controller.Target(), TargetRef{kEditorFocus});
+
+        platform.foreground = c.foreground;
+        std::vector<std::string> expected = shown;
+        expected[1] = "FindFocusAndCaret(" + std::to_string(c.foreground) + ")";
+        PressHotKey();
+        EXPECT_EQ(platform.calls, expected);
+        EXPECT_EQ(controller.Target(), TargetRef::None);
+        EXPECT_EQ(controller.PreviousForeground(), 0u);
+
+        PressHotKey();
+        EXPECT_EQ(platform.calls, (std::vector<std::string>{"ForegroundWindow", "Hide"}));
+        // The hidden pop-up is the foreground window again: the next press shows it once more.
+        PressHotKey();
+        EXPECT_EQ(platform.calls.back(), "ShowInFront");
+        PressHotKey();
+        EXPECT_FALSE(platform.visible);
+    }
 }
 
 // Each case starts with a target from an earlier showing (window 99) to show whether it is kept.
@@ -81,7 +126,7 @@ TEST_F(PopupController_HotKey, TargetAndPlaceFollowWhatTheApplicationInFrontGive
         bool told;
     } cases[] = {
         {"caret found", {true, TargetRef{21}, Point{300, 400}, false}, 21, {300, 350}, false},
-        {"not reached (own thread, attach refused)", {false, TargetRef{21}, Point{300, 400}, false}, 99, {0, 0}, false},
+        {"not reached (attach refused)", {false, TargetRef{21}, Point{300, 400}, false}, 99, {0, 0}, false},
         {"no caret", {true, TargetRef{21}, std::nullopt, false}, 21, {0, 0}, false},
         {"no focused window", {true, TargetRef{0}, std::nullopt, false}, 0, {0, 0}, false},
         {"release refused", {true, TargetRef{21}, Point{300, 400}, true}, 21, {300, 350}, true},

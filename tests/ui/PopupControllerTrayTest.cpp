@@ -98,6 +98,45 @@ TEST_F(PopupController_Tray, LeftClickTogglesThePopupAtTheCursorWithoutATarget) 
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"OpenMenu(100,1900,1075)"}));
 }
 
+// A second start shows the pop-up as a left click on the icon does, but never hides it; a modal
+// box of the program (the first-run about box too) comes to the front instead.
+TEST_F(PopupController_Tray, SecondStartShowsThePopupAtTheCursorOrBringsTheOpenBoxToTheFront) {
+    WriteSettings(kSeenVersion);
+    Start();
+    platform.cursor = Point{700, 500};
+    controller.OnSecondStart();
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UseDpiOfMonitorAt(700,500)", "MonitorRectAt(700,500)",
+                                                        "MoveTo(700," + std::to_string(500 - platform.windowSize.cy) + ")",
+                                                        "ShowInFront"}));
+    EXPECT_EQ(controller.Target(), TargetRef::None);
+    platform.calls.clear();
+    controller.OnSecondStart();
+    EXPECT_EQ(platform.calls, std::vector<std::string>{"ShowInFront"});
+
+    std::vector<std::string> duringTheBox;
+    platform.duringModal = [&] {
+        platform.calls.clear();
+        controller.OnSecondStart();
+        duringTheBox = platform.calls;
+    };
+    for (const MenuCommand command : {MenuCommand::About, MenuCommand::Config}) {
+        controller.OnMenuCommand(command);
+        EXPECT_EQ(duringTheBox, std::vector<std::string>{"BringModalToFront"});
+    }
+
+    FakePlatform fresh;
+    WriteSettings("");
+    IniSettingsStore firstRunStore(iniPath.string());
+    PopupController firstRun(fresh.Platform(), firstRunStore);
+    fresh.duringModal = [&] {
+        fresh.calls.clear();
+        firstRun.OnSecondStart();
+        duringTheBox = fresh.calls;
+    };
+    firstRun.Start();
+    EXPECT_EQ(duringTheBox, std::vector<std::string>{"BringModalToFront"});
+}
+
 TEST_F(PopupController_Tray, AboutBoxIsBracketedAndClicksMeanwhileBringItToTheFront) {
     WriteSettings(kSeenVersion);
     Start();

@@ -5,6 +5,8 @@
 //   tarbelo-xclock find CLASS [TIMEOUT_MS]  waits for an X window of WM_CLASS CLASS; prints its pid
 //   tarbelo-xclock cycle PID                one trial: hot key, a digit, Delete, hot key again
 //   tarbelo-xclock cycles PID COUNT         COUNT show/hide cycles, untimed
+//   tarbelo-xclock focus PID COUNT          COUNT show/hide cycles, each showing checked for the
+//                                           X focus; prints how many lost it
 //   tarbelo-xclock start POLL_MS -- CMD...  starts CMD, presses the hot key every POLL_MS until a
 //                                           window of it maps, then closes it with Alt+F4
 // Times are printed in milliseconds. Exit code 0 when it measured, 1 when it could not.
@@ -315,18 +317,58 @@ int Cycle(Display* dpy, unsigned long pid) {
     return 0;
 }
 
+// Under Wine a hot key pressed just after the window took the focus now and then arrives as a
+// plain key (bare pop-up and calculator alike): one more press then hides it, and the cycles go on.
 int Cycles(Display* dpy, unsigned long pid, int count) {
     Clock clock(dpy);
     clock.WatchTree(pid);
     if (clock.watched().empty()) return Fail("the program has no X window");
+    int notHidden = 0;
     for (int i = 0; i < count; ++i) {
         clock.HotKey();
         if (!clock.Pump(3000, [&] { return clock.Shown().has_value(); })) return Fail("not shown");
         clock.Settle(20);
         clock.HotKey();
-        if (!clock.Pump(3000, [&] { return !clock.AnyMapped(); })) return Fail("not hidden");
+        if (!clock.Pump(3000, [&] { return !clock.AnyMapped(); })) {
+            ++notHidden;
+            clock.HotKey();
+            if (!clock.Pump(3000, [&] { return !clock.AnyMapped(); })) return Fail("not hidden by two presses");
+        }
         clock.Settle(20);
     }
+    if (notHidden > 0) std::fprintf(stderr, "tarbelo-xclock: %d presses did not hide it\n", notHidden);
+    return 0;
+}
+
+// A showing counts as lost when its window maps but has not had the X focus 1 s later: the
+// user's keys go elsewhere. The press after it must still hide the window (a program that does
+// not see itself in front shows itself again instead; one more press then hides it).
+int FocusCycles(Display* dpy, unsigned long pid, int count) {
+    Clock clock(dpy);
+    clock.WatchTree(pid);
+    if (clock.watched().empty()) return Fail("the program has no X window");
+    if (clock.AnyMapped()) return Fail("the pop-up is already shown");
+    int lost = 0;
+    int notHidden = 0;
+    for (int i = 0; i < count; ++i) {
+        if (std::getenv("TARBELO_XCLOCK_TRACE")) std::fprintf(stderr, "%.3f showing %d\n", NowMs(), i + 1);
+        clock.HotKey();
+        if (!clock.Pump(3000, [&] { return clock.AnyMapped(); })) return Fail("not shown");
+        if (!clock.Pump(1000, [&] { return clock.Shown().has_value(); })) {
+            ++lost;
+            std::fprintf(stderr, "tarbelo-xclock: showing %d mapped without the focus\n", i + 1);
+        }
+        clock.Settle(20);
+        clock.HotKey();
+        if (!clock.Pump(3000, [&] { return !clock.AnyMapped(); })) {
+            ++notHidden;
+            std::fprintf(stderr, "tarbelo-xclock: the press after showing %d did not hide it\n", i + 1);
+            clock.HotKey();
+            if (!clock.Pump(3000, [&] { return !clock.AnyMapped(); })) return Fail("not hidden by two presses");
+        }
+        clock.Settle(20);
+    }
+    std::printf("cycles %d lost_focus %d not_hidden %d\n", count, lost, notHidden);
     return 0;
 }
 
@@ -377,7 +419,7 @@ int Start(Display* dpy, double pollMs, char** command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Fail("usage: find CLASS [MS] | cycle PID | cycles PID N | start POLL_MS -- CMD...");
+    if (argc < 2) return Fail("usage: find CLASS [MS] | cycle PID | cycles PID N | focus PID N | start POLL_MS -- CMD...");
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) return Fail("cannot open the X display");
     XSetErrorHandler(IgnoreErrors);
@@ -392,6 +434,8 @@ int main(int argc, char** argv) {
     if (command == "cycle" && argc == 3) return Cycle(dpy, std::strtoul(argv[2], nullptr, 10));
     if (command == "cycles" && argc == 4)
         return Cycles(dpy, std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]));
+    if (command == "focus" && argc == 4)
+        return FocusCycles(dpy, std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]));
     if (command == "start" && argc >= 5 && std::strcmp(argv[3], "--") == 0)
         return Start(dpy, std::atof(argv[2]), argv + 4);
     return Fail("bad arguments");

@@ -68,6 +68,7 @@ public:
         labels_[static_cast<int>(id)] = text;
     }
     void SetInfoText(const InfoLines& info) override { info_ = info; }
+    void SetAccessibleName(const std::string&) override {}
     Size WindowSize() override { return size_; }
     void MoveTo(Point) override {}
     bool UseDpiOfMonitorAt(Point) override { return false; }

@@ -26,10 +26,10 @@ bool SetEditText(HWND edit, std::wstring_view text) {
 }
 
 HWND FindPopup(DWORD pid) {
+    // By its class: its text is the display, for screen readers.
     static const std::wstring className = sys::Widen(names::kPopupClassName);
-    static const std::wstring title = sys::Widen(names::kApplicationTitle);
     for (const WindowInfo& w : TopLevelWindows(pid))
-        if (w.className == className && w.title == title) return w.hwnd;
+        if (w.className == className) return w.hwnd;
     return nullptr;
 }
 

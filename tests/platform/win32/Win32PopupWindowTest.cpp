@@ -31,6 +31,7 @@ public:
     void OnClose() override { calls.push_back("closing"); }
     void OnDpiChanged() override { calls.push_back("dpi"); }
     void OnMenuCommand(MenuCommand command) override { calls.push_back("command " + std::to_string(static_cast<int>(command))); }
+    void OnSecondStart() override { calls.push_back("second start"); }
     void ReportError(const std::string& text) override { calls.push_back("failed " + text); }
 
     std::vector<std::string> calls;

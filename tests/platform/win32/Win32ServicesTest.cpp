@@ -161,9 +161,14 @@ TEST_F(Win32Services, FocusAndCaretOfAnotherThreadAreFoundInScreenCoordinates) {
     EXPECT_EQ(found.target, ToTargetRef(editor));
     EXPECT_EQ(found.caret, (Point{130, 308}));
     EXPECT_FALSE(found.releaseFailed);
+    EXPECT_FALSE(found.programInFront);
 
-    // The program's own window: nothing to attach to, the target stays.
-    EXPECT_FALSE(system_.FindFocusAndCaret(ToWindowRef(popup_->hwnd())).reached);
+    // The program's own window, or none at all: no application in front, nothing attached to.
+    for (const WindowRef front : {ToWindowRef(popup_->hwnd()), WindowRef{0}}) {
+        const FocusAndCaret own = system_.FindFocusAndCaret(front);
+        EXPECT_TRUE(own.programInFront) << front;
+        EXPECT_FALSE(own.reached) << front;
+    }
 
     PostThreadMessageW(editorThread, WM_QUIT, 0, 0);
     other.join();
