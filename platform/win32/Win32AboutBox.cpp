@@ -15,6 +15,7 @@
 #include "Win32Fonts.h"
 #include "Win32Resources.h"
 #include "Win32Strings.h"
+#include "Win32Window.h"
 
 namespace tarbelo {
 
@@ -87,12 +88,13 @@ SIZE TextSize(HFONT font, const std::wstring& text) {
 }
 
 // The box's state for one showing; lives on ShowWin32AboutBox's stack.
-class AboutDialog {
+class AboutDialog final : private Win32Window, private ErrorReport {
 public:
     AboutDialog(HINSTANCE instance, AboutBox box, const AboutBoxActions& actions)
-        : instance_(instance), box_(std::move(box)), actions_(actions) {}
+        : Win32Window(this), instance_(instance), box_(std::move(box)), actions_(actions) {}
 
-    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Modal to owner; true when closed with OK or by itself.
+    bool Run(HWND owner);
 
 private:
     struct LinkSlot {
@@ -101,7 +103,9 @@ private:
         WNDPROC previous = nullptr;
     };
 
-    INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // What fails is said in a message box over the box.
+    void ReportError(const std::string& text) override;
     void Create();
     void Layout();
     void FitMemo();
@@ -121,7 +125,6 @@ private:
     AboutBox box_;
     const AboutBoxActions& actions_;
     std::array<LinkSlot, 2> slots_{};
-    HWND hwnd_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     std::wstring face_;
     ScopedFont font_;
@@ -133,28 +136,28 @@ private:
     HCURSOR finger_ = nullptr;
 };
 
-INT_PTR CALLBACK AboutDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<AboutDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-    if (message == WM_INITDIALOG) {
-        self = reinterpret_cast<AboutDialog*>(lParam);
-        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-        self->hwnd_ = hwnd;
-    }
-    if (!self) return FALSE;
-    return self->Handle(message, wParam, lParam);
+bool AboutDialog::Run(HWND owner) {
+    const std::vector<WORD> tmpl = EmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                                       WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW,
+                                                       Widen(names::text::about::kCaption));
+    return DialogBoxIndirectParamW(instance_, reinterpret_cast<const DLGTEMPLATE*>(tmpl.data()), owner,
+                                   &Win32Window::DialogProc, reinterpret_cast<LPARAM>(CreationParam())) > 0;
 }
 
-// Nothing may unwind through Windows; what fails is said in a message box over the box.
+void AboutDialog::ReportError(const std::string& text) {
+    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(names::kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
+}
+
+// Callbacks of the box's own subclassed fields run outside the window base's guard.
 void AboutDialog::Guarded(const std::function<void()>& action) {
     try {
         if (action) action();
     } catch (const std::exception& e) {
-        MessageBoxW(hwnd_, Widen(e.what()).c_str(), Widen(names::kApplicationTitle).c_str(),
-                    MB_OK | MB_ICONERROR);
+        ReportError(e.what());
     }
 }
 
-INT_PTR AboutDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT AboutDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
             Create();
@@ -535,11 +538,7 @@ bool ShowWin32AboutBox(HINSTANCE instance, HWND owner, AboutBox box, const About
     // taskbar button of its own, so that it cannot get lost behind other windows.
     if (box.Mode() == AboutMode::FirstRun) owner = nullptr;
     AboutDialog dialog(instance, std::move(box), actions);
-    const std::vector<WORD> tmpl = EmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                                                       WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW,
-                                                       Widen(names::text::about::kCaption));
-    return DialogBoxIndirectParamW(instance, reinterpret_cast<const DLGTEMPLATE*>(tmpl.data()), owner,
-                                   &AboutDialog::DialogProc, reinterpret_cast<LPARAM>(&dialog)) > 0;
+    return dialog.Run(owner);
 }
 
 }  // namespace tarbelo

@@ -9,6 +9,7 @@
 #include "ScopedWin.h"
 #include "Win32DialogLayout.h"
 #include "Win32Strings.h"
+#include "Win32Window.h"
 
 namespace tarbelo {
 
@@ -19,16 +20,15 @@ constexpr SIZE kClient{242, 51};
 constexpr POINT kPromptAt{14, 10};
 constexpr POINT kHintAt{18, 27};
 
-class CaptureDialog {
+class CaptureDialog final : private Win32Window {
 public:
     explicit CaptureDialog(HWND owner) : owner_(owner) {}
 
     std::optional<HotKey> Run() {
         const std::vector<WORD> dialogTemplate =
             EmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_DLGMODALFRAME);
-        hwnd_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
-                                           reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
-                                           owner_, &DialogProc, reinterpret_cast<LPARAM>(this));
+        CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
+                                   owner_, &Win32Window::DialogProc, reinterpret_cast<LPARAM>(CreationParam()));
         if (!hwnd_) return std::nullopt;
         ShowWindow(hwnd_, SW_SHOW);
         SetForegroundWindow(hwnd_);
@@ -39,29 +39,24 @@ public:
     }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_INITDIALOG) {
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
-            reinterpret_cast<CaptureDialog*>(lParam)->Init(hwnd);
-            return FALSE;  // the focus stays on the dialog itself
-        }
-        auto* self = reinterpret_cast<CaptureDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (!self) return FALSE;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
+        case WM_INITDIALOG:
+            Init();
+            return FALSE;  // the focus stays on the dialog itself
         case WM_CLOSE:
         case WM_COMMAND:  // IDCANCEL from the system menu
-            if (message == WM_CLOSE || LOWORD(wParam) == IDCANCEL) self->done_ = true;
+            if (message == WM_CLOSE || LOWORD(wParam) == IDCANCEL) done_ = true;
             return TRUE;
         case WM_DPICHANGED:
-            self->Layout(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            Layout(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return TRUE;
         default:
             return FALSE;
         }
     }
 
-    void Init(HWND hwnd) {
-        hwnd_ = hwnd;
+    void Init() {
         DisableAutomaticDpiScaling(hwnd_);
         // Keys go straight to the dialog, never into a composition.
         ImmAssociateContextEx(hwnd_, nullptr, 0);
@@ -133,7 +128,6 @@ private:
     }
 
     HWND owner_;
-    HWND hwnd_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     ScopedFont font_;
     std::vector<HWND> labels_;

@@ -113,7 +113,7 @@ Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& captio
     }
     // Hidden at first; the hot key or the tray icon shows it.
     CreateWindowExW(kExStyle, kPopupClassName.c_str(), Widen(caption).c_str(), kStyle, 0, 0, 0, 0, owner,
-                    nullptr, instance, static_cast<Win32Window*>(this));
+                    nullptr, instance, CreationParam());
     if (!hwnd_) {
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                                 "CreateWindowExW");

@@ -53,7 +53,7 @@ Win32TrayShell::Win32TrayShell(HINSTANCE instance, TrayIconRegistry& registry, E
     }
     // A top-level window, not message-only: only those receive the shell's broadcast.
     window_.reset(CreateWindowExW(0, kCallbackClass, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  instance, static_cast<Win32Window*>(this)));
+                                  instance, CreationParam()));
     if (!window_) {
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
     }

@@ -16,15 +16,17 @@ public:
 
     HWND hwnd() const { return hwnd_; }
 
+    // The class procedure of a window made with CreateWindowExW and CreationParam() as lpParam.
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The procedure of a dialog made with CreationParam() as its init parameter.
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 protected:
     explicit Win32Window(ErrorReport* errors = nullptr) : errors_(errors) {}
     virtual ~Win32Window() = default;
 
-    // The class procedure of a window made with CreateWindowExW and this object as lpParam,
-    // passed as a Win32Window* (the base may not be first in a derived class).
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    // The procedure of a dialog made with this object as its init parameter.
-    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // This object as the procedures take it (the base need not be first in a derived class).
+    void* CreationParam() { return this; }
     // An object already made takes over a window it did not create (another class's window).
     void Attach(HWND hwnd);
 
