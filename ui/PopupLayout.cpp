@@ -12,6 +12,21 @@ bool Contains(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right &&
 
 }  // namespace
 
+std::string_view LabelCharacters(LabelId label) {
+    switch (label) {
+    case LabelId::Info:
+        // M, M+, M-; then +, -, ×, ÷ (full width and Latin-1), OR, AND, XOR.
+        return "M+-\uFF0B\uFF0D\u00D7\u00F7ORANDX";
+    case LabelId::Digit:
+        // Every radix's digits, the point, the sign and the error text "- E -".
+        return "0123456789ABCDEF.-+ ";
+    case LabelId::Base:
+        // DEC HEX BIN OCT, or an exponent such as E+123.
+        return "DECHXBINOT+-0123456789";
+    }
+    return {};
+}
+
 std::int32_t LayoutPixels(std::int64_t n) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 0, 32767)); }
 
 PopupLayout LayoutFromMSizes(const LabelMSizes& m) {

@@ -4,12 +4,18 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "PlatformTypes.h"
 
 namespace tarbelo {
 
 enum class LabelId { Info, Digit, Base };
+
+// Every character the label can show, UTF-8: digits of every radix, the error text, exponents,
+// radix names, the memory marks and the operator signs (full-width ones included). A display
+// font that lacks one of them falls back to a face that has them all.
+std::string_view LabelCharacters(LabelId label);
 
 // Sizes the layout decides, in pixels.
 struct PopupLayout {

@@ -479,7 +479,7 @@ ConfigPage Win32ConfigDialog::ShownPage() {
 void Win32ConfigDialog::SetPreviewFonts(const Font& info, const Font& digit, const Font& base) {
     const std::pair<LabelId, const Font*> fonts[] = {{LabelId::Info, &info}, {LabelId::Digit, &digit}, {LabelId::Base, &base}};
     for (const auto& [label, font] : fonts) {
-        DisplayFont made = CreateDisplayFont(DisplayLogFont(*font, dpi_), LabelCharacters(label));
+        DisplayFont made = CreateDisplayFont(DisplayLogFont(*font, dpi_), WideLabelCharacters(label));
         if (made.handle) previewFonts_[Index(label)] = std::move(made.handle);
     }
 }

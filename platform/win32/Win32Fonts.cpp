@@ -85,19 +85,11 @@ std::wstring MessageFontFace() {
 BYTE ToCharset(Script script) { return static_cast<BYTE>(script); }
 Script ScriptOfCharset(BYTE charset) { return static_cast<Script>(charset); }
 
-std::wstring_view LabelCharacters(LabelId label) {
-    switch (label) {
-    case LabelId::Info:
-        // M, M+, M-; then +, -, ×, ÷ (full width and Latin-1), OR, AND, XOR.
-        return L"M+-\uFF0B\uFF0D\u00D7\u00F7ORANDX";
-    case LabelId::Digit:
-        // Every radix's digits, the point, the sign and the error text "- E -".
-        return L"0123456789ABCDEF.-+ ";
-    case LabelId::Base:
-        // DEC HEX BIN OCT, or an exponent such as E+123.
-        return L"DECHXBINOT+-0123456789";
-    }
-    return {};
+std::wstring_view WideLabelCharacters(LabelId label) {
+    static const std::wstring kCharacters[] = {Widen(LabelCharacters(LabelId::Info)),
+                                               Widen(LabelCharacters(LabelId::Digit)),
+                                               Widen(LabelCharacters(LabelId::Base))};
+    return kCharacters[static_cast<std::size_t>(label)];
 }
 
 LOGFONTW DisplayLogFont(const Font& font, UINT dpi) {

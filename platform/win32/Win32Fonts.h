@@ -15,9 +15,8 @@
 
 namespace tarbelo {
 
-// Every character the label can show: digits of every radix, the error text, exponents, radix
-// names, the memory marks and the operator signs (full-width ones included).
-std::wstring_view LabelCharacters(LabelId label);
+// LabelCharacters in UTF-16.
+std::wstring_view WideLabelCharacters(LabelId label);
 
 // A font's script as a LOGFONT's character set, and back: the one place where the two meet.
 BYTE ToCharset(Script script);

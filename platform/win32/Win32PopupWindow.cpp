@@ -248,7 +248,7 @@ void Win32PopupWindow::CreateLabelFont(Label& label) {
     // Points at the DPI of the window's monitor; a face that cannot show all of the label's
     // characters is rendered with one that can, while the settings keep the face chosen.
     const auto id = static_cast<LabelId>(&label - labels_.data());
-    DisplayFont font = CreateDisplayFont(DisplayLogFont(label.font, dpi_), LabelCharacters(id));
+    DisplayFont font = CreateDisplayFont(DisplayLogFont(label.font, dpi_), WideLabelCharacters(id));
     if (font.handle) label.handle = std::move(font.handle);
 }
 

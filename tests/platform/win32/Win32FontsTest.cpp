@@ -227,7 +227,7 @@ TEST_F(DisplayFonts, MeasuresTheDefaultFaceBeforeAndAfterTheFallback) {
         {"base", DefaultBaseFont(), LabelId::Base},
     };
     for (const auto& l : labels) {
-        const DisplayFont font = CreateDisplayFont(DisplayLogFont(l.font, 96), LabelCharacters(l.id));
+        const DisplayFont font = CreateDisplayFont(DisplayLogFont(l.font, 96), WideLabelCharacters(l.id));
         std::printf("| %s label | %s | candidate %d | missing %d |\n", l.label,
                     Narrow(font.face).c_str(), font.candidate, font.missing);
         EXPECT_EQ(font.missing, 0);
