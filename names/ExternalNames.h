@@ -95,6 +95,13 @@ inline constexpr char kTrayIconRefused[] = "タスクトレイにアイコンを
 inline constexpr char kFullStop[] = "。";
 // The system refused to add or remove the program's start at log-on.
 inline constexpr char kStartWithSystemRefused[] = "Windows の起動時に開始する設定を変更できません。";
+// Linux: a session the program cannot serve, and one it serves in part (said on the terminal).
+inline constexpr char kWaylandOnly[] =
+    "Wayland のセッションで X サーバーがありません。ホットキーも入力もできないため終了します。"
+    "(X11 のセッションで起動してください)";
+inline constexpr char kNoDisplay[] = "画面がありません (DISPLAY が設定されていません)。";
+inline constexpr char kXWaylandOnly[] =
+    "Wayland のセッションです。ホットキーと入力は X11 (XWayland) のアプリケーションにだけ届きます。";
 // A help page is not where it belongs; the path looked for follows on the next line.
 inline constexpr char kHelpPageMissing[] = "ヘルプのページが見つかりません。";
 
@@ -135,6 +142,8 @@ inline constexpr char kHotKeyPage[] = "HotKey";
 inline constexpr char kDesignPage[] = "デザイン";
 inline constexpr char kFunctionPage[] = "機能";
 inline constexpr char kHotKeyLabel[] = "&HotKey:";
+// The hot-key field without a key (Linux; Windows' own control says it there).
+inline constexpr char kNoHotKey[] = "なし";
 inline constexpr char kDefault[] = "初期値(&D)";
 inline constexpr char kAdvancedHotKey[] = "特殊なキー設定(&A)";
 inline constexpr char kInfoFont[] = "情報フォント(&I)";
@@ -148,6 +157,9 @@ inline constexpr char kStartWithSystem[] = "Windows の起動時に開始する(
 inline constexpr char kValueRecycleTip[] =
     "乗除算キーを押した直後に=を押した場合、\r\n前に入力されている値をそのまま次の値として\r\n利用します。";
 inline constexpr char kNoDirectEnterTip[] = "1回目のEnterキーでは=と同じで、\r\n2回目のEnterキーでキー入力されるようにします。";
+// Linux: the font dialog's colour button, and starting with the session.
+inline constexpr char kFontColor[] = "文字色(&O)...";
+inline constexpr char kAutostart[] = "ログイン時に起動する(&L)";
 inline constexpr char kShowMemorySignTip[] = "メモリに記憶されている値の符号を\r\n表示されるようにします。";
 inline constexpr char kStartWithSystemTip[] =
     "Windows にログオンしたときにタルベロを起動します。\r\n登録されるのは、この場所にあるタルベロです。";

@@ -19,6 +19,7 @@ USES = {
     "ui": ["engine", "settings"],
     "platform/win32": ["ui"],
     "platform/linux/x11": ["ui"],
+    "platform/linux": ["ui", "platform/linux/x11"],
     "tools/keyscript": ["settings"],
     "tools/cli": ["ui", "tools/keyscript"],
     "tools/e2e": ["names", "system", "tools/keyscript"],

@@ -1,0 +1,126 @@
+#include "LinuxFrontEnd.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <exception>
+#include <stdexcept>
+
+#include "AtspiCaret.h"
+#include "InstanceLock.h"
+#include "LinuxWindowSystem.h"
+#include "QtDialogs.h"
+#include "QtMenus.h"
+#include "QtPopupWindow.h"
+#include "QtTrayShell.h"
+#include "SettingsStore.h"
+#include "X11Desktop.h"
+#include "XConnection.h"
+
+namespace tarbelo {
+
+LinuxFrontEnd::LinuxFrontEnd(std::string executablePath, UserFolders folders)
+    : executablePath_(std::move(executablePath)), folders_(std::move(folders)), conn_(x11::XConnection::Open()) {
+    if (!conn_) throw std::runtime_error("No X server: DISPLAY names none that answers.");
+    desktop_ = std::make_unique<x11::X11Desktop>(*conn_);
+    // Tracked from start-up, so that the caret is known at the first hot key.
+    caret_ = x11::AtspiCaret::Start();
+}
+
+LinuxFrontEnd::~LinuxFrontEnd() = default;
+
+bool LinuxFrontEnd::AcquireSingleInstance(const std::string&) {
+    // One instance per user and display: a second X session of the user runs its own.
+    std::string error;
+    const std::optional<std::string> folder = x11::InstanceLock::RuntimeFolder(&error);
+    if (!folder) {
+        // Nowhere safe for a lock: this instance runs without one rather than not at all.
+        ShowMessageBox(error, names::kApplicationTitle, MessageKind::Error, {});
+        return true;
+    }
+    const std::string name = x11::InstanceLock::NameForDisplay(std::getenv("DISPLAY"));
+    x11::InstanceLock::Result result = x11::InstanceLock::Acquire(*folder, name);
+    switch (result.status) {
+    case x11::InstanceLock::Status::AlreadyRunning:
+        x11::InstanceLock::AskRunningToShow(*folder, name);
+        return false;
+    case x11::InstanceLock::Status::Failed:
+        ShowMessageBox(result.error, names::kApplicationTitle, MessageKind::Error, {});
+        return true;
+    case x11::InstanceLock::Status::First: break;
+    }
+    instance_ = std::move(result.lock);
+    instanceNotifier_ = std::make_unique<QSocketNotifier>(instance_->FileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(instanceNotifier_.get(), &QSocketNotifier::activated, instanceNotifier_.get(),
+                     [this] { ShowRequested(); });
+    return true;
+}
+
+void LinuxFrontEnd::ReleaseSingleInstance() {
+    instanceNotifier_.reset();
+    instance_.reset();
+}
+
+void LinuxFrontEnd::ShowRequested() {
+    // A later start: the pop-up at the caret of the application in front, as the hot key shows it.
+    if (instance_->TakeShowRequests() == 0 || !events_ || !popup_ || popup_->Visible()) return;
+    try {
+        events_->OnHotKey();
+    } catch (const std::exception& e) {
+        events_->ReportError(e.what());
+    }
+}
+
+std::unique_ptr<SettingsStore> LinuxFrontEnd::MakeSettingsStore() {
+    return std::make_unique<IniSettingsStore>(LinuxIniFileName(executablePath_, folders_));
+}
+
+std::unique_ptr<MenuSystem> LinuxFrontEnd::MakeMenus() {
+    auto menus = std::make_unique<QtMenus>();
+    menus_ = menus.get();
+    return menus;
+}
+
+std::unique_ptr<TrayShell> LinuxFrontEnd::MakeTrayShell(TrayIconRegistry& icons, ErrorReport& errors) {
+    auto tray = std::make_unique<QtTrayShell>(icons);
+    tray->SetFailureReport([&errors](const char* text) { errors.ReportError(text); });
+    return tray;
+}
+
+std::unique_ptr<PopupView> LinuxFrontEnd::MakePopup(const std::string& title, PopupEvents& events) {
+    auto popup = std::make_unique<QtPopupWindow>(title, *menus_, events);
+    popup_ = popup.get();
+    events_ = &events;
+    menus_->SetCommandHandler([&events](MenuCommand command) {
+        try {
+            events.OnMenuCommand(command);
+        } catch (const std::exception& e) {
+            events.ReportError(e.what());
+        }
+    });
+    popup->SetShowHooks(
+        [this](WindowRef window) { desktop_->MarkOffTaskbarAndPager(static_cast<xcb_window_t>(window)); },
+        [this](WindowRef window) {
+            // Qt's own request may be refused as focus stealing; a pager's is not.
+            FlushToolkit();
+            desktop_->RequestActivation(static_cast<xcb_window_t>(window));
+        });
+    return popup;
+}
+
+std::unique_ptr<WindowSystem> LinuxFrontEnd::MakeWindowSystem() {
+    auto system = std::make_unique<LinuxWindowSystem>(*conn_, *desktop_, caret_.get(), *popup_, *events_);
+    system_ = system.get();
+    return system;
+}
+
+std::unique_ptr<Dialogs> LinuxFrontEnd::MakeDialogs() {
+    return std::make_unique<QtDialogs>(*system_, executablePath_, folders_);
+}
+
+int LinuxFrontEnd::RunMessageLoop() {
+    // Blocks in poll: while hidden the process wakes for nothing.
+    return QApplication::exec();
+}
+
+}  // namespace tarbelo

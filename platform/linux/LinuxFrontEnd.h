@@ -1,0 +1,61 @@
+// The Linux front end as the application makes it: the single instance, the Qt windows and
+// dialogs on the X11 services, the settings file's place, and Qt's event loop.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "FrontEnd.h"
+#include "LinuxPaths.h"
+
+class QSocketNotifier;
+
+namespace tarbelo {
+
+namespace x11 {
+class AtspiCaret;
+class InstanceLock;
+class X11Desktop;
+class XConnection;
+}  // namespace x11
+
+class QtMenus;
+class QtPopupWindow;
+
+class LinuxFrontEnd final : public FrontEnd {
+public:
+    // Connects to the X server of DISPLAY and to the accessibility bus; throws
+    // std::runtime_error when there is no X server.
+    LinuxFrontEnd(std::string executablePath, UserFolders folders);
+    ~LinuxFrontEnd() override;
+
+    // FrontEnd. A later start asks this one to show its pop-up and ends.
+    bool AcquireSingleInstance(const std::string& name) override;
+    void ReleaseSingleInstance() override;
+    std::unique_ptr<SettingsStore> MakeSettingsStore() override;
+    std::unique_ptr<MenuSystem> MakeMenus() override;
+    std::unique_ptr<TrayShell> MakeTrayShell(TrayIconRegistry& icons, ErrorReport& errors) override;
+    std::unique_ptr<PopupView> MakePopup(const std::string& title, PopupEvents& events) override;
+    std::unique_ptr<WindowSystem> MakeWindowSystem() override;
+    std::unique_ptr<Dialogs> MakeDialogs() override;
+    std::string ExecutablePath() override { return executablePath_; }
+    int RunMessageLoop() override;
+
+private:
+    void ShowRequested();
+
+    std::string executablePath_;
+    UserFolders folders_;
+    std::unique_ptr<x11::XConnection> conn_;
+    std::unique_ptr<x11::X11Desktop> desktop_;
+    std::unique_ptr<x11::AtspiCaret> caret_;
+    std::unique_ptr<x11::InstanceLock> instance_;
+    std::unique_ptr<QSocketNotifier> instanceNotifier_;
+    // Made here, owned by the application, which destroys them before this.
+    QtMenus* menus_ = nullptr;
+    QtPopupWindow* popup_ = nullptr;
+    PopupEvents* events_ = nullptr;
+    WindowSystem* system_ = nullptr;
+};
+
+}  // namespace tarbelo

@@ -1,0 +1,49 @@
+// The main program on Linux: x87 precision, the kind of session, Qt, then the main block with
+// the Linux front end.
+#include <QApplication>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "Application.h"
+#include "Extended.h"
+#include "ExternalNames.h"
+#include "LinuxFrontEnd.h"
+#include "LinuxPaths.h"
+#include "LinuxWindowSystem.h"
+#include "QtTrayShell.h"
+#include "SessionKind.h"
+#include "SystemFiles.h"
+
+int main(int argc, char** argv) {
+    tarbelo::EnsureExtendedPrecision();
+    namespace text = tarbelo::names::text;
+    const tarbelo::x11::SessionKind session = tarbelo::x11::KindOfSession();
+    if (session == tarbelo::x11::SessionKind::WaylandOnly || session == tarbelo::x11::SessionKind::NoDisplay) {
+        // Nothing to show a box on: said where the user started it.
+        std::fprintf(stderr, "%s: %s\n", tarbelo::names::kApplicationTitle,
+                     session == tarbelo::x11::SessionKind::WaylandOnly ? text::kWaylandOnly : text::kNoDisplay);
+        return 1;
+    }
+    if (session == tarbelo::x11::SessionKind::XWayland) {
+        std::fprintf(stderr, "%s: %s\n", tarbelo::names::kApplicationTitle, text::kXWaylandOnly);
+    }
+    // Through the X server even on Wayland: the hot key, the placement and typing are X11's.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    // The program lives in the tray: closing a dialog ends nothing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("tarbelo"));
+    QApplication::setWindowIcon(tarbelo::QtTrayShell::ProgramQIcon());
+
+    try {
+        const std::string executablePath = tarbelo::sys::ExecutablePath();
+        tarbelo::LinuxFrontEnd frontEnd(executablePath, tarbelo::UserFolders::FromEnvironment());
+        return tarbelo::RunApplication(frontEnd);
+    } catch (const std::exception& e) {
+        // Start-up failed beyond what the window reports itself.
+        tarbelo::ShowMessageBox(e.what(), tarbelo::names::kApplicationTitle, tarbelo::MessageKind::Error, {});
+        return 1;
+    }
+}

@@ -1,0 +1,77 @@
+// The pop-up window on Qt: a frameless, on-top tool window that paints its three labels and
+// hands its key presses, deactivation and menus to the window logic.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "PopupView.h"
+#include "QtKeyboard.h"
+#include "QtMenus.h"
+#include "QtPopupPainter.h"
+
+namespace tarbelo {
+
+class QtPopupWindow final : public QWidget, public PopupView {
+public:
+    // events outlives the window.
+    QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEvents& events);
+    ~QtPopupWindow() override;
+
+    // Called with the window's id before each showing (the taskbar and pager flags, which the
+    // window manager drops when a window is hidden) and after it (the focus request).
+    void SetShowHooks(std::function<void(WindowRef)> beforeShow, std::function<void(WindowRef)> afterShow);
+    const QFont& LabelFont(LabelId id) const { return LabelOf(id).display; }
+    const PopupLayout& Layout() const { return layout_; }
+
+    // PopupView
+    WindowRef Handle() override;
+    void SetBackground(Color color) override;
+    void SetLabelFont(LabelId label, const Font& font) override;
+    Size MeasureM(LabelId label) override;
+    void ApplyLayout(const PopupLayout& layout) override;
+    void SetLabelText(LabelId label, const std::string& text) override;
+    void SetInfoText(const InfoLines& info) override;
+    Size WindowSize() override;
+    void MoveTo(Point topLeft) override;
+    // X11 gives every monitor the one logical DPI Qt scales by: nothing changes.
+    bool UseDpiOfMonitorAt(Point) override { return false; }
+    void ShowInFront() override;
+    void Hide() override;
+    bool Visible() override;
+    void SetContextMenu(MenuId menu) override { contextMenu_ = menu; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Tab is a key of the calculator, not a move to the next control.
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    struct Label {
+        Font font;
+        QFont display;
+        QString text;
+    };
+    Label& LabelOf(LabelId id) { return labels_[static_cast<std::size_t>(id)]; }
+    const Label& LabelOf(LabelId id) const { return labels_[static_cast<std::size_t>(id)]; }
+    // A handler failed: the application's general error report, never an exception into Qt.
+    template <typename Call>
+    void Guarded(Call call);
+
+    QtMenus& menus_;
+    PopupEvents& events_;
+    std::function<void(WindowRef)> beforeShow_;
+    std::function<void(WindowRef)> afterShow_;
+    MenuId contextMenu_ = MenuId::Context;
+    Color background_ = kInfoBackground;
+    PopupLayout layout_;
+    std::array<Label, 3> labels_;
+};
+
+}  // namespace tarbelo

@@ -1,0 +1,93 @@
+#include "QtTrayShell.h"
+
+#include <QCursor>
+
+#include <exception>
+
+#include "QtMenus.h"
+
+namespace tarbelo {
+
+QtTrayShell::QtTrayShell(TrayIconRegistry& registry) : registry_(registry), programIcon_(ProgramQIcon()) {}
+
+QtTrayShell::~QtTrayShell() = default;
+
+QIcon QtTrayShell::ProgramQIcon() {
+    // The same icon file as the Windows program, every size of it.
+    static const QIcon icon(QStringLiteral(":/tarbelo/tarbelo.ico"));
+    return icon;
+}
+
+QSystemTrayIcon* QtTrayShell::IconOf(int id) const {
+    const auto found = icons_.find(id);
+    return found == icons_.end() ? nullptr : found->second.get();
+}
+
+void QtTrayShell::Apply(QSystemTrayIcon& tray, const TrayIconData& icon) {
+    tray.setIcon(icon.icon == 0 ? QIcon() : *reinterpret_cast<const QIcon*>(icon.icon));
+    tray.setToolTip(QString::fromStdString(icon.tip));
+}
+
+bool QtTrayShell::AddIcon(const TrayIconData& icon) {
+    if (icons_.count(icon.id) || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    auto tray = std::make_unique<QSystemTrayIcon>();
+    Apply(*tray, icon);
+    const int id = icon.id;
+    QObject::connect(tray.get(), &QSystemTrayIcon::activated, tray.get(),
+                     [this, id](QSystemTrayIcon::ActivationReason reason) { Notify(id, reason); });
+    tray->show();
+    icons_[id] = std::move(tray);
+    return true;
+}
+
+void QtTrayShell::Notify(int id, QSystemTrayIcon::ActivationReason reason) {
+    try {
+        // Qt reports whole clicks; the logic acts on the press and is told of the release.
+        switch (reason) {
+        case QSystemTrayIcon::Trigger:
+            registry_.Dispatch(id, TrayNotification::LeftDown);
+            registry_.Dispatch(id, TrayNotification::LeftUp);
+            break;
+        case QSystemTrayIcon::Context:
+            // The XEmbed tray reports the right button; a StatusNotifier host asks for the menu.
+            registry_.Dispatch(id, TrayNotification::ContextMenu);
+            break;
+        case QSystemTrayIcon::MiddleClick:
+            registry_.Dispatch(id, TrayNotification::MiddleDown);
+            registry_.Dispatch(id, TrayNotification::MiddleUp);
+            break;
+        case QSystemTrayIcon::DoubleClick: registry_.Dispatch(id, TrayNotification::LeftDoubleClick); break;
+        case QSystemTrayIcon::Unknown: break;
+        }
+    } catch (const std::exception& e) {
+        if (report_) report_(e.what());
+    }
+}
+
+bool QtTrayShell::ModifyIcon(const TrayIconData& icon) {
+    QSystemTrayIcon* tray = IconOf(icon.id);
+    if (!tray) return false;
+    Apply(*tray, icon);
+    return true;
+}
+
+void QtTrayShell::DeleteIcon(int id) {
+    const auto found = icons_.find(id);
+    if (found == icons_.end()) return;
+    // Perhaps inside one of its own signals: deleted once that has returned.
+    QSystemTrayIcon* tray = found->second.release();
+    icons_.erase(found);
+    tray->hide();
+    tray->deleteLater();
+}
+
+IconRef QtTrayShell::ProgramIcon() { return reinterpret_cast<IconRef>(&programIcon_); }
+
+Point QtTrayShell::CursorPos() {
+    const QPoint p = QCursor::pos();
+    return Point{p.x(), p.y()};
+}
+
+void QtTrayShell::OpenMenu(MenuRef menu, Point at) { QtMenus::Run(menu, QPoint(at.x, at.y)); }
+
+}  // namespace tarbelo

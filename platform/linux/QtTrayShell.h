@@ -1,0 +1,49 @@
+// The notification area on Qt: one QSystemTrayIcon per icon id (StatusNotifierItem where the
+// desktop offers it, the XEmbed tray otherwise); its activations reach the TrayIconRegistry as
+// the mouse notifications the portable tray logic knows.
+#pragma once
+
+#include <QIcon>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "TrayIcon.h"
+
+namespace tarbelo {
+
+class QtTrayShell final : public TrayShell {
+public:
+    explicit QtTrayShell(TrayIconRegistry& registry);
+    ~QtTrayShell() override;
+
+    // A notification's handler failed: told here instead of unwinding into Qt.
+    void SetFailureReport(std::function<void(const char*)> report) { report_ = std::move(report); }
+    // The icon of an id, while it is in the tray (tests).
+    QSystemTrayIcon* IconOf(int id) const;
+
+    // TrayShell. An icon is refused when the desktop has no tray.
+    bool AddIcon(const TrayIconData& icon) override;
+    bool ModifyIcon(const TrayIconData& icon) override;
+    void DeleteIcon(int id) override;
+    IconRef ProgramIcon() override;
+    Point CursorPos() override;
+    // X11 menus grab the pointer and keyboard themselves: nothing to bring to the front first.
+    void OpenMenu(MenuRef menu, Point at) override;
+
+    // The program's icon, for the windows too.
+    static QIcon ProgramQIcon();
+
+private:
+    void Apply(QSystemTrayIcon& tray, const TrayIconData& icon);
+    void Notify(int id, QSystemTrayIcon::ActivationReason reason);
+
+    TrayIconRegistry& registry_;
+    QIcon programIcon_;
+    std::map<int, std::unique_ptr<QSystemTrayIcon>> icons_;
+    std::function<void(const char*)> report_;
+};
+
+}  // namespace tarbelo
