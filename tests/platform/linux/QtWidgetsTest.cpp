@@ -1,0 +1,161 @@
+// The Qt windows of the Linux front end on Qt's offscreen platform: what the pop-up paints and
+// reports, the menus' commands, and the configuration dialog's hot-key field.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTabWidget>
+
+#include <memory>
+#include <vector>
+
+#include "QtDialogs.h"
+#include "QtMenus.h"
+#include "QtPopupWindow.h"
+
+namespace tarbelo {
+namespace {
+
+class RecordingEvents final : public PopupEvents {
+public:
+    void OnHotKey() override {}
+    void OnKeyDown(const KeyPress& press) override { presses.push_back(press); }
+    void OnDeactivated() override {}
+    void OnClose() override {}
+    void OnDpiChanged() override {}
+    void OnMenuCommand(MenuCommand) override {}
+    void ReportError(const std::string&) override {}
+    std::vector<KeyPress> presses;
+};
+
+class QtWidgets : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "linux_tests";
+        static char* argv[] = {name, nullptr};
+        if (!qApp) new QApplication(argc, argv);
+    }
+};
+
+// A key event as Qt's X11 platform delivers it: keycode, keysym, X state, text.
+void SendKey(QWidget& widget, quint32 keycode, quint32 keysym, Qt::KeyboardModifiers mods, const QString& text,
+             int qtKey = 0) {
+    QKeyEvent event(QEvent::KeyPress, qtKey, mods, keycode, keysym, 0, text);
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST_F(QtWidgets, PopupPaintsItsFrameBackgroundAndTheNumberOnTheRight) {
+    QtMenus menus;
+    RecordingEvents events;
+    QtPopupWindow popup("t", menus, events);
+    Font digit;
+    digit.name = "DejaVu Sans";
+    digit.size = 12;
+    digit.color = Rgb{255, 0, 0};
+    popup.SetLabelFont(LabelId::Digit, digit);
+    popup.SetBackground(Rgb{0, 255, 0});
+    const Size m = popup.MeasureM(LabelId::Digit);
+    ASSERT_GT(m.cx, 0);
+    PopupLayout layout;
+    layout.client = Size{16 * m.cx + 10, m.cy + 2};
+    layout.digitPanelWidth = 16 * m.cx;
+    layout.digitLabelHeight = m.cy;
+    layout.infoPanelWidth = 5;
+    layout.basePanelWidth = 5;
+    popup.ApplyLayout(layout);
+    popup.SetLabelText(LabelId::Digit, "8.");
+    EXPECT_EQ(popup.WindowSize(), layout.client);
+
+    const QImage image = popup.grab().toImage();
+    ASSERT_EQ(image.size(), QSize(layout.client.cx, layout.client.cy));
+    EXPECT_EQ(image.pixelColor(0, 0), ResolveColor(Color(static_cast<SystemColor>(6)))) << "the frame";
+    EXPECT_EQ(image.pixelColor(3, layout.client.cy / 2), QColor(0, 255, 0)) << "the background";
+    // The red digits stand at the right end of the digit panel, none at its left end.
+    const auto redIn = [&](int from, int to) {
+        int red = 0;
+        for (int x = from; x < to; ++x) {
+            for (int y = 1; y < image.height() - 1; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 128 && c.green() < 100 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    const int digitRight = layout.client.cx - 1 - layout.basePanelWidth;
+    EXPECT_GT(redIn(digitRight - 3 * m.cx, digitRight), 0);
+    EXPECT_EQ(redIn(6, 6 + 8 * m.cx), 0);
+}
+
+TEST_F(QtWidgets, PopupReportsKeysTabIncludedAsPortablePresses) {
+    QtMenus menus;
+    RecordingEvents events;
+    QtPopupWindow popup("t", menus, events);
+    SendKey(popup, 38, 'A', Qt::ShiftModifier, QStringLiteral("A"), Qt::Key_A);
+    SendKey(popup, 23, 0xFF09, Qt::NoModifier, QStringLiteral("\t"), Qt::Key_Tab);
+    SendKey(popup, 54, 'c', Qt::ControlModifier, QString(QChar(3)), Qt::Key_C);
+    ASSERT_EQ(events.presses.size(), 3u);
+    EXPECT_EQ(events.presses[0].key, Key::A);
+    EXPECT_EQ(events.presses[0].typed, 'A');
+    EXPECT_TRUE(events.presses[0].mods.shift);
+    EXPECT_EQ(events.presses[1].key, Key::Tab);
+    EXPECT_EQ(events.presses[2].typed, 3);
+    EXPECT_TRUE(events.presses[2].mods.ctrl);
+}
+
+TEST_F(QtWidgets, MenusCarryTheTablesCommandsAndTheirEnabling) {
+    QtMenus menus;
+    std::vector<MenuCommand> chosen;
+    menus.SetCommandHandler([&](MenuCommand c) { chosen.push_back(c); });
+    QMenu* tray = menus.MenuOf(MenuId::Tray);
+    const auto actionOf = [](QMenu* menu, MenuCommand c) -> QAction* {
+        for (QAction* a : menu->actions()) {
+            if (!a->isSeparator() && a->data().toInt() == static_cast<int>(c)) return a;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(actionOf(tray, MenuCommand::Exit), nullptr);
+    EXPECT_EQ(actionOf(tray, MenuCommand::Exit)->text(), QString::fromUtf8("終了(&X)"));
+    menus.EnableCommand(MenuCommand::HideIcon, false);
+    EXPECT_FALSE(actionOf(tray, MenuCommand::HideIcon)->isEnabled());
+    actionOf(menus.MenuOf(MenuId::ContextWithoutIcon), MenuCommand::ShowIcon)->trigger();
+    actionOf(tray, MenuCommand::Exit)->trigger();
+    EXPECT_EQ(chosen, (std::vector<MenuCommand>{MenuCommand::ShowIcon, MenuCommand::Exit}));
+}
+
+TEST_F(QtWidgets, HotKeyFieldTakesACombinationWaitsOutAModifierAloneAndClearsOnBackspace) {
+    ConfigValues values;
+    values.hotKey = HotKey{Key::Space, Modifiers{true, true, false, false}};
+    QtConfigDialog dialog(nullptr, values, {}, false);
+    HotKeyEdit& field = *dialog.HotKeyField();
+    EXPECT_EQ(field.text(), QStringLiteral("Ctrl + Shift + Space"));
+
+    SendKey(field, 64, 0xFFE9, Qt::AltModifier, {});  // Alt alone
+    EXPECT_EQ(field.Value(), values.hotKey);
+    SendKey(field, 71, 0xFFC2, Qt::AltModifier, {});  // Alt+F5
+    EXPECT_EQ(field.Value(), (HotKey{Key::F5, Modifiers{false, false, true, false}}));
+    EXPECT_EQ(field.text(), QStringLiteral("Alt + F5"));
+    SendKey(field, 22, 0xFF08, Qt::NoModifier, {});
+    EXPECT_EQ(field.Value(), HotKey{});
+}
+
+TEST_F(QtWidgets, ConfigDialogLoadsTheValuesAndReturnsWhatWasChanged) {
+    ConfigValues values;
+    values.valueRecycle = false;
+    QtConfigDialog dialog(nullptr, values, {}, true);
+    EXPECT_EQ(dialog.Tabs()->count(), 3);
+    auto* autostart = dialog.findChild<QCheckBox*>(QStringLiteral("autostart"));
+    ASSERT_NE(autostart, nullptr);
+    EXPECT_TRUE(dialog.Autostart());
+    autostart->setChecked(false);
+    EXPECT_FALSE(dialog.Autostart());
+    dialog.Presenter().OnButton(ConfigButton::Ok);
+    ASSERT_TRUE(dialog.Presenter().Result());
+    EXPECT_FALSE(dialog.Presenter().Result()->valueRecycle) << "the check box as loaded";
+}
+
+}  // namespace
+}  // namespace tarbelo
