@@ -1,0 +1,360 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the Linux program, as a user would use it.
+
+Run inside scripts/x11-session.sh --tray (Xvfb, openbox, tint2, a D-Bus session; the
+accessibility bus starts on demand). Each test copies the program into a fresh folder, so that
+its settings file starts absent, and drives real applications with XTEST key presses and pointer
+clicks through xdotool; results are read back from the editors' saved files, the terminal's
+output, the clipboard (xclip) and the settings file. Screenshots go to the artifacts folder.
+
+    linux_e2e.py TARBELO ARTIFACTS [unittest arguments...]
+"""
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TARBELO = None
+ARTIFACTS = None
+LANG = os.environ.get("LANG", "C.UTF-8")
+SHORT_LANG = LANG.split("_")[0].split(".")[0]
+POPUP_TITLE = "タルベロ"
+HOT_KEY = "ctrl+shift+space"
+# What the editors' files hold when they are opened.
+TEXT = " is the sum\n"
+# The applications that tell their caret on the accessibility bus.
+EXPOSE_CARET = ("mousepad", "featherpad")
+
+
+def run(*args, check=True, **kwargs):
+    return subprocess.run(args, check=check, capture_output=True, text=True, **kwargs)
+
+
+def xdotool(*args, check=True):
+    return run("xdotool", *args, check=check).stdout.split()
+
+
+def wait_until(check, timeout=10.0, what="the condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        result = check()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            shot = screenshot("timeout-" + "".join(c if c.isalnum() else "-" for c in what))
+            raise AssertionError(f"timed out waiting for {what} (the screen: {shot})")
+        time.sleep(0.05)
+
+
+def windows(pid=None, name=None, visible=True):
+    args = ["search", "--all"]  # every condition, not any one
+    if visible:
+        args.append("--onlyvisible")
+    if pid is not None:
+        args += ["--pid", str(pid)]
+    if name is not None:
+        args += ["--name", name]
+    else:
+        args += ["--name", ""]
+    return [int(w) for w in xdotool(*args, check=False)]
+
+
+def client_windows():
+    """The windows the window manager manages (a tray icon is embedded in the panel instead)."""
+    out = run("xprop", "-root", "_NET_CLIENT_LIST", check=False).stdout
+    return {int(w.strip().rstrip(","), 16) for w in out.split("#", 1)[-1].split(",") if w.strip().startswith("0x")}
+
+
+def geometry(window):
+    """Position on the screen and size (xdotool's geometry is relative for embedded windows)."""
+    out = run("xwininfo", "-id", str(window)).stdout
+    values = {}
+    for line in out.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]), int(values["Height"]))
+
+
+def focused_window():
+    out = run("xdotool", "getwindowfocus", check=False).stdout.strip()
+    return int(out) if out else 0
+
+
+def window_pid(window):
+    if not window:
+        return 0
+    out = run("xdotool", "getwindowpid", str(window), check=False).stdout.strip()
+    return int(out) if out.isdigit() else 0
+
+
+def active_window():
+    out = run("xdotool", "getactivewindow", check=False).stdout.strip()
+    return int(out) if out else 0
+
+
+def screenshot(name):
+    path = ARTIFACTS / f"{name}-{SHORT_LANG}.png"
+    run("import", "-window", "root", str(path), check=False)
+    return path
+
+
+def keys(*names):
+    xdotool("key", "--delay", "40", *names)
+
+
+def type_text(text):
+    xdotool("type", "--delay", "40", text)
+
+
+class Program:
+    """tarbelo copied into a folder of its own, with its help pages."""
+
+    def __init__(self, folder, settings=None):
+        self.folder = pathlib.Path(folder)
+        self.path = self.folder / "tarbelo"
+        shutil.copy2(TARBELO, self.path)
+        help_pages = TARBELO.parent / "help"
+        if help_pages.is_dir():
+            shutil.copytree(help_pages, self.folder / "help")
+        self.ini = self.folder / "tarbelo.Ini"
+        if settings is not None:
+            self.ini.write_text(settings, encoding="utf-8")
+        self.process = None
+        self.log = open(ARTIFACTS / "tarbelo.log", "a")
+
+    def start(self):
+        self.process = subprocess.Popen([str(self.path)], stdout=self.log, stderr=self.log)
+        return self.process
+
+    def popup(self):
+        clients = client_windows()
+        found = [w for w in windows(pid=self.process.pid, name=f"^{POPUP_TITLE}$") if w in clients]
+        return found[0] if found else 0
+
+    def window_named(self, name):
+        found = windows(pid=self.process.pid, name=name)
+        return found[0] if found else 0
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+
+
+# The settings file of a user who has seen the first-run box.
+SEEN_FIRST_RUN = None
+
+
+def seen_first_run_settings():
+    """The version the program writes after its first start, learned once by starting it."""
+    global SEEN_FIRST_RUN
+    if SEEN_FIRST_RUN is None:
+        with tempfile.TemporaryDirectory() as folder:
+            program = Program(folder)
+            program.start()
+            try:
+                about = wait_until(lambda: program.window_named("について"), 15, "the first-run about box")
+                screenshot("about-first-run")
+                xdotool("windowactivate", "--sync", str(about), check=False)
+                keys("Return")
+                wait_until(lambda: "Version=" in program.ini.read_text(encoding="utf-8")
+                           if program.ini.exists() else False, 10, "the version in the settings file")
+                SEEN_FIRST_RUN = program.ini.read_text(encoding="utf-8")
+            finally:
+                program.stop()
+    return SEEN_FIRST_RUN
+
+
+class Editor:
+    """A real application with a file to type into, started and waited for."""
+
+    def __init__(self, kind, folder):
+        self.kind = kind
+        self.file = pathlib.Path(folder) / f"{kind}.txt"
+        env = dict(os.environ)
+        self.opened = TEXT if kind in EXPOSE_CARET else ""
+        # The editors open their file with the caret before its text.
+        if kind == "mousepad":
+            self.file.write_text(TEXT)
+            argv = ["mousepad", "--disable-server", str(self.file)]
+        elif kind == "featherpad":
+            self.file.write_text(TEXT)
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            argv = ["featherpad", "--standalone", str(self.file)]
+        else:
+            # The line typed is the shell's input; it lands in the file once Enter ends it.
+            argv = ["xterm", "-geometry", "80x20+100+100", "-e", "sh", "-c",
+                    f"read line; printf '%s' \"$line\" > '{self.file}'; sleep 30"]
+        self.process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The window manager puts a new window in front.
+        self.window = wait_until(lambda: active_window() if window_pid(active_window()) == self.process.pid else 0,
+                                 20, f"{kind} in front")
+
+    def text(self):
+        """What the user typed, as the application saves it."""
+        if self.kind == "xterm":
+            keys("Return")
+        else:
+            keys("ctrl+s")
+        def saved():
+            text = self.file.read_text() if self.file.exists() else ""
+            return text.strip() if text and text != self.opened else ""
+        return wait_until(saved, 10, f"{self.kind}'s saved text")
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+class LinuxE2E(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="tarbelo-e2e-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.program = Program(self.folder, seen_first_run_settings())
+        self.addCleanup(self.program.stop)
+
+    def start_program(self):
+        self.program.start()
+        # Ready once its tray icon is embedded in the panel.
+        wait_until(lambda: windows(pid=self.program.process.pid, name="", visible=False), 10, "the program")
+        wait_until(self.tray_icon, 10, "the tray icon")
+
+    def editor(self, kind):
+        editor = Editor(kind, self.folder)
+        self.addCleanup(editor.stop)
+        return editor
+
+    def tray_icon(self):
+        clients = client_windows()
+        for window in windows(pid=self.program.process.pid):
+            x, y, w, h = geometry(window)
+            if window not in clients and w <= 32 and h <= 32 and y > 0:
+                return window
+        return 0
+
+    def hot_key_shows_popup(self, editor):
+        # The pointer in the middle of the window, as a user's would be somewhere.
+        ex, ey, ew, eh = geometry(editor.window)
+        pointer = (ex + ew // 2, ey + eh // 2)
+        xdotool("mousemove", str(pointer[0]), str(pointer[1]))
+        keys(HOT_KEY)
+        popup = wait_until(self.program.popup, 5, "the pop-up")
+        wait_until(lambda: focused_window() == popup, 5, "the pop-up with the focus")
+        x, y, w, h = geometry(popup)
+        where = f"pop-up at {x},{y} {w}x{h}, {editor.kind} at {ex},{ey} {ew}x{eh}"
+        if editor.kind in EXPOSE_CARET:
+            # Its bottom-left corner on the caret: the start of the text's first line, near the
+            # window's top left corner (below the menus), nowhere near the pointer.
+            self.assertLess(abs(x - ex), 40, where)
+            self.assertTrue(ey < y + h < ey + eh // 3, where)
+        else:
+            # No caret told: its bottom-left corner at the pointer.
+            self.assertEqual((x, y + h), pointer, where)
+        return popup
+
+    def test_hot_key_pops_up_at_each_editor_and_types_the_result(self):
+        self.start_program()
+        for kind in ("mousepad", "featherpad", "xterm"):
+            with self.subTest(editor=kind):
+                editor = self.editor(kind)
+                popup = self.hot_key_shows_popup(editor)
+                type_text("12*3")
+                keys("Return", "Return")
+                # Typed, and the pop-up in front again.
+                wait_until(lambda: focused_window() == popup, 5, "the pop-up back after typing")
+                screenshot(f"popup-{kind}")
+                keys(HOT_KEY)
+                wait_until(lambda: not self.program.popup(), 5, "the pop-up hidden by the hot key")
+                wait_until(lambda: active_window() == editor.window, 5, f"{kind} in front again")
+                self.assertEqual(editor.text(), "36" + TEXT.rstrip() if kind in EXPOSE_CARET else "36")
+                editor.stop()
+
+    def test_clipboard_round_trip(self):
+        self.start_program()
+        editor = self.editor("mousepad")
+        self.hot_key_shows_popup(editor)
+        type_text("12*3")
+        keys("Return", "ctrl+c")
+        self.assertEqual(wait_until(lambda: run("xclip", "-o", "-selection", "clipboard", check=False).stdout,
+                                    5, "the copied result"), "36")
+        # xclip stays behind to serve the selection: it must not hold our pipes.
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input="7.5", text=True, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        keys("ctrl+v", "Return", "Return")
+        keys(HOT_KEY)
+        wait_until(lambda: active_window() == editor.window, 5, "mousepad in front")
+        self.assertEqual(editor.text(), "7.5" + TEXT.rstrip())
+
+    def test_second_start_ends_at_once_and_the_first_runs_on(self):
+        self.start_program()
+        second = subprocess.run([str(self.program.path)], timeout=10, capture_output=True)
+        self.assertEqual(second.returncode, 0)
+        self.assertIsNone(self.program.process.poll())
+
+    def open_tray_menu(self):
+        icon = self.tray_icon()
+        x, y, w, h = geometry(icon)
+        xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "3")
+        menu = wait_until(lambda: [m for m in windows(pid=self.program.process.pid)
+                                   if m != icon and geometry(m)[3] > 40], 5, "the tray menu")
+        screenshot("tray-menu")
+        return menu
+
+    def test_tray_menu_exit_ends_the_program(self):
+        self.start_program()
+        self.open_tray_menu()
+        keys("x")  # 終了(&X)
+        self.assertEqual(self.program.process.wait(10), 0)
+
+    def test_configuration_dialog_changes_the_hot_key_and_saves_it(self):
+        self.start_program()
+        editor = self.editor("mousepad")
+        self.open_tray_menu()
+        keys("c")  # 環境設定(&C)
+        dialog = wait_until(lambda: self.program.window_named("環境設定"), 10, "the configuration dialog")
+        wait_until(lambda: active_window() == dialog, 5, "the dialog in front")
+        keys("ctrl+alt+k")
+        screenshot("config-hot-key")
+        keys("Return")
+        wait_until(lambda: not self.program.window_named("環境設定"), 5, "the dialog closed")
+        text = self.program.ini.read_text(encoding="utf-8")
+        self.assertIn("VKCode=75", text)
+        self.assertIn("Modifier=3", text)
+
+        xdotool("windowactivate", "--sync", str(editor.window), check=False)
+        keys(HOT_KEY)
+        time.sleep(0.5)
+        self.assertFalse(self.program.popup(), "the old hot key is free")
+        keys("ctrl+alt+k")
+        popup = wait_until(self.program.popup, 5, "the pop-up on the new hot key")
+        wait_until(lambda: focused_window() == popup, 5, "the pop-up with the focus")
+
+
+def main():
+    global TARBELO, ARTIFACTS
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    TARBELO = pathlib.Path(sys.argv[1]).resolve()
+    ARTIFACTS = pathlib.Path(sys.argv[2]).resolve()
+    ARTIFACTS.mkdir(parents=True, exist_ok=True)
+    if not os.environ.get("DISPLAY"):
+        print("linux_e2e: skipped, no X server:", os.environ.get("TARBELO_X11_UNAVAILABLE", "no DISPLAY"))
+        sys.exit(0)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
