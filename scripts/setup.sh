@@ -12,6 +12,7 @@ packages=(
   libx11-dev libxtst-dev libxdamage-dev
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-xkb-dev libxcb-randr0-dev
   libxkbcommon-dev libatspi2.0-dev libglib2.0-dev
+  qt6-base-dev libfontconfig-dev file xclip
   openbox tint2 dbus-daemon at-spi2-core mousepad xterm featherpad x11-xserver-utils
   fonts-ipafont-gothic locales
   fonts-dejavu-core fonts-droid-fallback
