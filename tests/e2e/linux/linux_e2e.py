@@ -298,11 +298,18 @@ class LinuxE2E(unittest.TestCase):
         wait_until(lambda: active_window() == editor.window, 5, "mousepad in front")
         self.assertEqual(editor.text(), "7.5" + TEXT.rstrip())
 
-    def test_second_start_ends_at_once_and_the_first_runs_on(self):
+    def test_second_start_ends_at_once_and_shows_the_running_pop_up(self):
         self.start_program()
+        editor = self.editor("mousepad")
         second = subprocess.run([str(self.program.path)], timeout=10, capture_output=True)
         self.assertEqual(second.returncode, 0)
         self.assertIsNone(self.program.process.poll())
+        popup = wait_until(self.program.popup, 5, "the running instance's pop-up")
+        wait_until(lambda: focused_window() == popup, 5, "the pop-up with the focus")
+        # A click into the editor: the pop-up goes as the focus leaves it.
+        ex, ey, ew, eh = geometry(editor.window)
+        xdotool("mousemove", str(ex + ew - 40), str(ey + eh - 40), "click", "1")
+        wait_until(lambda: not self.program.popup(), 5, "the pop-up hidden when it lost the focus")
 
     def open_tray_menu(self):
         icon = self.tray_icon()
