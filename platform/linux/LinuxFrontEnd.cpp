@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 
@@ -18,6 +19,13 @@
 #include "XConnection.h"
 
 namespace tarbelo {
+
+namespace {
+
+// A window manager gives a shown window the focus within milliseconds; a refusal costs this.
+constexpr auto kShowFocusTimeout = std::chrono::milliseconds(200);
+
+}  // namespace
 
 LinuxFrontEnd::LinuxFrontEnd(std::string executablePath, UserFolders folders)
     : executablePath_(std::move(executablePath)), folders_(std::move(folders)), conn_(x11::XConnection::Open()) {
@@ -101,10 +109,16 @@ std::unique_ptr<PopupView> LinuxFrontEnd::MakePopup(const std::string& title, Po
     popup->SetShowHooks(
         [this](WindowRef window) { desktop_->MarkOffTaskbarAndPager(static_cast<xcb_window_t>(window)); },
         [this](WindowRef window) {
-            // Qt's own request may be refused as focus stealing; a pager's is not.
-            FlushToolkit();
-            desktop_->RequestActivation(static_cast<xcb_window_t>(window));
+            // Qt's own request may be refused as focus stealing; a pager's is not. Waited for, so
+            // that the window has the focus once shown and a late report of an earlier loss of
+            // focus can be told from a new one (SetFocusCheck).
+            SyncToolkit();
+            desktop_->Activate(static_cast<xcb_window_t>(window), kShowFocusTimeout);
         });
+    popup->SetFocusCheck([this](WindowRef window) {
+        const auto own = static_cast<xcb_window_t>(window);
+        return desktop_->ActiveWindow() == own || desktop_->HasInputFocus(own);
+    });
     return popup;
 }
 

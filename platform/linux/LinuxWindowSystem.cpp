@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 
 #include "AtspiCaret.h"
@@ -28,9 +29,10 @@ xcb_window_t WindowOf(WindowRef window) { return static_cast<xcb_window_t>(windo
 
 }  // namespace
 
-void FlushToolkit() {
+void SyncToolkit() {
     if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        xcb_flush(x11->connection());
+        xcb_connection_t* c = x11->connection();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
 }
 
@@ -64,7 +66,7 @@ WindowRef LinuxWindowSystem::ForegroundWindow() { return desktop_.ActiveWindow()
 bool LinuxWindowSystem::SetForegroundWindow(WindowRef window) {
     if (window == 0) return false;
     // A window of this program just shown: its map request first, then the request for it.
-    FlushToolkit();
+    SyncToolkit();
     desktop_.RequestActivation(WindowOf(window));
     return true;
 }
@@ -110,7 +112,7 @@ DeliveryResult LinuxWindowSystem::DeliverText(TargetRef target, std::string_view
     if (shown) {
         popup_.Hide();
         // Unmapped on the server before the focus is asked for.
-        FlushToolkit();
+        SyncToolkit();
     }
     // The window manager usually gives the focus back by itself; Activate asks when it has not.
     const bool typed = desktop_.Activate(static_cast<xcb_window_t>(target), kFocusTimeout) &&

@@ -60,8 +60,9 @@ private:
     bool registered_ = false;
 };
 
-// Qt's own requests to the X server, sent now (before another connection acts on them).
-void FlushToolkit();
+// Qt's own requests to the X server, handled by it before another connection acts on them (a
+// window Qt maps, then activated through the services' connection).
+void SyncToolkit();
 
 // A modal box with an OK button; bringToFront (may be empty) is given the box once it is shown.
 void ShowMessageBox(const std::string& text, const std::string& caption, MessageKind kind,

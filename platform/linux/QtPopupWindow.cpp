@@ -23,9 +23,14 @@ QtPopupWindow::QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEv
     // The keys go straight to the calculator: an input method must not compose the digits.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     for (Label& label : labels_) label.display = DisplayFont(label.font, LabelId::Digit, logicalDpiY());
+    // The X window exists from the start, hidden, as on Windows: the first hot key does not pay
+    // for making it.
+    winId();
     // The program lost the focus to another application (a box of its own keeps it).
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive) Guarded([](PopupEvents& events) { events.OnDeactivated(); });
+        if (state == Qt::ApplicationActive) return;
+        if (isVisible() && hasFocus_ && hasFocus_(Handle())) return;
+        Guarded([](PopupEvents& events) { events.OnDeactivated(); });
     });
 }
 

@@ -24,6 +24,10 @@ public:
     // Called with the window's id before each showing (the taskbar and pager flags, which the
     // window manager drops when a window is hidden) and after it (the focus request).
     void SetShowHooks(std::function<void(WindowRef)> beforeShow, std::function<void(WindowRef)> afterShow);
+    // Whether the desktop gives the window the focus now, asked when Qt reports the program
+    // inactive: Qt reports a loss of focus a moment late, after the window may have been hidden
+    // and shown again and have the focus back.
+    void SetFocusCheck(std::function<bool(WindowRef)> hasFocus) { hasFocus_ = std::move(hasFocus); }
     const QFont& LabelFont(LabelId id) const { return LabelOf(id).display; }
     const PopupLayout& Layout() const { return layout_; }
 
@@ -68,6 +72,7 @@ private:
     PopupEvents& events_;
     std::function<void(WindowRef)> beforeShow_;
     std::function<void(WindowRef)> afterShow_;
+    std::function<bool(WindowRef)> hasFocus_;
     MenuId contextMenu_ = MenuId::Context;
     Color background_ = kInfoBackground;
     PopupLayout layout_;
