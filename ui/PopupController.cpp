@@ -129,7 +129,7 @@ void PopupController::Configure() {
     const std::optional<ConfigValues> chosen = dialogs_.ShowConfigDialog(shown);
     if (!chosen) return;  // nothing of the dialog applies
     ApplyTo(*chosen, settings_);
-    if (startWithSystem_ && !startWithSystem_->Set(chosen->startWithSystem)) ReportError(names::text::kStartWithSystemRefused);
+    if (startWithSystem_ && !startWithSystem_->Set(chosen->startWithSystem)) ReportError(startWithSystem_->RefusedText());
     // Fonts and colour, and the window laid out for them before the display is refreshed.
     view_.SetBackground(settings_.backColor);
     SetLabelFonts();

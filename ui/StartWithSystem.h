@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "ExternalNames.h"
+
 namespace tarbelo {
 
 // The entry that starts a program at log-on, as a front end keeps it.
@@ -19,6 +21,8 @@ public:
     virtual bool Remove() = 0;
     // Whether two paths that differ only in ASCII case name the same program (Windows).
     virtual bool PathsIgnoreCase() const = 0;
+    // What the user is told when the system refused a change, naming the system's own start.
+    virtual std::string RefusedText() const { return names::text::kStartWithSystemRefused; }
 };
 
 // The command line that starts the executable: its path in double quotes.
@@ -37,6 +41,7 @@ public:
     bool IsOn();
     // Changes the entry only where it differs from on; false when the system refused.
     bool Set(bool on);
+    std::string RefusedText() const { return entry_.RefusedText(); }
 
 private:
     AutoStartEntry& entry_;
