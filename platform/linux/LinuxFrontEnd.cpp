@@ -129,7 +129,11 @@ std::unique_ptr<WindowSystem> LinuxFrontEnd::MakeWindowSystem() {
 }
 
 std::unique_ptr<Dialogs> LinuxFrontEnd::MakeDialogs() {
-    return std::make_unique<QtDialogs>(*system_, executablePath_, folders_);
+    return std::make_unique<QtDialogs>(*system_, executablePath_);
+}
+
+std::unique_ptr<AutoStartEntry> LinuxFrontEnd::MakeAutoStartEntry() {
+    return std::make_unique<XdgAutoStartEntry>(folders_);
 }
 
 int LinuxFrontEnd::RunMessageLoop() {

@@ -38,6 +38,7 @@ public:
     std::unique_ptr<PopupView> MakePopup(const std::string& title, PopupEvents& events) override;
     std::unique_ptr<WindowSystem> MakeWindowSystem() override;
     std::unique_ptr<Dialogs> MakeDialogs() override;
+    std::unique_ptr<AutoStartEntry> MakeAutoStartEntry() override;
     std::string ExecutablePath() override { return executablePath_; }
     int RunMessageLoop() override;
 

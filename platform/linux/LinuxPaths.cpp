@@ -88,11 +88,9 @@ std::string LinuxIniFileName(const std::string& executablePath, const UserFolder
     return own + "/" + kProgramFolder + names::kIniExtension;
 }
 
-std::string AutostartEntryPath(const UserFolders& folders) {
-    return ConfigHome(folders) + "/autostart/" + kAutostartFile;
-}
+std::string XdgAutoStartEntry::Path() const { return ConfigHome(folders_) + "/autostart/" + kAutostartFile; }
 
-std::string AutostartEntry(const std::string& executablePath) {
+std::string AutostartEntryText(const std::string& executablePath) {
     return std::string("[Desktop Entry]\n"
                        "Type=Application\n"
                        "Name=Tarbelo\n"
@@ -103,19 +101,61 @@ std::string AutostartEntry(const std::string& executablePath) {
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-bool AutostartEnabled(const UserFolders& folders) {
-    const std::optional<std::string> entry = sys::ReadWholeFile(AutostartEntryPath(folders));
-    // A copy the user edited to Hidden=true is off, as the XDG rules say.
-    return entry && !entry->empty() && entry->find("\nHidden=true") == std::string::npos;
+std::optional<std::string> ProgramOfEntry(const std::string& entryText) {
+    const std::string key = "\nExec=";
+    const std::size_t at = ("\n" + entryText).find(key);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t start = at + key.size() - 1;
+    const std::string value = entryText.substr(start, entryText.find('\n', start) - start);
+    // The value's own escapes first, then the Exec key's quoting of the first argument.
+    std::string unescaped;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const char next = value[++i];
+            unescaped += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+        } else {
+            unescaped += value[i];
+        }
+    }
+    std::string program;
+    const bool quoted = !unescaped.empty() && unescaped[0] == '"';
+    for (std::size_t i = quoted ? 1 : 0; i < unescaped.size(); ++i) {
+        const char c = unescaped[i];
+        if (quoted && c == '"') break;
+        if (!quoted && c == ' ') break;
+        if (quoted && c == '\\' && i + 1 < unescaped.size()) {
+            program += unescaped[++i];
+        } else if (c == '%' && i + 1 < unescaped.size() && unescaped[i + 1] == '%') {
+            program += '%';
+            ++i;
+        } else {
+            program += c;
+        }
+    }
+    return program;
 }
 
-bool SetAutostart(const UserFolders& folders, const std::string& executablePath, bool enabled) {
-    const std::string path = AutostartEntryPath(folders);
-    if (!enabled) return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-    // A line break would end the entry's Exec line; such a path cannot be started from it.
-    if (executablePath.find_first_of("\r\n") != std::string::npos) return false;
-    if (!MakeFolders(sys::FolderOf(path).substr(0, sys::FolderOf(path).size() - 1), 0755)) return false;
-    return sys::ReplaceFileContents(path, AutostartEntry(executablePath));
+std::optional<std::string> XdgAutoStartEntry::Read() {
+    const std::optional<std::string> entry = sys::ReadWholeFile(Path());
+    if (!entry || entry->empty() || entry->find("\nHidden=true") != std::string::npos) return std::nullopt;
+    const std::optional<std::string> program = ProgramOfEntry(*entry);
+    if (!program) return std::nullopt;
+    return StartCommandLine(*program);
 }
+
+bool XdgAutoStartEntry::Write(const std::string& commandLine) {
+    const std::string program = ProgramOfCommandLine(commandLine);
+    // A line break would end the entry's Exec line; such a path cannot be started from it.
+    if (program.empty() || program.find_first_of("\r\n") != std::string::npos) return false;
+    const std::string folder = ConfigHome(folders_) + "/autostart";
+    if (!MakeFolders(folder, 0755)) return false;
+    return sys::ReplaceFileContents(Path(), AutostartEntryText(program));
+}
+
+std::string XdgAutoStartEntry::RefusedText() const {
+    return Path() + names::text::kCannotWrite + names::text::kFullStop;
+}
+
+bool XdgAutoStartEntry::Remove() { return ::unlink(Path().c_str()) == 0 || errno == ENOENT; }
 
 }  // namespace tarbelo

@@ -13,6 +13,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -90,6 +91,11 @@ bool ChooseFontWithColor(QWidget* parent, Font& font) {
     if (dialog.exec() != QDialog::Accepted) return false;
     font = FromQFont(dialog.selectedFont(), color);
     return true;
+}
+
+// A refused hot key: the message over the dialog, modal.
+void WarnPlainHotKey(QWidget* parent, const char* message) {
+    QMessageBox::warning(parent, Q(text::kCaption), Lines(message));
 }
 
 QLabel* PlacedLabel(QWidget* parent, const QString& caption, Point at) {
@@ -263,8 +269,14 @@ std::optional<HotKey> RunHotKeyCapture(QWidget* parent) {
             }
             if (e->type() == QEvent::KeyPress) {
                 const KeyPress press = KeyPressOf(*static_cast<QKeyEvent*>(e));
-                if (press.key != Key::None) captured = CaptureKey(press.key, press.mods);
-                if (captured) accept();
+                const std::optional<HotKey> key = press.key != Key::None ? CaptureKey(press.key, press.mods)
+                                                                         : std::nullopt;
+                if (key && TakesAKeyFromEveryProgram(*key)) {
+                    WarnPlainHotKey(this, names::config::kPlainHotKeyRefused);
+                } else if (key) {
+                    captured = key;
+                    accept();
+                }
                 return true;
             }
             return QDialog::event(e);
@@ -354,7 +366,7 @@ QPushButton* QtConfigDialog::Button(QWidget* parent, const char* caption, Config
     return push;
 }
 
-QtConfigDialog::QtConfigDialog(QWidget* parent, const ConfigValues& values, HelpOpener openHelp, bool autostart)
+QtConfigDialog::QtConfigDialog(QWidget* parent, const ConfigValues& values, HelpOpener openHelp)
     : QDialog(parent), presenter_(*this, values), openHelp_(std::move(openHelp)) {
     setWindowTitle(Q(text::kCaption));
     setObjectName(QStringLiteral("config"));
@@ -396,9 +408,9 @@ QtConfigDialog::QtConfigDialog(QWidget* parent, const ConfigValues& values, Help
     valueRecycle_ = check(text::kValueRecycle, text::kValueRecycleTip);
     noDirectEnter_ = check(text::kNoDirectEnter, text::kNoDirectEnterTip);
     showMemorySign_ = check(text::kShowMemorySign, text::kShowMemorySignTip);
-    autostart_ = check(text::kAutostart, nullptr);
-    autostart_->setObjectName(QStringLiteral("autostart"));
-    autostart_->setChecked(autostart);
+    // The session's autostart entry, where Windows has its Run key.
+    startWithSystem_ = check(text::kAutostart, nullptr);
+    startWithSystem_->setObjectName(QStringLiteral("startWithSystem"));
     functionLayout->addStretch(1);
     tabs_->addTab(functionPage, Q(text::kFunctionPage));
 
@@ -416,8 +428,6 @@ QtConfigDialog::QtConfigDialog(QWidget* parent, const ConfigValues& values, Help
     hotKey_->setFocus();
 }
 
-bool QtConfigDialog::Autostart() const { return autostart_->isChecked(); }
-
 void QtConfigDialog::SetHotKey(const HotKey& hotKey) { hotKey_->SetHotKey(hotKey); }
 
 HotKey QtConfigDialog::ShownHotKey() { return hotKey_->Value(); }
@@ -426,10 +436,12 @@ void QtConfigDialog::SetChecks(const ConfigChecks& checks) {
     valueRecycle_->setChecked(checks.valueRecycle);
     noDirectEnter_->setChecked(checks.noDirectEnter);
     showMemorySign_->setChecked(checks.showMemorySign);
+    startWithSystem_->setChecked(checks.startWithSystem);
 }
 
 ConfigChecks QtConfigDialog::ShownChecks() {
-    return ConfigChecks{valueRecycle_->isChecked(), noDirectEnter_->isChecked(), showMemorySign_->isChecked()};
+    return ConfigChecks{valueRecycle_->isChecked(), noDirectEnter_->isChecked(), showMemorySign_->isChecked(),
+                        startWithSystem_->isChecked()};
 }
 
 void QtConfigDialog::ShowPage(ConfigPage page) { tabs_->setCurrentIndex(static_cast<int>(page)); }
@@ -460,6 +472,11 @@ std::optional<Color> QtConfigDialog::PickColor(Color color) {
 
 std::optional<HotKey> QtConfigDialog::CaptureHotKey() { return RunHotKeyCapture(this); }
 
+void QtConfigDialog::RefuseHotKey(const std::string& message) {
+    WarnPlainHotKey(this, message.c_str());
+    hotKey_->setFocus();
+}
+
 void QtConfigDialog::OpenHelp(HelpTopic topic) {
     if (openHelp_) openHelp_(topic);
 }
@@ -473,8 +490,8 @@ void QtConfigDialog::reject() {
 
 // The dialogs.
 
-QtDialogs::QtDialogs(WindowSystem& system, std::string executablePath, UserFolders folders)
-    : system_(system), executablePath_(std::move(executablePath)), folders_(std::move(folders)) {}
+QtDialogs::QtDialogs(WindowSystem& system, std::string executablePath)
+    : system_(system), executablePath_(std::move(executablePath)) {}
 
 void QtDialogs::ShowAboutBox(AboutMode mode) { ShowAboutBox(AboutBox(mode)); }
 
@@ -572,19 +589,12 @@ std::optional<ConfigValues> QtDialogs::ShowConfigDialog(const ConfigValues& valu
         BringModalToFront();
         return std::nullopt;
     }
-    const bool autostart = AutostartEnabled(folders_);
-    QtConfigDialog dialog(nullptr, values, [this](HelpTopic topic) { OpenHelpTopic(topic); }, autostart);
+    QtConfigDialog dialog(nullptr, values, [this](HelpTopic topic) { OpenHelpTopic(topic); });
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     open_ = &dialog;
     RunInFront(dialog);
     open_ = nullptr;
-    const std::optional<ConfigValues> chosen = dialog.Presenter().Result();
-    if (!chosen) return std::nullopt;
-    if (dialog.Autostart() != autostart && !SetAutostart(folders_, executablePath_, dialog.Autostart())) {
-        system_.ShowMessage(AutostartEntryPath(folders_) + names::text::kCannotWrite, names::kApplicationTitle,
-                            MessageKind::Error);
-    }
-    return chosen;
+    return dialog.Presenter().Result();
 }
 
 }  // namespace tarbelo

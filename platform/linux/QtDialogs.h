@@ -17,7 +17,6 @@
 #include "ConfigDialogPresenter.h"
 #include "Dialogs.h"
 #include "Help.h"
-#include "LinuxPaths.h"
 #include "QtPopupPainter.h"
 #include "WindowSystem.h"
 
@@ -43,7 +42,8 @@ private:
 };
 
 // The capture dialog: the next key pressed, modifiers held, is the hot key; a modifier alone is
-// none (CaptureKey). Closing it cancels.
+// none (CaptureKey), a key every program needs is refused with a warning and the dialog waits
+// for another. Closing it cancels.
 std::optional<HotKey> RunHotKeyCapture(QWidget* parent);
 
 // The pop-up as it would look with the dialog's values: it paints what the presenter laid out and
@@ -70,15 +70,13 @@ private:
     QPoint pressed_;
 };
 
-// The configuration dialog's pages and controls; what they do is ConfigDialogPresenter's. A
-// Linux page adds starting with the session, which the settings file does not hold.
+// The configuration dialog's pages and controls; what they do is ConfigDialogPresenter's.
 class QtConfigDialog final : public QDialog, public ConfigDialogView {
 public:
     using HelpOpener = std::function<void(HelpTopic)>;
-    QtConfigDialog(QWidget* parent, const ConfigValues& values, HelpOpener openHelp, bool autostart);
+    QtConfigDialog(QWidget* parent, const ConfigValues& values, HelpOpener openHelp);
 
     ConfigDialogPresenter& Presenter() { return presenter_; }
-    bool Autostart() const;
     QTabWidget* Tabs() const { return tabs_; }
     HotKeyEdit* HotKeyField() const { return hotKey_; }
     PreviewWidget* Preview() const { return preview_; }
@@ -97,6 +95,7 @@ public:
     std::optional<Font> PickFont(const Font& font) override;
     std::optional<Color> PickColor(Color color) override;
     std::optional<HotKey> CaptureHotKey() override;
+    void RefuseHotKey(const std::string& message) override;
     void OpenHelp(HelpTopic topic) override;
     void Close() override;
 
@@ -114,21 +113,19 @@ private:
     QCheckBox* valueRecycle_ = nullptr;
     QCheckBox* noDirectEnter_ = nullptr;
     QCheckBox* showMemorySign_ = nullptr;
-    QCheckBox* autostart_ = nullptr;
+    QCheckBox* startWithSystem_ = nullptr;
 };
 
 class QtDialogs final : public Dialogs {
 public:
-    // system shows the help's messages; executablePath locates the help pages and is what the
-    // autostart entry starts.
-    QtDialogs(WindowSystem& system, std::string executablePath, UserFolders folders = UserFolders::FromEnvironment());
+    // system shows the help's messages; executablePath locates the help pages.
+    QtDialogs(WindowSystem& system, std::string executablePath);
 
     // Dialogs. A second ShowAboutBox while one is open brings that one to the front instead.
     void ShowAboutBox(AboutMode mode) override;
     void BringModalToFront() override;
     // The desktop's handler for a file (its browser for a page), a web or a "mailto:" address.
     bool OpenDocument(const std::string& target) override;
-    // OK also writes or removes the session's autostart entry.
     std::optional<ConfigValues> ShowConfigDialog(const ConfigValues& values) override;
 
     // The same box with its settings given (tests: a short close interval, contact addresses).
@@ -144,7 +141,6 @@ private:
 
     WindowSystem& system_;
     std::string executablePath_;
-    UserFolders folders_;
     QPointer<QDialog> open_;
 };
 

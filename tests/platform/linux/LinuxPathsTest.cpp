@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "LinuxPaths.h"
+#include "StartWithSystem.h"
 #include "SystemFiles.h"
 #include "TempFolder.h"
 
@@ -33,31 +34,41 @@ TEST(ConfigHome, TakesAnAbsoluteXdgConfigHomeOnly) {
     EXPECT_EQ(ConfigHome(UserFolders{"/home/u/", ""}), "/home/u/.config");
 }
 
-TEST(Autostart, WritesAnEntryThatStartsTheProgramAndRemovesIt) {
+TEST(XdgAutoStartEntry, StartsThisCopyWithTheSessionAndStopsAgain) {
     test::TempFolder temp;
-    const UserFolders folders{temp.File("home"), temp.File("config")};
-    const std::string program = "/opt/my apps/100%\\\"tarbelo\"";
-    EXPECT_FALSE(AutostartEnabled(folders));
-    ASSERT_TRUE(SetAutostart(folders, program, true));
-    EXPECT_TRUE(AutostartEnabled(folders));
-    const std::optional<std::string> entry = sys::ReadWholeFile(temp.File("config") + "/autostart/tarbelo.desktop");
-    ASSERT_TRUE(entry);
-    // Quoted, the backslash four times and the quote with two, % doubled (desktop entry rules).
-    EXPECT_NE(entry->find("\nExec=\"/opt/my apps/100%%\\\\\\\\\\\\\"tarbelo\\\\\"\"\n"), std::string::npos) << *entry;
-    EXPECT_NE(entry->find("\nType=Application\n"), std::string::npos);
+    XdgAutoStartEntry entry(UserFolders{temp.File("home"), temp.File("config")});
+    // Blanks, a percent sign, a dollar and a backslash: each quoted or escaped as the desktop
+    // entry rules say, and read back as the same program.
+    const std::string program = "/opt/my apps/100%$x\\tarbelo";
+    StartWithSystem start(entry, program);
+    EXPECT_FALSE(start.IsOn());
+    ASSERT_TRUE(start.Set(true));
+    EXPECT_TRUE(start.IsOn());
+    const std::optional<std::string> text = sys::ReadWholeFile(temp.File("config") + "/autostart/tarbelo.desktop");
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\nExec=\"/opt/my apps/100%%\\\\$x\\\\\\\\tarbelo\"\n"), std::string::npos) << *text;
+    EXPECT_NE(text->find("\nType=Application\n"), std::string::npos);
 
-    ASSERT_TRUE(SetAutostart(folders, program, false));
-    EXPECT_FALSE(AutostartEnabled(folders));
-    EXPECT_TRUE(SetAutostart(folders, program, false)) << "removing a missing entry is no failure";
-    EXPECT_FALSE(SetAutostart(folders, "/opt/a\nb", true)) << "a line break cannot be written in an Exec line";
+    EXPECT_FALSE(StartWithSystem(entry, "/usr/bin/tarbelo").IsOn()) << "another copy's entry is off for this one";
+    ASSERT_TRUE(start.Set(false));
+    EXPECT_FALSE(start.IsOn());
+    EXPECT_TRUE(entry.Remove()) << "removing a missing entry is no failure";
+    EXPECT_FALSE(entry.Write(StartCommandLine("/opt/a\nb"))) << "a line break cannot stand in an Exec line";
 }
 
-TEST(Autostart, ReadsAnEntryTheUserHidAsOff) {
+TEST(XdgAutoStartEntry, ReadsAnEntryTheUserHidAsOff) {
     test::TempFolder temp;
-    const UserFolders folders{temp.File("home"), temp.File("config")};
-    ASSERT_TRUE(SetAutostart(folders, "/usr/bin/tarbelo", true));
-    std::ofstream(AutostartEntryPath(folders), std::ios::app) << "Hidden=true\n";
-    EXPECT_FALSE(AutostartEnabled(folders));
+    XdgAutoStartEntry entry(UserFolders{temp.File("home"), temp.File("config")});
+    ASSERT_TRUE(entry.Write(StartCommandLine("/usr/bin/tarbelo")));
+    ASSERT_TRUE(entry.Read());
+    std::ofstream(entry.Path(), std::ios::app) << "Hidden=true\n";
+    EXPECT_FALSE(entry.Read());
+}
+
+TEST(ProgramOfEntry, UndoesTheQuotingOfOtherWriters) {
+    EXPECT_EQ(ProgramOfEntry("[Desktop Entry]\nExec=/usr/bin/tarbelo --x\n"), "/usr/bin/tarbelo");
+    EXPECT_EQ(ProgramOfEntry("[Desktop Entry]\nExec=\"/a b/t\\\\\"q\"\n"), "/a b/t\"q");
+    EXPECT_EQ(ProgramOfEntry("[Desktop Entry]\nName=x\n"), std::nullopt);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(QtWidgets, MenusCarryTheTablesCommandsAndTheirEnabling) {
 TEST_F(QtWidgets, HotKeyFieldTakesACombinationWaitsOutAModifierAloneAndClearsOnBackspace) {
     ConfigValues values;
     values.hotKey = HotKey{Key::Space, Modifiers{true, true, false, false}};
-    QtConfigDialog dialog(nullptr, values, {}, false);
+    QtConfigDialog dialog(nullptr, values, {});
     HotKeyEdit& field = *dialog.HotKeyField();
     EXPECT_EQ(field.text(), QStringLiteral("Ctrl + Shift + Space"));
 
@@ -145,16 +145,17 @@ TEST_F(QtWidgets, HotKeyFieldTakesACombinationWaitsOutAModifierAloneAndClearsOnB
 TEST_F(QtWidgets, ConfigDialogLoadsTheValuesAndReturnsWhatWasChanged) {
     ConfigValues values;
     values.valueRecycle = false;
-    QtConfigDialog dialog(nullptr, values, {}, true);
+    values.startWithSystem = true;
+    QtConfigDialog dialog(nullptr, values, {});
     EXPECT_EQ(dialog.Tabs()->count(), 3);
-    auto* autostart = dialog.findChild<QCheckBox*>(QStringLiteral("autostart"));
-    ASSERT_NE(autostart, nullptr);
-    EXPECT_TRUE(dialog.Autostart());
-    autostart->setChecked(false);
-    EXPECT_FALSE(dialog.Autostart());
+    auto* start = dialog.findChild<QCheckBox*>(QStringLiteral("startWithSystem"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->isChecked());
+    start->setChecked(false);
     dialog.Presenter().OnButton(ConfigButton::Ok);
     ASSERT_TRUE(dialog.Presenter().Result());
     EXPECT_FALSE(dialog.Presenter().Result()->valueRecycle) << "the check box as loaded";
+    EXPECT_FALSE(dialog.Presenter().Result()->startWithSystem) << "the check box as changed";
 }
 
 }  // namespace
