@@ -14,7 +14,9 @@
 #include "QtMenus.h"
 #include "QtPopupWindow.h"
 #include "QtTrayShell.h"
+#include "SettingsFile.h"
 #include "SettingsStore.h"
+#include "SystemFiles.h"
 #include "X11Desktop.h"
 #include "XConnection.h"
 
@@ -27,8 +29,8 @@ constexpr auto kShowFocusTimeout = std::chrono::milliseconds(200);
 
 }  // namespace
 
-LinuxFrontEnd::LinuxFrontEnd(std::string executablePath, UserFolders folders)
-    : executablePath_(std::move(executablePath)), folders_(std::move(folders)), conn_(x11::XConnection::Open()) {
+LinuxFrontEnd::LinuxFrontEnd(std::string executablePath)
+    : executablePath_(std::move(executablePath)), conn_(x11::XConnection::Open()) {
     if (!conn_) throw std::runtime_error("No X server: DISPLAY names none that answers.");
     desktop_ = std::make_unique<x11::X11Desktop>(*conn_);
     // Tracked from start-up, so that the caret is known at the first hot key.
@@ -80,7 +82,7 @@ void LinuxFrontEnd::ShowRequested() {
 }
 
 std::unique_ptr<SettingsStore> LinuxFrontEnd::MakeSettingsStore() {
-    return std::make_unique<IniSettingsStore>(LinuxIniFileName(executablePath_, folders_));
+    return std::make_unique<IniSettingsStore>(ChooseSettingsFile(executablePath_, &UserSettingsFolder));
 }
 
 std::unique_ptr<MenuSystem> LinuxFrontEnd::MakeMenus() {
@@ -133,7 +135,7 @@ std::unique_ptr<Dialogs> LinuxFrontEnd::MakeDialogs() {
 }
 
 std::unique_ptr<AutoStartEntry> LinuxFrontEnd::MakeAutoStartEntry() {
-    return std::make_unique<XdgAutoStartEntry>(folders_);
+    return std::make_unique<XdgAutoStartEntry>(sys::UserSettingsRoot());
 }
 
 int LinuxFrontEnd::RunMessageLoop() {

@@ -26,7 +26,7 @@ class LinuxFrontEnd final : public FrontEnd {
 public:
     // Connects to the X server of DISPLAY and to the accessibility bus; throws
     // std::runtime_error when there is no X server.
-    LinuxFrontEnd(std::string executablePath, UserFolders folders);
+    explicit LinuxFrontEnd(std::string executablePath);
     ~LinuxFrontEnd() override;
 
     // FrontEnd. A later start asks this one to show its pop-up and ends.
@@ -46,7 +46,6 @@ private:
     void ShowRequested();
 
     std::string executablePath_;
-    UserFolders folders_;
     std::unique_ptr<x11::XConnection> conn_;
     std::unique_ptr<x11::X11Desktop> desktop_;
     std::unique_ptr<x11::AtspiCaret> caret_;

@@ -1,4 +1,5 @@
-// Where the Linux program keeps its files: the settings file and the session's autostart entry.
+// Where the Linux program keeps its files beyond the settings file (whose place ChooseSettingsFile
+// decides): the session's autostart entry.
 #pragma once
 
 #include <optional>
@@ -8,40 +9,30 @@
 
 namespace tarbelo {
 
-// The environment the locations depend on; empty strings stand for unset variables.
-struct UserFolders {
-    std::string home;           // HOME
-    std::string configHome;     // XDG_CONFIG_HOME
-    static UserFolders FromEnvironment();
-};
+// The settings file's per-user folder: $XDG_CONFIG_HOME/tarbelo/ (~/.config/tarbelo/); "" when
+// the user has none.
+std::string UserSettingsFolder();
 
-// $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute (as the XDG rules say).
-std::string ConfigHome(const UserFolders& folders);
-
-// Beside the executable ("tarbelo.Ini" beside "tarbelo") when that folder is writable, so that
-// a copy unpacked anywhere stays portable; else <config home>/tarbelo/tarbelo.Ini, its folder
-// created (private to the user).
-std::string LinuxIniFileName(const std::string& executablePath, const UserFolders& folders);
-
-// The program's XDG autostart entry (<config home>/autostart/tarbelo.desktop): what starts it
+// The program's XDG autostart entry (<config root>autostart/tarbelo.desktop): what starts it
 // with the user's session, where Windows has its Run key.
 class XdgAutoStartEntry final : public AutoStartEntry {
 public:
-    explicit XdgAutoStartEntry(UserFolders folders) : folders_(std::move(folders)) {}
+    // configRoot: $XDG_CONFIG_HOME with a separator at the end (sys::UserSettingsRoot()).
+    explicit XdgAutoStartEntry(std::string configRoot) : configRoot_(std::move(configRoot)) {}
     std::string Path() const;
 
     // The program of the entry's Exec line as a command line; nothing without an entry, or for
     // one the user turned off (Hidden=true, as the XDG rules say).
     std::optional<std::string> Read() override;
     // An entry that starts the command line's program; false for a path a desktop entry cannot
-    // hold (a line break) or when the file system refuses.
+    // hold (a line break), without a config folder, or when the file system refuses.
     bool Write(const std::string& commandLine) override;
     bool Remove() override;
     bool PathsIgnoreCase() const override { return false; }
     std::string RefusedText() const override;
 
 private:
-    UserFolders folders_;
+    std::string configRoot_;
 };
 
 // The entry's text for a program, and the program its Exec line starts (the desktop entry's

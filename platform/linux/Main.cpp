@@ -10,7 +10,6 @@
 #include "Extended.h"
 #include "ExternalNames.h"
 #include "LinuxFrontEnd.h"
-#include "LinuxPaths.h"
 #include "LinuxWindowSystem.h"
 #include "QtTrayShell.h"
 #include "SessionKind.h"
@@ -39,7 +38,7 @@ int main(int argc, char** argv) {
 
     try {
         const std::string executablePath = tarbelo::sys::ExecutablePath();
-        tarbelo::LinuxFrontEnd frontEnd(executablePath, tarbelo::UserFolders::FromEnvironment());
+        tarbelo::LinuxFrontEnd frontEnd(executablePath);
         return tarbelo::RunApplication(frontEnd);
     } catch (const std::exception& e) {
         // Start-up failed beyond what the window reports itself.

@@ -1,6 +1,5 @@
-// Where the Linux program keeps its settings file and its autostart entry.
+// The Linux program's autostart entry, as the portable start-with-the-session logic uses it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 
@@ -12,31 +11,9 @@
 namespace tarbelo {
 namespace {
 
-TEST(LinuxIniFileName, StaysBesideAWritableProgramAndGoesToTheConfigFolderOtherwise) {
-    test::TempFolder temp;
-    const std::string home = temp.File("home");
-    const UserFolders folders{home, ""};
-    const std::string writable = temp.File("portable");
-    ASSERT_EQ(::mkdir(writable.c_str(), 0755), 0);
-    EXPECT_EQ(LinuxIniFileName(writable + "/tarbelo", folders), writable + "/tarbelo.Ini");
-
-    // /proc cannot take a file from anyone, root included.
-    const std::string installed = LinuxIniFileName("/proc/tarbelo", folders);
-    EXPECT_EQ(installed, home + "/.config/tarbelo/tarbelo.Ini");
-    struct stat info {};
-    ASSERT_EQ(::stat((home + "/.config/tarbelo").c_str(), &info), 0) << "the folder is made";
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-}
-
-TEST(ConfigHome, TakesAnAbsoluteXdgConfigHomeOnly) {
-    EXPECT_EQ(ConfigHome(UserFolders{"/home/u", "/srv/cfg/"}), "/srv/cfg");
-    EXPECT_EQ(ConfigHome(UserFolders{"/home/u", "relative/cfg"}), "/home/u/.config");
-    EXPECT_EQ(ConfigHome(UserFolders{"/home/u/", ""}), "/home/u/.config");
-}
-
 TEST(XdgAutoStartEntry, StartsThisCopyWithTheSessionAndStopsAgain) {
     test::TempFolder temp;
-    XdgAutoStartEntry entry(UserFolders{temp.File("home"), temp.File("config")});
+    XdgAutoStartEntry entry(temp.File("config") + "/");
     // Blanks, a percent sign, a dollar and a backslash: each quoted or escaped as the desktop
     // entry rules say, and read back as the same program.
     const std::string program = "/opt/my apps/100%$x\\tarbelo";
@@ -58,7 +35,7 @@ TEST(XdgAutoStartEntry, StartsThisCopyWithTheSessionAndStopsAgain) {
 
 TEST(XdgAutoStartEntry, ReadsAnEntryTheUserHidAsOff) {
     test::TempFolder temp;
-    XdgAutoStartEntry entry(UserFolders{temp.File("home"), temp.File("config")});
+    XdgAutoStartEntry entry(temp.File("config") + "/");
     ASSERT_TRUE(entry.Write(StartCommandLine("/usr/bin/tarbelo")));
     ASSERT_TRUE(entry.Read());
     std::ofstream(entry.Path(), std::ios::app) << "Hidden=true\n";
