@@ -6,6 +6,7 @@
 #include <chrono>
 #include <exception>
 #include <stdexcept>
+#include <thread>
 
 #include "AtspiCaret.h"
 #include "InstanceLock.h"
@@ -41,19 +42,17 @@ LinuxFrontEnd::~LinuxFrontEnd() = default;
 
 bool LinuxFrontEnd::AcquireSingleInstance(const std::string&) {
     // One instance per user and display: a second X session of the user runs its own.
-    std::string error;
-    const std::optional<std::string> folder = x11::InstanceLock::RuntimeFolder(&error);
-    if (!folder) {
+    if (!lockFolder_ && lockName_.empty()) {
+        std::string error;
+        lockFolder_ = x11::InstanceLock::RuntimeFolder(&error);
+        lockName_ = x11::InstanceLock::NameForDisplay(std::getenv("DISPLAY"));
         // Nowhere safe for a lock: this instance runs without one rather than not at all.
-        ShowMessageBox(error, names::kApplicationTitle, MessageKind::Error, {});
-        return true;
+        if (!lockFolder_) ShowMessageBox(error, names::kApplicationTitle, MessageKind::Error, {});
     }
-    const std::string name = x11::InstanceLock::NameForDisplay(std::getenv("DISPLAY"));
-    x11::InstanceLock::Result result = x11::InstanceLock::Acquire(*folder, name);
+    if (!lockFolder_) return true;
+    x11::InstanceLock::Result result = x11::InstanceLock::Acquire(*lockFolder_, lockName_);
     switch (result.status) {
-    case x11::InstanceLock::Status::AlreadyRunning:
-        x11::InstanceLock::AskRunningToShow(*folder, name);
-        return false;
+    case x11::InstanceLock::Status::AlreadyRunning: return false;
     case x11::InstanceLock::Status::Failed:
         ShowMessageBox(result.error, names::kApplicationTitle, MessageKind::Error, {});
         return true;
@@ -71,13 +70,19 @@ void LinuxFrontEnd::ReleaseSingleInstance() {
     instance_.reset();
 }
 
+bool LinuxFrontEnd::AskRunningInstanceToShow() {
+    return lockFolder_ && x11::InstanceLock::AskRunningToShow(*lockFolder_, lockName_);
+}
+
+void LinuxFrontEnd::Wait(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
+
 void LinuxFrontEnd::ShowRequested() {
-    // A later start: the pop-up at the caret of the application in front, as the hot key shows it.
-    if (instance_->TakeShowRequests() == 0 || !events_ || !popup_ || popup_->Visible()) return;
-    try {
-        events_->OnHotKey();
-    } catch (const std::exception& e) {
-        events_->ReportError(e.what());
+    for (int asked = instance_->TakeShowRequests(); asked > 0 && events_; --asked) {
+        try {
+            events_->OnSecondStart();
+        } catch (const std::exception& e) {
+            events_->ReportError(e.what());
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 // dialogs on the X11 services, the settings file's place, and Qt's event loop.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "FrontEnd.h"
@@ -29,9 +31,11 @@ public:
     explicit LinuxFrontEnd(std::string executablePath);
     ~LinuxFrontEnd() override;
 
-    // FrontEnd. A later start asks this one to show its pop-up and ends.
+    // FrontEnd: one instance per user and display; a later start asks it to show its pop-up.
     bool AcquireSingleInstance(const std::string& name) override;
     void ReleaseSingleInstance() override;
+    bool AskRunningInstanceToShow() override;
+    void Wait(std::chrono::milliseconds time) override;
     std::unique_ptr<SettingsStore> MakeSettingsStore() override;
     std::unique_ptr<MenuSystem> MakeMenus() override;
     std::unique_ptr<TrayShell> MakeTrayShell(TrayIconRegistry& icons, ErrorReport& errors) override;
@@ -49,6 +53,9 @@ private:
     std::unique_ptr<x11::XConnection> conn_;
     std::unique_ptr<x11::X11Desktop> desktop_;
     std::unique_ptr<x11::AtspiCaret> caret_;
+    // The lock's folder and name; no folder when none is safe (the program then runs unlocked).
+    std::optional<std::string> lockFolder_;
+    std::string lockName_;
     std::unique_ptr<x11::InstanceLock> instance_;
     std::unique_ptr<QSocketNotifier> instanceNotifier_;
     // Made here, owned by the application, which destroys them before this.

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QSocketNotifier>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -74,8 +76,13 @@ bool LinuxWindowSystem::SetForegroundWindow(WindowRef window) {
 FocusAndCaret LinuxWindowSystem::FindFocusAndCaret(WindowRef foreground) {
     FocusAndCaret found;
     found.reached = true;
-    found.target = static_cast<TargetRef>(foreground);
     const std::optional<std::uint32_t> pid = foreground ? desktop_.ProcessOf(WindowOf(foreground)) : std::nullopt;
+    // Nothing in front, or a window of this program (a dialog just closed): nothing to type into.
+    if (foreground == 0 || (pid && *pid == static_cast<std::uint32_t>(::getpid()))) {
+        found.programInFront = true;
+        return found;
+    }
+    found.target = static_cast<TargetRef>(foreground);
     if (caret_ && pid) {
         if (const std::optional<Rect> caret = caret_->CaretOf(*pid)) {
             // The top of the caret, as Windows' caret position: the pop-up sits above the line.

@@ -116,6 +116,8 @@ void QtPopupWindow::SetInfoText(const InfoLines& info) {
     SetLabelText(LabelId::Info, info.memorySign + "\n" + info.operatorSign);
 }
 
+void QtPopupWindow::SetAccessibleName(const std::string& name) { setAccessibleName(QString::fromStdString(name)); }
+
 Size QtPopupWindow::WindowSize() { return Size{width(), height()}; }
 
 void QtPopupWindow::MoveTo(Point topLeft) { move(topLeft.x, topLeft.y); }

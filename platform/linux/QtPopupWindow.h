@@ -39,6 +39,7 @@ public:
     void ApplyLayout(const PopupLayout& layout) override;
     void SetLabelText(LabelId label, const std::string& text) override;
     void SetInfoText(const InfoLines& info) override;
+    void SetAccessibleName(const std::string& name) override;
     Size WindowSize() override;
     void MoveTo(Point topLeft) override;
     // X11 gives every monitor the one logical DPI Qt scales by: nothing changes.

@@ -66,6 +66,7 @@ public:
     void OnClose() override {}
     void OnDpiChanged() override {}
     void OnMenuCommand(MenuCommand) override {}
+    void OnSecondStart() override {}
     void ReportError(const std::string&) override {}
 };
 

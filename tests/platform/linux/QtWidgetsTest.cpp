@@ -27,6 +27,7 @@ public:
     void OnClose() override {}
     void OnDpiChanged() override {}
     void OnMenuCommand(MenuCommand) override {}
+    void OnSecondStart() override {}
     void ReportError(const std::string&) override {}
     std::vector<KeyPress> presses;
 };
