@@ -252,6 +252,15 @@ void PopupController::OnHotKey() {
 }
 
 void PopupController::OnKeyDown(const KeyPress& press) {
+    // A registered hot key never reaches a window as keys; where the platform lets one through
+    // anyway (Wine, now and then, right after the pop-up took the focus), it still is the hot
+    // key, not Space typing the result.
+    const HotKey& hotKey = settings_.hotKey;
+    if (hotKey.key != Key::None && press.key == hotKey.key && press.mods.shift == hotKey.mods.shift &&
+        press.mods.ctrl == hotKey.mods.ctrl && press.mods.alt == hotKey.mods.alt) {
+        OnHotKey();
+        return;
+    }
     MapKeyPress(*calculator_, *this, press, KeyMapOptions{settings_.noDirectEnter});
 }
 

@@ -63,6 +63,23 @@ TEST_F(PopupController_HotKey, PressedWhileThePopupIsInFrontGivesTheForegroundBa
     EXPECT_TRUE(platform.Called("MoveTo(300,350)"));
 }
 
+TEST_F(PopupController_HotKey, TheHotKeyArrivingAsKeysActsAsTheHotKeyNotAsSpace) {
+    PressHotKey();
+    Type("7");
+    platform.calls.clear();
+    Press(Key::Space, true);  // Ctrl alone is no hot key: Ctrl+Space types "7,"
+    EXPECT_EQ(platform.CallsStartingWith("DeliverText"), (std::vector<std::string>{"DeliverText(21,7,)"}));
+    EXPECT_TRUE(platform.visible);
+
+    platform.calls.clear();
+    KeyPress chord = FakeKeyPress(Key::Space, true);
+    chord.mods.shift = true;  // Ctrl+Shift+Space, the hot key itself
+    controller.OnKeyDown(chord);
+    EXPECT_TRUE(platform.CallsStartingWith("DeliverText").empty());
+    EXPECT_FALSE(platform.visible);
+    EXPECT_TRUE(platform.Called("SetForegroundWindow(20)"));
+}
+
 TEST_F(PopupController_HotKey, PopupInFrontWithoutAPreviousWindowOnlyHides) {
     platform.trayIcons.Dispatch(controller.Tray().Id(), TrayNotification::LeftDown);
     ASSERT_TRUE(platform.visible);
