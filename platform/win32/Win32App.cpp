@@ -63,6 +63,7 @@ std::unique_ptr<MenuSystem> Win32App::MakeMenus() {
 }
 
 std::unique_ptr<TrayShell> Win32App::MakeTrayShell(TrayIconRegistry& icons, ErrorReport& errors) {
+    errors_ = &errors;
     auto tray = std::make_unique<Win32TrayShell>(instance_, icons, &errors);
     tray_ = tray.get();
     return tray;
@@ -88,7 +89,7 @@ std::unique_ptr<AutoStartEntry> Win32App::MakeAutoStartEntry() {
 }
 
 std::unique_ptr<Dialogs> Win32App::MakeDialogs() {
-    return std::make_unique<Win32Dialogs>(instance_, *system_, executablePath_, popup_->hwnd());
+    return std::make_unique<Win32Dialogs>(instance_, *system_, executablePath_, popup_->hwnd(), errors_);
 }
 
 int Win32App::RunMessageLoop() {

@@ -45,6 +45,7 @@ private:
     Win32TrayShell* tray_ = nullptr;
     Win32PopupWindow* popup_ = nullptr;
     Win32WindowSystem* system_ = nullptr;
+    ErrorReport* errors_ = nullptr;
 };
 
 }  // namespace tarbelo

@@ -145,8 +145,14 @@ HotKey FromHotKeyControl(WORD value) {
 
 Win32ConfigDialog::Choosers Win32ConfigDialog::CommonDialogs() { return Choosers{&ChooseFontDialog, &ChooseColorDialog}; }
 
-Win32ConfigDialog::Win32ConfigDialog(HelpOpener openHelp, Choosers choosers)
-    : openHelp_(std::move(openHelp)), choosers_(std::move(choosers)) {}
+Win32ConfigDialog::Win32ConfigDialog(HelpOpener openHelp, Choosers choosers, ErrorReport* errors)
+    : Win32Window(errors),
+      openHelp_(std::move(openHelp)),
+      choosers_(std::move(choosers)),
+      pageWindows_{Win32Delegate([this](HWND, UINT m, WPARAM w, LPARAM) { return PageMessage(m, w); }, errors),
+                   Win32Delegate([this](HWND, UINT m, WPARAM w, LPARAM) { return PageMessage(m, w); }, errors),
+                   Win32Delegate([this](HWND, UINT m, WPARAM w, LPARAM) { return PageMessage(m, w); }, errors)},
+      previewDelegate_([this](HWND h, UINT m, WPARAM w, LPARAM l) { return PreviewMessage(h, m, w, l); }, errors) {}
 
 Win32ConfigDialog::~Win32ConfigDialog() {
     if (hwnd_) DestroyWindow(hwnd_);
@@ -160,7 +166,7 @@ std::optional<ConfigValues> Win32ConfigDialog::Run(HWND owner, const ConfigValue
     static const auto initControls = SystemFunction<InitControlsFn>(L"comctl32.dll", "InitCommonControlsEx");
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES};
     if (initControls) initControls(&controls);
-    RegisterPreviewClass(&PreviewProc);
+    RegisterPreviewClass(&Win32Window::WindowProc);
 
     presenter_.emplace(static_cast<ConfigDialogView&>(*this), values);
     owner_ = owner;
@@ -170,7 +176,7 @@ std::optional<ConfigValues> Win32ConfigDialog::Run(HWND owner, const ConfigValue
     const std::vector<WORD> dialogTemplate = EmptyDialogTemplate(
         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT);
     CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
-                               owner, &DialogProc, reinterpret_cast<LPARAM>(this));
+                               owner, &Win32Window::DialogProc, reinterpret_cast<LPARAM>(CreationParam()));
     if (!hwnd_) return std::nullopt;
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
@@ -179,62 +185,43 @@ std::optional<ConfigValues> Win32ConfigDialog::Run(HWND owner, const ConfigValue
     return presenter_->Result();
 }
 
-INT_PTR CALLBACK Win32ConfigDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
-        reinterpret_cast<Win32ConfigDialog*>(lParam)->Init(hwnd);
+LRESULT Win32ConfigDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        Init();
         return FALSE;  // the focus is set
-    }
-    auto* self = reinterpret_cast<Win32ConfigDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return FALSE;
-    // No exception may unwind through the system's frames; a failed request changes nothing.
-    try {
-        switch (message) {
-        case WM_COMMAND:
-            if (HIWORD(wParam) == BN_CLICKED) self->OnCommand(LOWORD(wParam));
-            return TRUE;
-        case WM_NOTIFY:
-            if (reinterpret_cast<const NMHDR*>(lParam)->idFrom == static_cast<UINT_PTR>(id::kTabs) &&
-                reinterpret_cast<const NMHDR*>(lParam)->code == TCN_SELCHANGE) {
-                self->ShowPageAt(TabCtrl_GetCurSel(self->tabs_));
-            }
-            return FALSE;
-        case WM_CLOSE:
-            self->presenter_->OnButton(ConfigButton::Cancel);
-            return TRUE;
-        case WM_DPICHANGED:
-            self->Layout(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-            return TRUE;
-        case WM_NCDESTROY:
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            self->hwnd_ = nullptr;
-            self->pages_ = {};
-            self->tabs_ = self->tooltip_ = self->previewWindow_ = nullptr;
-            return FALSE;
-        default:
-            return FALSE;
-        }
-    } catch (...) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
         return TRUE;
+    case WM_NOTIFY:
+        if (reinterpret_cast<const NMHDR*>(lParam)->idFrom == static_cast<UINT_PTR>(id::kTabs) &&
+            reinterpret_cast<const NMHDR*>(lParam)->code == TCN_SELCHANGE) {
+            ShowPageAt(TabCtrl_GetCurSel(tabs_));
+        }
+        return FALSE;
+    case WM_CLOSE:
+        presenter_->OnButton(ConfigButton::Cancel);
+        return TRUE;
+    case WM_DPICHANGED:
+        Layout(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
-INT_PTR CALLBACK Win32ConfigDialog::PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
-        return FALSE;
-    }
-    auto* self = reinterpret_cast<Win32ConfigDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self || message != WM_COMMAND) return FALSE;
-    try {
-        if (HIWORD(wParam) == BN_CLICKED) self->OnCommand(LOWORD(wParam));
-    } catch (...) {
-    }
+void Win32ConfigDialog::OnDestroyed() {
+    pages_ = {};
+    tabs_ = tooltip_ = previewWindow_ = nullptr;
+}
+
+LRESULT Win32ConfigDialog::PageMessage(UINT message, WPARAM wParam) {
+    if (message != WM_COMMAND) return FALSE;
+    if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
     return TRUE;
 }
 
-void Win32ConfigDialog::Init(HWND hwnd) {
-    hwnd_ = hwnd;
+void Win32ConfigDialog::Init() {
     DisableAutomaticDpiScaling(hwnd_);
     SetWindowTextW(hwnd_, Widen(text::kCaption).c_str());
     CreateControls();
@@ -278,7 +265,8 @@ void Win32ConfigDialog::CreateControls() {
     for (int page = 0; page < kPageCount; ++page) {
         HWND created = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                                                   reinterpret_cast<const DLGTEMPLATE*>(pageTemplate.data()), hwnd_,
-                                                  &PageProc, reinterpret_cast<LPARAM>(this));
+                                                  &Win32Window::DialogProc,
+                                                  reinterpret_cast<LPARAM>(pageWindows_[static_cast<std::size_t>(page)].CreationParam()));
         pages_[static_cast<std::size_t>(page)] = created;
         if (!created) continue;
         DisableAutomaticDpiScaling(created);
@@ -298,7 +286,7 @@ void Win32ConfigDialog::CreateControls() {
     Add(1, L"BUTTON", text::kInfoFont, kButton, id::kInfoFont, {5, 114, 104, 25});
     Add(1, L"BUTTON", text::kBaseFont, kButton, id::kBaseFont, {5, 178, 104, 25});
     previewWindow_ = Add(1, kPreviewClass, "", 0, id::kPreview, {4, 4, 396, 105});
-    if (previewWindow_) SetWindowLongPtrW(previewWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (previewWindow_) previewDelegate_.Attach(previewWindow_);
     Add(1, L"BUTTON", text::kBackColor, kButton, id::kBackColor, {117, 114, 104, 25});
     Add(1, L"BUTTON", text::kDefault, kButton, id::kDefaultDesign, {296, 178, 101, 25});
 
@@ -567,44 +555,37 @@ void Win32ConfigDialog::PaintPreview(HDC dc) const {
     DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT);
 }
 
-LRESULT CALLBACK Win32ConfigDialog::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<Win32ConfigDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    try {
-        switch (message) {
-        case WM_ERASEBKGND:
-            return 1;  // painting covers it all
-        case WM_PAINT:
-            PaintThroughBitmap(hwnd, [self](HDC dc) { self->PaintPreview(dc); });
-            return 0;
-        case WM_PRINTCLIENT:
-            self->PaintPreview(reinterpret_cast<HDC>(wParam));
-            return 0;
-        case WM_LBUTTONDOWN:
-            self->pressedAt_ = Point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            SetCapture(hwnd);
-            return 0;
-        case WM_LBUTTONUP: {
-            const std::optional<Point> pressed = std::exchange(self->pressedAt_, std::nullopt);
-            if (GetCapture() == hwnd) ReleaseCapture();
-            if (pressed) {
-                self->presenter_->OnPreviewClick(
-                    *pressed, Point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-            }
-            return 0;
+LRESULT Win32ConfigDialog::PreviewMessage(HWND preview, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;  // painting covers it all
+    case WM_PAINT:
+        PaintThroughBitmap(preview, [this](HDC dc) { PaintPreview(dc); });
+        return 0;
+    case WM_PRINTCLIENT:
+        PaintPreview(reinterpret_cast<HDC>(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        pressedAt_ = Point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        SetCapture(preview);
+        return 0;
+    case WM_LBUTTONUP: {
+        const std::optional<Point> pressed = std::exchange(pressedAt_, std::nullopt);
+        if (GetCapture() == preview) ReleaseCapture();
+        if (pressed) {
+            presenter_->OnPreviewClick(*pressed,
+                                       Point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         }
-        default:
-            break;
-        }
-    } catch (...) {
         return 0;
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(preview, message, wParam, lParam);
+    }
 }
 
 std::optional<ConfigValues> RunConfigDialog(HWND owner, const ConfigValues& values,
-                                            Win32ConfigDialog::HelpOpener openHelp) {
-    Win32ConfigDialog dialog(std::move(openHelp));
+                                            Win32ConfigDialog::HelpOpener openHelp, ErrorReport* errors) {
+    Win32ConfigDialog dialog(std::move(openHelp), Win32ConfigDialog::CommonDialogs(), errors);
     return dialog.Run(owner, values);
 }
 

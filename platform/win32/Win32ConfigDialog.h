@@ -12,6 +12,7 @@
 #include "ConfigDialog.h"
 #include "ConfigDialogPresenter.h"
 #include "ScopedWin.h"
+#include "Win32Window.h"
 
 namespace tarbelo {
 
@@ -41,7 +42,7 @@ WORD ToHotKeyControl(HotKey key);
 HotKey FromHotKeyControl(WORD value);
 
 // The pages, controls and preview of the dialog; what they do is ConfigDialogPresenter's.
-class Win32ConfigDialog final : private ConfigDialogView {
+class Win32ConfigDialog final : private ConfigDialogView, private Win32Window {
 public:
     using HelpOpener = std::function<void(HelpTopic topic)>;
     // The font and colour choices; by default the platform's font and colour dialogs.
@@ -51,7 +52,8 @@ public:
     };
     static Choosers CommonDialogs();
 
-    explicit Win32ConfigDialog(HelpOpener openHelp, Choosers choosers = CommonDialogs());
+    // errors takes what a failing handler of the dialog reports.
+    explicit Win32ConfigDialog(HelpOpener openHelp, Choosers choosers = CommonDialogs(), ErrorReport* errors = nullptr);
     Win32ConfigDialog(const Win32ConfigDialog&) = delete;
     Win32ConfigDialog& operator=(const Win32ConfigDialog&) = delete;
     ~Win32ConfigDialog() override;
@@ -60,7 +62,7 @@ public:
     std::optional<ConfigValues> Run(HWND owner, const ConfigValues& values);
 
     // While it runs.
-    HWND hwnd() const { return hwnd_; }
+    using Win32Window::hwnd;
     // The page control ids live on (ordered hot key, design, function).
     HWND Page(int index) const { return pages_[static_cast<std::size_t>(index)]; }
     // Finds a control on any page or on the dialog itself.
@@ -75,11 +77,12 @@ private:
         RECT at;   // left, top, width, height at 96 DPI
     };
 
-    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static INT_PTR CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnDestroyed() override;
+    LRESULT PageMessage(UINT message, WPARAM wParam);
+    LRESULT PreviewMessage(HWND preview, UINT message, WPARAM wParam, LPARAM lParam);
 
-    void Init(HWND hwnd);
+    void Init();
     void CreateControls();
     HWND Add(int page, const wchar_t* windowClass, const char* text, DWORD style, int id, RECT at);
     void AddTooltips();
@@ -110,7 +113,8 @@ private:
     HelpOpener openHelp_;
     Choosers choosers_;
     HWND owner_ = nullptr;
-    HWND hwnd_ = nullptr;
+    std::array<Win32Delegate, 3> pageWindows_;
+    Win32Delegate previewDelegate_;
     HWND tabs_ = nullptr;
     HWND tooltip_ = nullptr;
     HWND previewWindow_ = nullptr;
@@ -127,6 +131,6 @@ private:
 // The configuration dialog with the platform's font and colour dialogs; the Help button calls
 // openHelp with the active page's help topic.
 std::optional<ConfigValues> RunConfigDialog(HWND owner, const ConfigValues& values,
-                                            Win32ConfigDialog::HelpOpener openHelp);
+                                            Win32ConfigDialog::HelpOpener openHelp, ErrorReport* errors = nullptr);
 
 }  // namespace tarbelo

@@ -33,8 +33,9 @@ void EnterComApartment() {
 
 }  // namespace
 
-Win32Dialogs::Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath, HWND owner)
-    : instance_(instance), system_(system), executablePath_(std::move(executablePath)), owner_(owner) {}
+Win32Dialogs::Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath, HWND owner,
+                           ErrorReport* errors)
+    : instance_(instance), system_(system), executablePath_(std::move(executablePath)), owner_(owner), errors_(errors) {}
 
 void Win32Dialogs::ShowAboutBox(AboutMode mode) { ShowAboutBox(AboutBox(mode)); }
 
@@ -53,7 +54,7 @@ void Win32Dialogs::ShowAboutBox(AboutBox box) {
 
 std::optional<ConfigValues> Win32Dialogs::ShowConfigDialog(const ConfigValues& values) {
     return RunConfigDialog(owner_, values,
-                           [this](HelpTopic topic) { OpenHelp(topic, executablePath_, *this, system_); });
+                           [this](HelpTopic topic) { OpenHelp(topic, executablePath_, *this, system_); }, errors_);
 }
 
 void Win32Dialogs::BringModalToFront() {

@@ -16,7 +16,9 @@ class Win32Dialogs final : public Dialogs {
 public:
     // system shows the help's messages; executablePath locates the help pages; owner, the
     // pop-up window, owns the dialogs (and is disabled while one is shown).
-    Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath, HWND owner);
+    // errors takes what a failing handler of a dialog reports.
+    Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath, HWND owner,
+                 ErrorReport* errors = nullptr);
 
     // Dialogs. A second ShowAboutBox while one is open brings that one to the front instead.
     void ShowAboutBox(AboutMode mode) override;
@@ -38,6 +40,7 @@ private:
     WindowSystem& system_;
     std::string executablePath_;
     HWND owner_ = nullptr;
+    ErrorReport* errors_ = nullptr;
     HWND modal_ = nullptr;
 };
 

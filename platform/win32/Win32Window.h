@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "PopupView.h"
 
 namespace tarbelo {
@@ -46,6 +48,23 @@ private:
     void Detach();
 
     ErrorReport* errors_;
+};
+
+// A window whose messages its owner handles: a page of a dialog, a control of the owner's own.
+class Win32Delegate final : public Win32Window {
+public:
+    using Handler = std::function<LRESULT(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)>;
+    Win32Delegate(Handler handler, ErrorReport* errors) : Win32Window(errors), handler_(std::move(handler)) {}
+
+    using Win32Window::Attach;
+    using Win32Window::CreationParam;
+
+private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return handler_(hwnd_, message, wParam, lParam);
+    }
+
+    Handler handler_;
 };
 
 }  // namespace tarbelo
