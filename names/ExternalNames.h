@@ -65,6 +65,7 @@ inline constexpr char kTrayIconVisible[] = "TrayIconVisible";
 inline constexpr char kNoDirectEnter[] = "NoDirectEnter";
 inline constexpr char kValueRecycle[] = "ValueRecycle";
 inline constexpr char kShowMemorySign[] = "ShowMemorySign";
+inline constexpr char kDelivery[] = "Delivery";
 // Font keys: the prefix, then Charset, Name, Color, Size, Bold, Italic, Underline, Strikeout.
 inline constexpr char kDigitFont[] = "DigitFont";
 inline constexpr char kInfoFont[] = "InfoFont";
@@ -163,6 +164,16 @@ inline constexpr char kAutostart[] = "ログイン時に起動する(&L)";
 inline constexpr char kShowMemorySignTip[] = "メモリに記憶されている値の符号を\r\n表示されるようにします。";
 inline constexpr char kStartWithSystemTip[] =
     "Windows にログオンしたときにタルベロを起動します。\r\n登録されるのは、この場所にあるタルベロです。";
+inline constexpr char kDeliveryLabel[] = "結果の入力方法(&M):";
+// In the order of the Function/Delivery numbers.
+inline constexpr const char* kDeliveryChoices[] = {"自動", "文字を送る (従来の方法)", "キーボード入力として送る"};
+inline constexpr char kDeliveryTip[] =
+    "自動: 普通の入力欄には文字を送り、それ以外のウィンドウ\r\n"
+    "(ブラウザ、ストアアプリ、ターミナルなど)にはキーボード入力\r\n"
+    "として送ります。\r\n"
+    "文字を送る: どのウィンドウにも文字を送ります (以前の動き)。\r\n"
+    "キーボード入力として送る: どのウィンドウにもキーボード入力\r\n"
+    "として送ります。";
 inline constexpr char kOk[] = "OK";
 inline constexpr char kCancel[] = "ｷｬﾝｾﾙ";
 inline constexpr char kHelp[] = "ﾍﾙﾌﾟ(&H)";
