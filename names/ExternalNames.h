@@ -79,6 +79,13 @@ inline constexpr char kRegisterFailed[] = "HotKeyの登録に失敗しました"
 inline constexpr char kUnregisterFailed[] = "HotKeyの登録解除に失敗しました";
 inline constexpr char kDetachFailed[] = "Dettachできないです～";
 inline constexpr char kDetachCaption[] = "えら～";
+// A result that could not be typed went to the clipboard instead; captioned with the title.
+// Elevated: told once for each window; the other: the window could not be focused again, or a
+// key stayed held, or the system refused the input.
+inline constexpr char kElevatedTarget[] =
+    "管理者として実行中のウィンドウには入力できません。\n結果をクリップボードにコピーしました。Ctrl+V で貼り付けてください。";
+inline constexpr char kTypingFailed[] =
+    "結果を入力できませんでした。\n結果をクリップボードにコピーしました。Ctrl+V で貼り付けてください。";
 // After "<full path>": a refused write of the settings file.
 inline constexpr char kCannotWrite[] = " に書き込めません";
 // Menu items; "&" marks the access key.
