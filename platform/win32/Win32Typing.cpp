@@ -8,6 +8,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Unassigned in every Windows version; no layout types anything with it.
+constexpr WORD kMarkerKey = 0xE8;
+
 // Polls the condition until it holds or the time is up, serving only sent messages meanwhile:
 // posted ones, keys above all, stay queued in their order.
 template <typename Condition>
@@ -59,10 +62,24 @@ std::vector<INPUT> UnicodeKeyEvents(std::wstring_view text) {
     return events;
 }
 
-bool SendUnicodeText(std::wstring_view text) {
+bool SendUnicodeText(std::wstring_view text, DWORD thread, std::chrono::milliseconds timeout) {
+    if (text.empty()) return true;
     std::vector<INPUT> events = UnicodeKeyEvents(text);
-    if (events.empty()) return true;
+    for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = kMarkerKey;
+        in.ki.dwFlags = up;
+        events.push_back(in);
+    }
+    const DWORD own = GetCurrentThreadId();
+    const bool attached = thread != 0 && thread != own && AttachThreadInput(own, thread, TRUE);
+    const SHORT toggled = GetKeyState(kMarkerKey) & 1;
     const UINT sent = SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
+    if (attached) {
+        if (sent == events.size()) PollUntil([&] { return (GetKeyState(kMarkerKey) & 1) != toggled; }, timeout);
+        AttachThreadInput(own, thread, FALSE);
+    }
     return sent == events.size();
 }
 

@@ -16,8 +16,13 @@ namespace tarbelo {
 // A key down and a key up per UTF-16 unit, in order (a surrogate pair is two units, as a
 // keyboard layout that types one sends them).
 std::vector<INPUT> UnicodeKeyEvents(std::wstring_view text);
-// One SendInput call. False when not every event went in: UIPI refuses without an error.
-bool SendUnicodeText(std::wstring_view text);
+// One SendInput call, the text and then a press of an unassigned key that types nothing. The
+// input is queued for the thread in front, which reads it in its own time; until it has, input
+// still queued may go to another window that takes the foreground. So the call waits, at most
+// the timeout, until that thread has read the marker's key-down, seen in the key state it shares
+// with this thread while attached. False when not every event went in: UIPI refuses without an
+// error.
+bool SendUnicodeText(std::wstring_view text, DWORD thread, std::chrono::milliseconds timeout);
 
 // Sets the foreground to the top-level window and waits until the thread of focus has it active
 // with focus on that window again. Sent messages are served meanwhile, so that the activation

@@ -11,6 +11,13 @@
 
 namespace tarbelo {
 
+namespace {
+
+// How long a delivery waits for the target to read its text before the pop-up comes back.
+constexpr std::chrono::milliseconds kTextReadWait{500};
+
+}  // namespace
+
 WindowRef Win32WindowSystem::ForegroundWindow() { return ToWindowRef(GetForegroundWindow()); }
 
 bool Win32WindowSystem::SetForegroundWindow(WindowRef window) {
@@ -104,12 +111,9 @@ bool Win32WindowSystem::WaitKeysReleased(std::span<const Key> keys, std::chrono:
 }
 
 bool Win32WindowSystem::SendKeyboardText(std::string_view utf8) {
-    if (!SendUnicodeText(Widen(utf8))) return false;
-    // Until the thread in front has answered, the input may still be on its way to it: showing
-    // the pop-up before then could take the rest of it.
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(GetForegroundWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result);
-    return true;
+    // Showing the pop-up again takes the foreground: the target must have read the text first.
+    const DWORD thread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+    return SendUnicodeText(Widen(utf8), thread, kTextReadWait);
 }
 
 void Win32WindowSystem::EndProgram() { PostQuitMessage(0); }
