@@ -18,10 +18,10 @@ bool StartsWithoutCase(std::string_view text, std::string_view head) {
 }
 
 // The system's own edit controls, the toolkits' that subclass them (Delphi's VCL, Visual
-// Basic 6) and Scintilla, which handles WM_CHAR itself.
+// Basic 6) and Scintilla, which reads posted characters itself.
 constexpr std::string_view kClassicEditClasses[] = {
-    "Edit",         "RICHEDIT",  "RichEdit20A", "RichEdit20W",      "RICHEDIT50W",       "RICHEDIT60W",
-    "RichEditD2D",  "RichEditD2DPT", "Scintilla", "TEdit",          "TMemo",             "TRichEdit",
+    "Edit",        "RICHEDIT",      "RichEdit20A", "RichEdit20W", "RICHEDIT50W",    "RICHEDIT60W",
+    "RichEditD2D", "RichEditD2DPT", "Scintilla",   "TEdit",       "TMemo",          "TRichEdit",
     "ThunderTextBox", "ThunderRT6TextBox",
 };
 // Windows Forms names its wrappers of the system's controls after them, with the application's
