@@ -126,12 +126,13 @@ std::optional<DWORD> OwnIntegrityLevel() {
     return own;
 }
 
-bool RunsAboveOwnIntegrity(HWND window) {
+std::optional<bool> RunsAboveOwnIntegrity(HWND window) {
     DWORD pid = 0;
-    if (!GetWindowThreadProcessId(window, &pid) || pid == 0) return false;
+    if (!GetWindowThreadProcessId(window, &pid) || pid == 0) return std::nullopt;
     const auto theirs = IntegrityLevelOfProcess(pid);
     const auto own = OwnIntegrityLevel();
-    return theirs && own && *theirs > *own;
+    if (!theirs || !own) return std::nullopt;
+    return *theirs > *own;
 }
 
 }  // namespace tarbelo

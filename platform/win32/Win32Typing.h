@@ -35,8 +35,8 @@ bool WaitKeysReleased(const std::vector<int>& keys, std::chrono::milliseconds ti
 // The mandatory integrity level (SECURITY_MANDATORY_*_RID) of a process, or of this one.
 std::optional<DWORD> IntegrityLevelOfProcess(DWORD pid);
 std::optional<DWORD> OwnIntegrityLevel();
-// The window's process runs above this one's level. A process that cannot even be asked counts
-// as not elevated: nothing is known against typing into it.
-bool RunsAboveOwnIntegrity(HWND window);
+// Whether the window's process runs above this one's level; none when its process cannot be
+// asked.
+std::optional<bool> RunsAboveOwnIntegrity(HWND window);
 
 }  // namespace tarbelo

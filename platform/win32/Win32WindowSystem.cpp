@@ -43,6 +43,7 @@ FocusAndCaret Win32WindowSystem::FindFocusAndCaret(WindowRef foreground) {
         if (GetGUIThreadInfo(other, &info)) focus = info.hwndFocus;
     }
     found.target = ToTargetRef(focus ? focus : ToHwnd(foreground));
+    refusedAttach_ = attached ? TargetRef::None : found.target;
     if (const auto caret = SystemCaretOf(other)) found.caret = Point{caret->left, caret->top};
     if (attached) found.releaseFailed = !AttachThreadInput(own, other, FALSE);
     return found;
@@ -86,7 +87,8 @@ TargetDescription Win32WindowSystem::DescribeTarget(TargetRef target) {
     HWND window = ToHwnd(target);
     wchar_t name[256] = {};
     if (GetClassNameW(window, name, 256) > 0) description.className = Narrow(name);
-    description.elevated = RunsAboveOwnIntegrity(window);
+    // A process that cannot be asked is taken as elevated only when it refused the attach too.
+    description.elevated = RunsAboveOwnIntegrity(window).value_or(target == refusedAttach_);
     return description;
 }
 

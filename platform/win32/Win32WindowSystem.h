@@ -37,7 +37,9 @@ public:
     // One WM_CHAR per byte, posted: classic edit controls take them while the pop-up stays in
     // front; nothing confirms that they arrived.
     DeliveryResult DeliverText(TargetRef target, std::string_view utf8) override;
-    // The target's window class, and whether its process's integrity level is above this one's.
+    // The target's window class, and whether its process's integrity level is above this one's
+    // (GetTokenInformation, TokenIntegrityLevel); when its process cannot be asked, a refused
+    // attach at the hot key is the sign.
     TargetDescription DescribeTarget(TargetRef target) override;
     // Accessible: MSAA's OBJID_CARET of the target (oleacc.dll and COM are loaded at the first
     // look-up); FocusedWindow: the target's window rectangle.
@@ -60,6 +62,8 @@ public:
 private:
     HWND owner_ = nullptr;
     bool hotKeyRegistered_ = false;
+    // The target of the last hot key whose attach was refused.
+    TargetRef refusedAttach_ = TargetRef::None;
 };
 
 }  // namespace tarbelo
