@@ -94,8 +94,11 @@ bool HandForegroundTo(HWND topLevel, HWND focus, std::chrono::milliseconds timeo
             info.cbSize = sizeof info;
             if (!GetGUIThreadInfo(thread, &info)) return false;
             // A target without a focused window of its own (the frame of an application whose
-            // text lives in another process) is done once it is active.
-            return focus ? info.hwndFocus == focus : info.hwndActive != nullptr;
+            // text lives in another process) is done once it is active. An application that
+            // puts its focus back on another of its windows is typed into there, as a keyboard
+            // would type.
+            if (!focus) return info.hwndActive != nullptr;
+            return info.hwndFocus == focus || (info.hwndFocus && GetAncestor(info.hwndFocus, GA_ROOT) == topLevel);
         },
         timeout);
 }
