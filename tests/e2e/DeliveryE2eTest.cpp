@@ -1,6 +1,6 @@
-// End-to-end cases of delivery beyond classic edit controls: windows of tarbelo-e2e-target that
-// take only keyboard input, tell their caret only through MSAA or have none, and the Delivery
-// option forcing either path.
+// End-to-end cases of delivery beyond notepad: windows of tarbelo-e2e-target that take only
+// keyboard input, tell their caret only through MSAA or have none, a RichEdit that keeps its
+// posted characters, and the Delivery option forcing either path.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +23,7 @@ struct TargetKind {
 constexpr TargetKind kKeyboardOnly{L"keyboard", L"TarbeloKeyboardTarget", true};
 constexpr TargetKind kAccessibleCaret{L"accessible", L"TarbeloAccessibleCaretTarget", false};
 constexpr TargetKind kCaretless{L"caretless", L"TarbeloCaretlessTarget", false};
+constexpr TargetKind kRichEdit{L"richedit", L"TarbeloRichEditTarget", false};
 
 std::string Quoted(std::wstring_view text) { return "\"" + sys::Narrow(text) + "\""; }
 
@@ -50,7 +51,8 @@ protected:
         const DWORD thread = GetWindowThreadProcessId(window_, nullptr);
         if (BringToFront(window_) && WaitUntil([&] {
                 const auto focus = FocusOfThread(thread);
-                return focus && focus->focus == window_ && (!systemCaret_ || focus->caret);
+                return focus && focus->focus && (focus->focus == window_ || IsChild(window_, focus->focus)) &&
+                       (!systemCaret_ || focus->caret);
             }, 3s))
             return testing::AssertionSuccess();
         return testing::AssertionFailure() << "the target did not come to the front with the focus; foreground "
@@ -142,6 +144,30 @@ TEST_F(TargetDelivery, AWindowThatTakesOnlyKeyboardInputGetsTheResultAndThePopup
     EXPECT_EQ(Ignored(), 0) << "nothing was posted to it";
     EXPECT_EQ(ClipboardText().value_or(L""), L"before") << "the clipboard is left alone";
     RequestScreenshot("keyboard-target");
+}
+
+// A RichEdit is a classic edit control: posted characters, the pop-up never leaving the front,
+// as with notepad's Edit.
+TEST_F(TargetDelivery, ARichEditKeepsGettingPostedCharactersWithThePopupInFront) {
+    ASSERT_TRUE(StartTarget(kRichEdit));
+    HWND edit = FindWindowExW(window_, nullptr, L"RichEdit20W", nullptr);
+    ASSERT_TRUE(edit);
+    const DWORD thread = GetWindowThreadProcessId(edit, nullptr);
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto focus = FocusOfThread(thread);
+        return focus && focus->focus == edit && focus->caret;
+    }, 3s)) << "the RichEdit has no focus and caret";
+    ASSERT_TRUE(SendHotKey());
+    ASSERT_TRUE(WaitPopupInFront());
+    ASSERT_TRUE(Type("12*3{Enter}{Enter}"));
+    bool left = false;
+    std::wstring seen;
+    EXPECT_TRUE(WaitUntil([&] {
+        left = left || !PopupHasFocus(Popup());
+        return (seen = TextOf(edit)) == L"36";
+    }, 3s)) << "the RichEdit shows " << Quoted(seen);
+    EXPECT_FALSE(left) << "the pop-up stays in front for posted characters";
+    EXPECT_TRUE(NotepadTextStays(L""));
 }
 
 TEST_F(TargetDelivery, TheOptionForcesPostedCharactersOrKeyboardInput) {

@@ -6,6 +6,8 @@
 //   keyboard    a system caret after the text
 //   accessible  no system caret; WM_GETOBJECT answers OBJID_CARET with the caret's place
 //   caretless   no caret of any kind
+//   richedit    none of this: a RichEdit20W control fills the window and takes everything, as
+//               in WordPad (which this Wine lacks)
 // kIgnoredMessage returns how many posted characters it ignored.
 #include <windows.h>
 #include <oleacc.h>
@@ -14,7 +16,7 @@
 
 namespace {
 
-enum class Mode { Keyboard, Accessible, Caretless };
+enum class Mode { Keyboard, Accessible, Caretless, RichEdit };
 
 constexpr UINT kIgnoredMessage = WM_APP + 1;
 constexpr int kTextLeft = 10;
@@ -28,6 +30,7 @@ int ignored = 0;
 // Set while a WM_CHAR taken from the queue right after a WM_KEYDOWN is dispatched: the one
 // TranslateMessage posted for that key comes next, before any further input.
 bool fromKeyboard = false;
+HWND richEdit = nullptr;
 
 POINT CaretInClient() { return POINT{kTextLeft + kCharWidth * static_cast<int>(typed.size()), kTextTop}; }
 
@@ -132,7 +135,11 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         }
         ShowText(window);
         return 0;
+    case WM_SIZE:
+        if (richEdit) MoveWindow(richEdit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
     case WM_SETFOCUS:
+        if (richEdit) SetFocus(richEdit);
         if (mode == Mode::Keyboard) {
             CreateCaret(window, nullptr, 2, kCaretHeight);
             const POINT caret = CaretInClient();
@@ -176,6 +183,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     } else if (arguments.find(L"caretless") != std::wstring::npos) {
         mode = Mode::Caretless;
         className = L"TarbeloCaretlessTarget";
+    } else if (arguments.find(L"richedit") != std::wstring::npos) {
+        mode = Mode::RichEdit;
+        className = L"TarbeloRichEditTarget";
+        if (!LoadLibraryW(L"riched20.dll")) return 1;
     }
     // LresultFromObject hands the caret object to another process through COM.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -191,6 +202,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     HWND window = CreateWindowExW(0, className, L"", WS_OVERLAPPEDWINDOW, 200, 150, 500, 300, nullptr, nullptr,
                                   instance, nullptr);
     if (!window) return 1;
+    if (mode == Mode::RichEdit) {
+        richEdit = CreateWindowExW(0, L"RichEdit20W", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 10, 10, window,
+                                   nullptr, instance, nullptr);
+        if (!richEdit) return 1;
+        RECT client;
+        GetClientRect(window, &client);
+        MoveWindow(richEdit, 0, 0, client.right, client.bottom, FALSE);
+    }
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
 
