@@ -9,7 +9,7 @@
 #include "ExternalNames.h"
 #include "PopupControllerFixture.h"
 
-namespace tarbelo::fake {
+namespace tarbelo::test {
 namespace {
 
 TEST(Delivery, ClassicEditClassesArePostedToAndEverythingElseGetsKeyboardInput) {
@@ -65,7 +65,7 @@ protected:
     static constexpr TargetRef kTarget{21};
 
     void StartWith(const std::string& function = "") {
-        WriteSettings("[System]\nVersion=1022400\n" + function);
+        WriteSettings(kSeenVersion + function);
         Start();
         platform.windowSize = {200, 50};
         ShowOver(kTarget);
@@ -206,4 +206,4 @@ TEST_F(PopupController_Delivery, RefusedPostedCharactersPutTheResultOnTheClipboa
 }
 
 }  // namespace
-}  // namespace tarbelo::fake
+}  // namespace tarbelo::test
