@@ -80,23 +80,14 @@ for ((done_ = 0; done_ < trials; done_ += batch)); do
     done
 done
 
-python3 - "$work" <<'PY'
+PYTHONPATH=$root/scripts python3 - "$work" <<'PY'
 import statistics, sys
+import bench_table
+from bench_table import pct
 work = sys.argv[1]
 
 def column(p, key):
-    out = []
-    for line in open(f"{work}/{p}.trials"):
-        words = line.split()
-        out.append(float(words[words.index(key) + 1]))
-    return out
-
-def pct(values, q):
-    values = sorted(values)
-    k = (len(values) - 1) * q
-    lo = int(k)
-    hi = min(lo + 1, len(values) - 1)
-    return values[lo] + (values[hi] - values[lo]) * (k - lo)
+    return [r[key] for r in bench_table.fields(f"{work}/{p}.trials")]
 
 rows = []
 for label, key in [("Enter -> result typed (ms)", "text_ms"), ("Enter -> typed and pop-up back in front (ms)", "back_ms")]:
@@ -105,11 +96,5 @@ for label, key in [("Enter -> result typed (ms)", "text_ms"), ("Enter -> typed a
     paired = [x - y for x, y in zip(a, b)]
     rows.append((f"{label}, N={len(a)}/{len(b)}", cell(a), cell(b),
                  f"{statistics.median(a) - statistics.median(b):+.1f}", f"{statistics.median(paired):+.1f}"))
-head = ("measure (median, p10-p90)", "tarbelo", "bare typing", "difference", "paired difference")
-widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
-line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
-print(line(head))
-print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-for r in rows:
-    print(line(r))
+bench_table.print_table(("measure (median, p10-p90)", "tarbelo", "bare typing", "difference", "paired difference"), rows)
 PY
