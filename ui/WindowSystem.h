@@ -41,8 +41,8 @@ enum class CaretSource {
 
 // What the hot key learns about the application in front.
 struct FocusAndCaret {
-    // Whether its focus could be asked at all; when not, the target stays. (Win32 asks
-    // GetGUIThreadInfo where attaching to its input is refused: an application always reaches.)
+    // Whether its focus could be asked at all; when not, the target stays. (Win32 still asks
+    // the thread where attaching to its input is refused: an application always reaches.)
     bool reached = false;
     TargetRef target = TargetRef::None;  // where its typed characters go; None when nowhere
     std::optional<Point> caret;  // the caret in screen pixels; none when there is no caret
