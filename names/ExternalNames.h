@@ -65,6 +65,7 @@ inline constexpr char kTrayIconVisible[] = "TrayIconVisible";
 inline constexpr char kNoDirectEnter[] = "NoDirectEnter";
 inline constexpr char kValueRecycle[] = "ValueRecycle";
 inline constexpr char kShowMemorySign[] = "ShowMemorySign";
+inline constexpr char kDelivery[] = "Delivery";
 // Font keys: the prefix, then Charset, Name, Color, Size, Bold, Italic, Underline, Strikeout.
 inline constexpr char kDigitFont[] = "DigitFont";
 inline constexpr char kInfoFont[] = "InfoFont";
@@ -78,6 +79,13 @@ inline constexpr char kRegisterFailed[] = "HotKeyの登録に失敗しました"
 inline constexpr char kUnregisterFailed[] = "HotKeyの登録解除に失敗しました";
 inline constexpr char kDetachFailed[] = "Dettachできないです～";
 inline constexpr char kDetachCaption[] = "えら～";
+// A result that could not be typed went to the clipboard instead; captioned with the title.
+// Elevated: told once for each window; the other: the window could not be focused again, or a
+// key stayed held, or the system refused the input.
+inline constexpr char kElevatedTarget[] =
+    "管理者として実行中のウィンドウには入力できません。\n結果をクリップボードにコピーしました。Ctrl+V で貼り付けてください。";
+inline constexpr char kTypingFailed[] =
+    "結果を入力できませんでした。\n結果をクリップボードにコピーしました。Ctrl+V で貼り付けてください。";
 // After "<full path>": a refused write of the settings file.
 inline constexpr char kCannotWrite[] = " に書き込めません";
 // Menu items; "&" marks the access key.
@@ -163,6 +171,16 @@ inline constexpr char kAutostart[] = "ログイン時に起動する(&L)";
 inline constexpr char kShowMemorySignTip[] = "メモリに記憶されている値の符号を\r\n表示されるようにします。";
 inline constexpr char kStartWithSystemTip[] =
     "Windows にログオンしたときにタルベロを起動します。\r\n登録されるのは、この場所にあるタルベロです。";
+inline constexpr char kDeliveryLabel[] = "結果の入力方法(&M):";
+// In the order of the Function/Delivery numbers.
+inline constexpr const char* kDeliveryChoices[] = {"自動", "文字を送る (従来の方法)", "キーボード入力として送る"};
+inline constexpr char kDeliveryTip[] =
+    "自動: 普通の入力欄には文字を送り、それ以外のウィンドウ\r\n"
+    "(ブラウザ、ストアアプリ、ターミナルなど)にはキーボード入力\r\n"
+    "として送ります。\r\n"
+    "文字を送る: どのウィンドウにも文字を送ります (以前の動き)。\r\n"
+    "キーボード入力として送る: どのウィンドウにもキーボード入力\r\n"
+    "として送ります。";
 inline constexpr char kOk[] = "OK";
 inline constexpr char kCancel[] = "ｷｬﾝｾﾙ";
 inline constexpr char kHelp[] = "ﾍﾙﾌﾟ(&H)";

@@ -60,29 +60,14 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-bench.XXXXXX")
 progs=(a b)
 declare -A exe=([a]=tarbelo.exe [b]=bare-popup.exe) pid=()
-# shellcheck disable=SC2317  # run by the trap
-cleanup() {
-    for p in "${progs[@]}"; do bash "$root/scripts/wine-desktop.sh" stop "$work/$p" || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# Runs a command in the desktop of program $1.
-in_desktop() {
-    local p=$1; shift
-    # shellcheck source=/dev/null
-    (. "$work/$p/env" && "$@")
-}
+# shellcheck source=scripts/bench-desktops.sh
+. "$root/scripts/bench-desktops.sh"
 clock() { local p=$1; shift; in_desktop "$p" timeout 600 "$xclock" "$@"; }
 # A failed step is told and remembered; the steps after it still run.
 failed=0
 step_failed() { echo "bench: $*" >&2; failed=1; }
 
-for p in "${progs[@]}"; do
-    bash "$root/scripts/wine-desktop.sh" start "$work/$p" 2>"$work/$p.log" &
-done
-wait
+start_desktops
 mkdir "$work/a/app" "$work/b/app"
 cp "$tarbelo" "$work/a/app/tarbelo.exe"
 cp "$bare" "$work/b/app/bare-popup.exe"

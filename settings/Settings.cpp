@@ -16,6 +16,16 @@ constexpr std::int32_t kModControl = 2;
 constexpr std::int32_t kModShift = 4;
 constexpr std::int32_t kKeyCodeMask = 0xFF;
 
+DeliveryOption ReadDelivery(const IniFile& file, DeliveryOption fallback) {
+    const std::int32_t stored = file.ReadInteger(kFunction, kDelivery, static_cast<std::int32_t>(fallback));
+    switch (static_cast<DeliveryOption>(stored)) {
+        case DeliveryOption::Automatic:
+        case DeliveryOption::Posted:
+        case DeliveryOption::Keyboard: return static_cast<DeliveryOption>(stored);
+    }
+    return fallback;
+}
+
 }  // namespace
 
 HotKey HotKeyFromStored(std::int32_t keyCode, std::int32_t modifiers) {
@@ -44,6 +54,7 @@ Settings ReadSettings(const IniFile& file) {
     s.noDirectEnter = file.ReadBool(kFunction, kNoDirectEnter, defaults.noDirectEnter);
     s.valueRecycle = file.ReadBool(kFunction, kValueRecycle, defaults.valueRecycle);
     s.showMemorySign = file.ReadBool(kFunction, kShowMemorySign, defaults.showMemorySign);
+    s.delivery = ReadDelivery(file, defaults.delivery);
     s.trayIconVisible = file.ReadBool(kDesign, kTrayIconVisible, defaults.trayIconVisible);
     s.digitFont = ReadFont(file, kDesign, kDigitFont, defaults.digitFont);
     s.infoFont = ReadFont(file, kDesign, kInfoFont, defaults.infoFont);
@@ -59,6 +70,7 @@ void SaveConfiguration(IniFile& file, const Settings& s) {
     file.WriteBool(kFunction, kNoDirectEnter, s.noDirectEnter);
     file.WriteBool(kFunction, kValueRecycle, s.valueRecycle);
     file.WriteBool(kFunction, kShowMemorySign, s.showMemorySign);
+    file.WriteInteger(kFunction, kDelivery, static_cast<std::int32_t>(s.delivery));
     WriteFont(file, kDesign, kDigitFont, s.digitFont);
     WriteFont(file, kDesign, kInfoFont, s.infoFont);
     WriteFont(file, kDesign, kBaseFont, s.baseFont);

@@ -12,6 +12,13 @@ namespace tarbelo {
 
 class IniFile;
 
+// Function/Delivery: how a result reaches the window it is typed into. The numbers are stored.
+enum class DeliveryOption : std::int32_t {
+    Automatic = 0,  // posted characters for a classic edit control, keyboard input for the rest
+    Posted = 1,     // always posted characters
+    Keyboard = 2,   // always keyboard input
+};
+
 inline constexpr HotKey kDefaultHotKey{Key::Space, Modifiers{.shift = true, .ctrl = true}};
 
 // The file's encoding of a hot key: a virtual-key number and RegisterHotKey's MOD_ bits (Alt 1,
@@ -30,6 +37,7 @@ struct Settings {
     bool noDirectEnter = true;         // Function/NoDirectEnter
     bool valueRecycle = true;          // Function/ValueRecycle
     bool showMemorySign = true;        // Function/ShowMemorySign
+    DeliveryOption delivery = DeliveryOption::Automatic;  // Function/Delivery; unknown numbers read as this
     bool trayIconVisible = true;       // Design/TrayIconVisible
     Font digitFont = DefaultDigitFont();  // Design/DigitFont*
     Font infoFont = DefaultInfoFont();    // Design/InfoFont*
@@ -40,7 +48,7 @@ struct Settings {
 // a save killed before its end left beside the file.
 Settings ReadSettings(const IniFile& file);
 
-// The configuration dialog's OK: 30 keys, everything but Version and TrayIconVisible, in one
+// The configuration dialog's OK: 31 keys, everything but Version and TrayIconVisible, in one
 // replace of the file. A refused save throws IniWriteError and leaves the file as it was.
 void SaveConfiguration(IniFile& file, const Settings& settings);
 

@@ -29,6 +29,7 @@ ConfigValues FromSettings(const Settings& settings) {
     values.noDirectEnter = settings.noDirectEnter;
     values.valueRecycle = settings.valueRecycle;
     values.showMemorySign = settings.showMemorySign;
+    values.delivery = settings.delivery;
     return values;
 }
 
@@ -41,6 +42,7 @@ void ApplyTo(const ConfigValues& values, Settings& settings) {
     settings.noDirectEnter = values.noDirectEnter;
     settings.valueRecycle = values.valueRecycle;
     settings.showMemorySign = values.showMemorySign;
+    settings.delivery = values.delivery;
 }
 
 void ResetHotKey(ConfigValues& values) { values.hotKey = kDefaultHotKey; }

@@ -25,6 +25,7 @@ struct ConfigValues {
     bool showMemorySign = true;
     // Not a setting: the system's own log-on entry, read as the dialog opens (StartWithSystem).
     bool startWithSystem = false;
+    DeliveryOption delivery = DeliveryOption::Automatic;
     friend bool operator==(const ConfigValues&, const ConfigValues&) = default;
 };
 

@@ -20,8 +20,8 @@ ConfigDialogPresenter::ConfigDialogPresenter(ConfigDialogView& view, ConfigValue
 
 void ConfigDialogPresenter::Open() {
     view_.SetHotKey(values_.hotKey);
-    view_.SetChecks(
-        ConfigChecks{values_.valueRecycle, values_.noDirectEnter, values_.showMemorySign, values_.startWithSystem});
+    view_.SetChecks(ConfigChecks{values_.valueRecycle, values_.noDirectEnter, values_.showMemorySign,
+                                 values_.startWithSystem, values_.delivery});
     view_.ShowPage(ConfigPage::HotKey);
     RebuildPreview();
 }
@@ -121,6 +121,7 @@ void ConfigDialogPresenter::Finish(bool ok) {
         values_.noDirectEnter = checks.noDirectEnter;
         values_.showMemorySign = checks.showMemorySign;
         values_.startWithSystem = checks.startWithSystem;
+        values_.delivery = checks.delivery;
         result_ = values_;
     }
     closed_ = true;

@@ -32,12 +32,13 @@ enum class ConfigButton {
     DefaultDesign,
 };
 
-// The check boxes of the function page.
+// The check boxes of the function page, and its choice of delivery.
 struct ConfigChecks {
     bool valueRecycle = true;
     bool noDirectEnter = true;
     bool showMemorySign = true;
     bool startWithSystem = false;
+    DeliveryOption delivery = DeliveryOption::Automatic;
     friend bool operator==(const ConfigChecks&, const ConfigChecks&) = default;
 };
 

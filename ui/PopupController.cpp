@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ConfigDialog.h"
+#include "Delivery.h"
 #include "ExternalNames.h"
 #include "Help.h"
 #include "IniFile.h"
@@ -234,21 +235,36 @@ void PopupController::OnHotKey() {
         ShowWithoutTarget(trayShell_.CursorPos());
         return;
     }
-    Point caret = kDefaultPopupPosition;
     if (found.reached) {
         target_ = found.target;
-        if (found.caret) caret = *found.caret;
         if (found.releaseFailed) {
             system_.ShowMessage(names::text::kDetachFailed, names::text::kDetachCaption,
                                 MessageKind::Info);
         }
     }
 
-    PlaceAbove(caret);
+    PlaceAtCaret(found);
     previousForeground_ = foreground;
     // Taking the foreground before the window is shown only costs time: it is taken with the
     // showing.
     view_.ShowInFront();
+}
+
+void PopupController::PlaceAtCaret(const FocusAndCaret& found) {
+    // The system caret is the fast path: the other sources cost a look-up each.
+    if (found.reached && found.caret) return PlaceAbove(*found.caret);
+    if (found.reached && found.target != TargetRef::None) {
+        if (const auto caret = system_.FindCaret(found.target, CaretSource::Accessible))
+            return PlaceAbove(Point{caret->left, caret->top});
+        if (const auto window = system_.FindCaret(found.target, CaretSource::FocusedWindow)) {
+            // Inside the window, from its top-left corner, which may lie off its monitor
+            // (a maximised window's frame does).
+            const Point corner{window->left, window->top};
+            if (view_.UseDpiOfMonitorAt(corner)) OnDpiChanged();
+            return MoveWithinScreen(corner.x, corner.y, corner);
+        }
+    }
+    PlaceAbove(trayShell_.CursorPos());
 }
 
 void PopupController::OnKeyDown(const KeyPress& press) {
@@ -261,7 +277,9 @@ void PopupController::OnKeyDown(const KeyPress& press) {
         OnHotKey();
         return;
     }
+    pressed_ = press.key;
     MapKeyPress(*calculator_, *this, press, KeyMapOptions{settings_.noDirectEnter});
+    pressed_ = Key::None;
 }
 
 void PopupController::OnDpiChanged() { AdjustLayout(); }
@@ -315,7 +333,42 @@ void PopupController::UpdateDisplay() {
 
 void PopupController::DeliverText(const std::string& text) {
     if (target_ == TargetRef::None) return;
-    system_.DeliverText(target_, text);
+    switch (ChooseDelivery(system_.DescribeTarget(target_), settings_.delivery)) {
+        case DeliveryPath::PostedCharacters:
+            if (system_.DeliverText(target_, text) == DeliveryResult::Refused)
+                CopyInstead(text, names::text::kTypingFailed);
+            break;
+        case DeliveryPath::KeyboardInput: TypeAsKeyboard(text); break;
+        case DeliveryPath::Clipboard:
+            if (toldElevated_.insert(target_).second) {
+                CopyInstead(text, names::text::kElevatedTarget);
+            } else {
+                system_.SetClipboardText(text);
+            }
+            break;
+    }
+}
+
+void PopupController::TypeAsKeyboard(const std::string& text) {
+    // Keyboard input goes to the window in front; while keys of the press are down the text
+    // would arrive with them held (Ctrl+3) or after an auto-repeated Enter.
+    const Key held[] = {pressed_, Key::Shift, Key::Control, Key::Menu, Key::LeftWin, Key::RightWin};
+    const std::span<const Key> keys = pressed_ == Key::None ? std::span<const Key>(held).subspan(1) : held;
+    view_.Hide();
+    if (!system_.ReturnFocus(previousForeground_, target_, kFocusReturnWait) ||
+        !system_.WaitKeysReleased(keys, kKeyReleaseWait) || !system_.SendKeyboardText(text)) {
+        // The pop-up stays hidden: the user pastes into the target.
+        CopyInstead(text, names::text::kTypingFailed);
+        return;
+    }
+    // Back in front as after posted characters, at the caret the text has moved.
+    PlaceAtCaret(system_.FindFocusAndCaret(previousForeground_));
+    view_.ShowInFront();
+}
+
+void PopupController::CopyInstead(const std::string& text, const char* message) {
+    system_.SetClipboardText(text);
+    system_.ShowMessage(message, names::kApplicationTitle, MessageKind::Info);
 }
 
 void PopupController::CopyToClipboard() { system_.SetClipboardText(calculator_->CopyText()); }

@@ -2,8 +2,10 @@
 // (hot key, keys, deactivation, close) through WindowSystem and PopupView.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Calculator.h"
@@ -19,8 +21,10 @@
 
 namespace tarbelo {
 
-// The default place of the pop-up when the caret cannot be found.
-inline constexpr Point kDefaultPopupPosition{0, 0};
+// How long a delivery by keyboard input waits for the target to have the focus again, and then
+// for the keys of the press that delivered to be released; then the clipboard takes the result.
+inline constexpr std::chrono::milliseconds kFocusReturnWait{500};
+inline constexpr std::chrono::milliseconds kKeyReleaseWait{500};
 
 // Everything the controller needs from a front end; each outlives the controller.
 struct PopupPlatform {
@@ -105,6 +109,13 @@ private:
     void PlaceAbove(Point point);
     // Shown above the point with nothing to type into and nothing to give the foreground back to.
     void ShowWithoutTarget(Point at);
+    // The window at the target's caret: the system caret found with the focus, or the next
+    // source that knows one, or inside the target's window, or above the mouse cursor.
+    void PlaceAtCaret(const FocusAndCaret& found);
+    // Hides the pop-up, types as the keyboard does and shows the pop-up again at the caret.
+    void TypeAsKeyboard(const std::string& text);
+    // The result on the clipboard and the user told, for a target that cannot be typed into.
+    void CopyInstead(const std::string& text, const char* message);
 
     WindowSystem& system_;
     PopupView& view_;
@@ -119,6 +130,10 @@ private:
     Settings settings_;
     WindowRef previousForeground_ = 0;
     TargetRef target_ = TargetRef::None;
+    // The key of the press being handled: a delivery by keyboard input waits for its release.
+    Key pressed_ = Key::None;
+    // Elevated targets already told that their results go to the clipboard.
+    std::set<TargetRef> toldElevated_;
 };
 
 }  // namespace tarbelo

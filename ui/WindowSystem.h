@@ -2,8 +2,10 @@
 // focus and caret, monitors, the global hot key, the clipboard and message boxes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,10 +24,25 @@ enum class TargetRef : std::uintptr_t { None = 0 };
 // (Win32's posted characters).
 enum class DeliveryResult { Delivered, Refused, Unconfirmed };
 
+// What a delivery needs to know of its target.
+struct TargetDescription {
+    // The window class of the window that takes its characters (Win32: "Edit", "RICHEDIT50W").
+    std::string className;
+    // Its process runs above this program's integrity level: no input of any kind reaches it.
+    bool elevated = false;
+};
+
+// Where the pop-up is placed when the system caret is not there, after the system caret that
+// FindFocusAndCaret reports, in the order ui/ tries them.
+enum class CaretSource {
+    Accessible,     // the caret the target's accessibility interface reports (Win32: MSAA OBJID_CARET)
+    FocusedWindow,  // the rectangle of the target's window
+};
+
 // What the hot key learns about the application in front.
 struct FocusAndCaret {
-    // Whether its focus could be asked at all. When not (Win32: the window in front belongs to
-    // the program's own thread, or attaching to its input was refused), the target stays.
+    // Whether its focus could be asked at all; when not, the target stays. (Win32 still asks
+    // the thread where attaching to its input is refused: an application always reaches.)
     bool reached = false;
     TargetRef target = TargetRef::None;  // where its typed characters go; None when nowhere
     std::optional<Point> caret;  // the caret in screen pixels; none when there is no caret
@@ -54,6 +71,18 @@ public:
 
     // Types UTF-8 text into the target. Nothing reaches TargetRef::None (Refused).
     virtual DeliveryResult DeliverText(TargetRef target, std::string_view utf8) = 0;
+    virtual TargetDescription DescribeTarget(TargetRef target) = 0;
+    // The target's caret or window in screen pixels; none when the source knows nothing.
+    virtual std::optional<Rect> FindCaret(TargetRef target, CaretSource source) = 0;
+
+    // Typing as the keyboard does, for targets that take no posted characters: the foreground
+    // handed back to the application in front and the target focused again, the keys of the
+    // press that delivered released, then the text as one batch of keyboard input to the focus.
+    // Each wait is bounded and false when its time ran out; false from SendKeyboardText when
+    // the system refused the input.
+    virtual bool ReturnFocus(WindowRef foreground, TargetRef target, std::chrono::milliseconds timeout) = 0;
+    virtual bool WaitKeysReleased(std::span<const Key> keys, std::chrono::milliseconds timeout) = 0;
+    virtual bool SendKeyboardText(std::string_view utf8) = 0;
 
     // Clipboard text, UTF-8.
     virtual bool SetClipboardText(const std::string& text) = 0;

@@ -128,6 +128,31 @@ DeliveryResult LinuxWindowSystem::DeliverText(TargetRef target, std::string_view
     return typed ? DeliveryResult::Delivered : DeliveryResult::Refused;
 }
 
+TargetDescription LinuxWindowSystem::DescribeTarget(TargetRef) { return TargetDescription{}; }
+
+std::optional<Rect> LinuxWindowSystem::FindCaret(TargetRef, CaretSource) { return std::nullopt; }
+
+bool LinuxWindowSystem::ReturnFocus(WindowRef, TargetRef target, std::chrono::milliseconds timeout) {
+    // The pop-up unmapped on the server before the focus is asked for.
+    SyncToolkit();
+    return target != TargetRef::None && desktop_.Activate(static_cast<xcb_window_t>(target), timeout);
+}
+
+bool LinuxWindowSystem::WaitKeysReleased(std::span<const Key>, std::chrono::milliseconds timeout) {
+    // XTEST types into whatever is held: every key must be up, not only those of the press.
+    x11::XTestTyper typer(conn_);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!typer.KeysUp()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        ::usleep(2000);
+    }
+    return true;
+}
+
+bool LinuxWindowSystem::SendKeyboardText(std::string_view utf8) {
+    return x11::XTestTyper(conn_).Type(utf8, std::chrono::milliseconds(0));
+}
+
 bool LinuxWindowSystem::SetClipboardText(const std::string& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return false;

@@ -42,6 +42,15 @@ public:
     // Hides the pop-up, gives the focus back to the target and waits until it has it, types
     // with XTEST once the user's keys are up, and shows the pop-up in front again.
     DeliveryResult DeliverText(TargetRef target, std::string_view utf8) override;
+    // X has no posted characters a toolkit takes: a target is told by no class, so the logic
+    // types into it as the keyboard does, through the three verbs below (XTEST), and DeliverText
+    // does the same in one call. No process runs above another's rights to input here.
+    TargetDescription DescribeTarget(TargetRef target) override;
+    // The caret comes with the focus (the accessibility bus, else the pointer): nothing more.
+    std::optional<Rect> FindCaret(TargetRef target, CaretSource source) override;
+    bool ReturnFocus(WindowRef foreground, TargetRef target, std::chrono::milliseconds timeout) override;
+    bool WaitKeysReleased(std::span<const Key> keys, std::chrono::milliseconds timeout) override;
+    bool SendKeyboardText(std::string_view utf8) override;
     bool SetClipboardText(const std::string& text) override;
     std::optional<std::string> ClipboardText() override;
     void EndProgram() override;

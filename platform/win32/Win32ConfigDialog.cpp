@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "ExternalNames.h"
@@ -117,9 +118,10 @@ std::wstring AllTexts() {
                           text::kNoDirectEnter, text::kShowMemorySign, text::kStartWithSystem,
                           text::kValueRecycleTip, text::kNoDirectEnterTip, text::kShowMemorySignTip,
                           text::kStartWithSystemTip, text::kOk, text::kCancel,
-                          text::kHelp}) {
+                          text::kHelp, text::kDeliveryLabel, text::kDeliveryTip}) {
         all += t;
     }
+    for (const char* t : text::kDeliveryChoices) all += t;
     std::wstring wide = Widen(all);
     std::sort(wide.begin(), wide.end());
     wide.erase(std::unique(wide.begin(), wide.end()), wide.end());
@@ -294,6 +296,12 @@ void Win32ConfigDialog::CreateControls() {
     Add(2, L"BUTTON", text::kNoDirectEnter, kCheckBox, id::kNoDirectEnter, {16, 48, 201, 17});
     Add(2, L"BUTTON", text::kShowMemorySign, kCheckBox, id::kShowMemorySign, {16, 72, 193, 17});
     Add(2, L"BUTTON", text::kStartWithSystem, kCheckBox, id::kStartWithSystem, {16, 108, 240, 17});
+    Add(2, L"STATIC", text::kDeliveryLabel, SS_LEFT, id::kDeliveryLabel, {16, 140, 120, 14});
+    if (HWND delivery = Add(2, WC_COMBOBOXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, id::kDelivery,
+                            {140, 136, 200, 120})) {
+        for (const char* choice : text::kDeliveryChoices)
+            SendMessageW(delivery, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(choice).c_str()));
+    }
 
     // After the pages: OK, Cancel and Help, then the tabs, which lie under the pages.
     Add(kOnDialog, L"BUTTON", text::kOk, BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, {184, 265, 74, 24});
@@ -324,11 +332,12 @@ void Win32ConfigDialog::AddTooltips() {
         tool.lpszText = wide.data();
         SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     };
-    const std::pair<int, const char*> checkBoxes[] = {{id::kValueRecycle, text::kValueRecycleTip},
-                                                      {id::kNoDirectEnter, text::kNoDirectEnterTip},
-                                                      {id::kShowMemorySign, text::kShowMemorySignTip},
-                                                      {id::kStartWithSystem, text::kStartWithSystemTip}};
-    for (const auto& [controlId, tip] : checkBoxes) {
+    const std::pair<int, const char*> tipped[] = {{id::kValueRecycle, text::kValueRecycleTip},
+                                                  {id::kNoDirectEnter, text::kNoDirectEnterTip},
+                                                  {id::kShowMemorySign, text::kShowMemorySignTip},
+                                                  {id::kStartWithSystem, text::kStartWithSystemTip},
+                                                  {id::kDelivery, text::kDeliveryTip}};
+    for (const auto& [controlId, tip] : tipped) {
         HWND box = Control(controlId);
         addTool(GetParent(box), reinterpret_cast<UINT_PTR>(box), TTF_IDISHWND, tip);
     }
@@ -447,14 +456,19 @@ void Win32ConfigDialog::SetChecks(const ConfigChecks& checks) {
     check(id::kNoDirectEnter, checks.noDirectEnter);
     check(id::kShowMemorySign, checks.showMemorySign);
     check(id::kStartWithSystem, checks.startWithSystem);
+    SendMessageW(Control(id::kDelivery), CB_SETCURSEL, static_cast<WPARAM>(checks.delivery), 0);
 }
 
 ConfigChecks Win32ConfigDialog::ShownChecks() {
     const auto checked = [this](int controlId) {
         return SendMessageW(Control(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED;
     };
-    return ConfigChecks{checked(id::kValueRecycle), checked(id::kNoDirectEnter), checked(id::kShowMemorySign),
-                        checked(id::kStartWithSystem)};
+    ConfigChecks shown{checked(id::kValueRecycle), checked(id::kNoDirectEnter), checked(id::kShowMemorySign),
+                       checked(id::kStartWithSystem)};
+    const LRESULT delivery = SendMessageW(Control(id::kDelivery), CB_GETCURSEL, 0, 0);
+    if (delivery >= 0 && delivery < static_cast<LRESULT>(std::size(text::kDeliveryChoices)))
+        shown.delivery = static_cast<DeliveryOption>(delivery);
+    return shown;
 }
 
 void Win32ConfigDialog::ShowPage(ConfigPage page) { ShowPageAt(static_cast<int>(page)); }

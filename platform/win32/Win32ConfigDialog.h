@@ -33,6 +33,8 @@ inline constexpr int kValueRecycle = 120;
 inline constexpr int kNoDirectEnter = 121;
 inline constexpr int kShowMemorySign = 122;
 inline constexpr int kStartWithSystem = 123;
+inline constexpr int kDeliveryLabel = 126;
+inline constexpr int kDelivery = 127;
 inline constexpr int kHelp = 130;
 }  // namespace config_control
 

@@ -1,37 +1,14 @@
 #include "Win32Dialogs.h"
 
-#include <objbase.h>
 #include <shellapi.h>
 
 #include "ExternalNames.h"
 #include "Win32AboutBox.h"
+#include "Win32Com.h"
 #include "Win32ConfigDialog.h"
 #include "Win32Strings.h"
-#include "Win32SystemFunction.h"
 
 namespace tarbelo {
-
-namespace {
-
-// The shell's "open" may hand the request to COM objects. The apartment is entered at the first
-// "open", not at start-up, where it cost time before the hot key was answered, and is left when
-// the program ends. COM's libraries are loaded only then too.
-void EnterComApartment() {
-    struct Apartment {
-        using InitializeFn = HRESULT(WINAPI*)(LPVOID, DWORD);
-        using UninitializeFn = void(WINAPI*)();
-        InitializeFn initialize = SystemFunction<InitializeFn>(L"ole32.dll", "CoInitializeEx");
-        UninitializeFn uninitialize = SystemFunction<UninitializeFn>(L"ole32.dll", "CoUninitialize");
-        bool entered = initialize && uninitialize &&
-                       SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-        ~Apartment() {
-            if (entered) uninitialize();
-        }
-    };
-    static const Apartment apartment;
-}
-
-}  // namespace
 
 Win32Dialogs::Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath, HWND owner,
                            ErrorReport* errors)
@@ -68,6 +45,7 @@ void Win32Dialogs::BringModalToFront() {
 
 bool Win32Dialogs::OpenDocument(const std::string& target) {
     if (target.empty()) return false;
+    // The shell's "open" may hand the request to COM objects.
     EnterComApartment();
     const HINSTANCE result = ShellExecuteW(modal_ ? modal_ : owner_, L"open", Widen(target).c_str(),
                                            nullptr, nullptr, SW_SHOW);

@@ -5,10 +5,18 @@
 
 #include "ExternalNames.h"
 #include "ScopedWin.h"
-#include "Win32Dpi.h"
+#include "Win32Caret.h"
 #include "Win32Strings.h"
+#include "Win32Typing.h"
 
 namespace tarbelo {
+
+namespace {
+
+// How long a delivery waits for the target to read its text before the pop-up comes back.
+constexpr std::chrono::milliseconds kTextReadWait{500};
+
+}  // namespace
 
 WindowRef Win32WindowSystem::ForegroundWindow() { return ToWindowRef(GetForegroundWindow()); }
 
@@ -22,20 +30,22 @@ FocusAndCaret Win32WindowSystem::FindFocusAndCaret(WindowRef foreground) {
     const DWORD other = foreground != 0 ? GetWindowThreadProcessId(ToHwnd(foreground), nullptr) : 0;
     // The program's windows all belong to its one thread.
     found.programInFront = other == 0 || other == own;
-    if (found.programInFront || !AttachThreadInput(own, other, TRUE)) return found;
+    if (found.programInFront) return found;
 
     found.reached = true;
-    HWND focus = GetFocus();
-    found.target = ToTargetRef(focus);
-    POINT caret{};
-    if (focus && GetCaretPos(&caret)) {
-        // An application that is not per-monitor aware reports its caret in scaled pixels.
-        const Point physical =
-            ScaleForDpi(Point{caret.x, caret.y}, ApplicationDpiOfWindow(focus), MonitorDpiOfWindow(focus));
-        POINT screen{physical.x, physical.y};
-        if (ClientToScreen(focus, &screen)) found.caret = Point{screen.x, screen.y};
+    HWND focus = nullptr;
+    const bool attached = AttachThreadInput(own, other, TRUE) != FALSE;
+    if (attached) {
+        focus = GetFocus();
+    } else {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (GetGUIThreadInfo(other, &info)) focus = info.hwndFocus;
     }
-    found.releaseFailed = !AttachThreadInput(own, other, FALSE);
+    found.target = ToTargetRef(focus ? focus : ToHwnd(foreground));
+    refusedAttach_ = attached ? TargetRef::None : found.target;
+    if (const auto caret = SystemCaretOf(other)) found.caret = Point{caret->left, caret->top};
+    if (attached) found.releaseFailed = !AttachThreadInput(own, other, FALSE);
     return found;
 }
 
@@ -70,6 +80,42 @@ DeliveryResult Win32WindowSystem::DeliverText(TargetRef target, std::string_view
         if (!PostMessageW(ToHwnd(target), WM_CHAR, static_cast<unsigned char>(c), 1)) return DeliveryResult::Refused;
     }
     return DeliveryResult::Unconfirmed;
+}
+
+TargetDescription Win32WindowSystem::DescribeTarget(TargetRef target) {
+    TargetDescription description;
+    HWND window = ToHwnd(target);
+    wchar_t name[256] = {};
+    if (GetClassNameW(window, name, 256) > 0) description.className = Narrow(name);
+    // A process that cannot be asked is taken as elevated only when it refused the attach too.
+    description.elevated = RunsAboveOwnIntegrity(window).value_or(target == refusedAttach_);
+    return description;
+}
+
+std::optional<Rect> Win32WindowSystem::FindCaret(TargetRef target, CaretSource source) {
+    HWND window = ToHwnd(target);
+    const auto found = source == CaretSource::Accessible ? AccessibleCaretOf(window) : WindowRectOf(window);
+    if (!found) return std::nullopt;
+    return Rect{found->left, found->top, found->right, found->bottom};
+}
+
+bool Win32WindowSystem::ReturnFocus(WindowRef foreground, TargetRef target, std::chrono::milliseconds timeout) {
+    HWND focus = ToHwnd(target);
+    HWND front = ToHwnd(foreground);
+    // A target that is the window in front itself had no focused window of its own.
+    return HandForegroundTo(front, focus == front ? nullptr : focus, timeout);
+}
+
+bool Win32WindowSystem::WaitKeysReleased(std::span<const Key> keys, std::chrono::milliseconds timeout) {
+    std::vector<int> codes;
+    for (const Key key : keys) codes.push_back(KeyCode(key));
+    return tarbelo::WaitKeysReleased(codes, timeout);
+}
+
+bool Win32WindowSystem::SendKeyboardText(std::string_view utf8) {
+    // Showing the pop-up again takes the foreground: the target must have read the text first.
+    const DWORD thread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+    return SendUnicodeText(Widen(utf8), thread, kTextReadWait);
 }
 
 void Win32WindowSystem::EndProgram() { PostQuitMessage(0); }

@@ -22,8 +22,11 @@ public:
 
     WindowRef ForegroundWindow() override;
     bool SetForegroundWindow(WindowRef window) override;
-    // Attaches to the input thread of the window in front: only while attached do its focus and
-    // caret belong to that application.
+    // Attaches to the input thread of the window in front: only while attached is its focus that
+    // application's. The caret is its thread's system caret. A refused attach (an elevated
+    // window refuses it) still reaches: the focus as GetGUIThreadInfo tells it, so that the
+    // result never goes to the target of an earlier hot key. Without a focused window the
+    // window in front is the target: keyboard input still reaches it.
     FocusAndCaret FindFocusAndCaret(WindowRef foreground) override;
     Rect MonitorRectAt(Point p) override;
 
@@ -34,6 +37,19 @@ public:
     // One WM_CHAR per byte, posted: classic edit controls take them while the pop-up stays in
     // front; nothing confirms that they arrived.
     DeliveryResult DeliverText(TargetRef target, std::string_view utf8) override;
+    // The target's window class, and whether its process's integrity level is above this one's
+    // (GetTokenInformation, TokenIntegrityLevel); when its process cannot be asked, a refused
+    // attach at the hot key is the sign.
+    TargetDescription DescribeTarget(TargetRef target) override;
+    // Accessible: MSAA's OBJID_CARET of the target (oleacc.dll and COM are loaded at the first
+    // look-up); FocusedWindow: the target's window rectangle.
+    std::optional<Rect> FindCaret(TargetRef target, CaretSource source) override;
+    // SetForegroundWindow, then the target's thread polled (GetGUIThreadInfo) until the target
+    // has the focus; the held keys polled with GetAsyncKeyState; the text as one SendInput batch
+    // of KEYEVENTF_UNICODE key presses, UTF-16 units.
+    bool ReturnFocus(WindowRef foreground, TargetRef target, std::chrono::milliseconds timeout) override;
+    bool WaitKeysReleased(std::span<const Key> keys, std::chrono::milliseconds timeout) override;
+    bool SendKeyboardText(std::string_view utf8) override;
 
     void EndProgram() override;
 
@@ -46,6 +62,8 @@ public:
 private:
     HWND owner_ = nullptr;
     bool hotKeyRegistered_ = false;
+    // The target of the last hot key whose attach was refused.
+    TargetRef refusedAttach_ = TargetRef::None;
 };
 
 }  // namespace tarbelo

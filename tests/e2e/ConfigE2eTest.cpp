@@ -21,6 +21,7 @@ constexpr int kPreview = 113;
 constexpr int kValueRecycle = 120;
 constexpr int kNoDirectEnter = 121;
 constexpr int kShowMemorySign = 122;
+constexpr int kDelivery = 127;
 constexpr int kTabs = 100;
 
 // A control of the dialog or of one of its pages.
@@ -243,6 +244,25 @@ TEST_F(Config, AnOptionSavedTakesEffectAtOnce) {
     ASSERT_TRUE(ShowPopup());
     ASSERT_TRUE(Type("7+3{Enter}"));
     EXPECT_TRUE(WaitNotepadText(L"10")) << "with NoDirectEnter off the first Enter types the result";
+}
+
+TEST_F(Config, KeyboardInputChosenOnTheFunctionPageIsSavedAndTypesAtOnce) {
+    ASSERT_TRUE(OpenConfig());
+    ASSERT_TRUE(ShowPage(2));
+    HWND delivery = Control(dialog_, kDelivery);
+    ASSERT_TRUE(WaitUntil([&] { return IsVisible(delivery); }, 2s)) << "the function page shows no delivery choice";
+    EXPECT_EQ(SendMessageW(delivery, CB_GETCURSEL, 0, 0), 0) << "automatic at first";
+    SendMessageW(delivery, CB_SETCURSEL, 2, 0);  // keyboard input, as the user picks it
+    ASSERT_TRUE(Close(IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("Function", "Delivery") == L"2"; }, 3s))
+        << "Function/Delivery is " << sys::Narrow(StoredKey("Function", "Delivery"));
+
+    // Notepad's Edit would take posted characters: now it gets keyboard input, and the pop-up
+    // steps aside and comes back.
+    ASSERT_TRUE(ShowPopup());
+    ASSERT_TRUE(Type("12*3{Enter}{Enter}"));
+    EXPECT_TRUE(WaitNotepadText(L"36"));
+    EXPECT_TRUE(WaitPopupShownWithFocus());
 }
 
 TEST_F(Config, AnEmptyHotKeySavesNothingToPressAndDisablesHideIcon) {

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
         else if (auto a = value("--artifacts="); !a.empty()) options.artifacts = tarbelo::sys::Widen(a);
         else if (auto g = value("--agent="); !g.empty()) options.agentExe = tarbelo::sys::Widen(g);
         else if (auto k = value("--package="); !k.empty()) options.package = k;
+        else if (auto t = value("--target="); !t.empty()) options.targetExe = tarbelo::sys::Widen(t);
         else {
             std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
             LocalFree(wide);
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     LocalFree(wide);
     if (options.tarbeloExe.empty()) {
         std::fprintf(stderr,
-                     "usage: tarbelo-e2e-tests --tarbelo=WINDOWS-PATH --artifacts=WINDOWS-PATH [gtest flags]\n"
+                     "usage: tarbelo-e2e-tests --tarbelo=WINDOWS-PATH --artifacts=WINDOWS-PATH "
+                     "[--agent=WINDOWS-PATH] [--target=WINDOWS-PATH] [gtest flags]\n"
                      "Runs inside a Wine desktop; see tests/e2e/run-e2e.sh.\n");
         return 2;
     }

@@ -6,8 +6,9 @@
 # moments (a request <name>.want in the artifacts folder, answered with <name>.png), then the
 # pop-up over notepad after 12*3 Enter, saved as popup.png (popup-en.png with --lang en_US.UTF-8).
 # A picture that cannot be taken fails the run, not a test.
+# TARGET_EXE is tarbelo-e2e-target, the windows that take only keyboard input.
 #
-#   run-e2e.sh [--lang LOCALE] TARBELO_EXE AGENT_EXE TESTS_EXE [ARTIFACTS_DIR] [gtest flags...]
+#   run-e2e.sh [--lang LOCALE] TARBELO_EXE AGENT_EXE TESTS_EXE TARGET_EXE [ARTIFACTS_DIR] [gtest flags...]
 #
 # --lang runs Wine in that locale (it must be generated); the default is wine-desktop.sh's.
 # The log, the JUnit XML and the screenshots go to ARTIFACTS_DIR (default: e2e-artifacts beside
@@ -27,11 +28,12 @@ if (($#)) && [[ $1 == --lang ]]; then
     lang=$2
     shift 2
 fi
-(($# >= 3)) || usage
+(($# >= 4)) || usage
 tarbelo=$(realpath "$1")
 agent=$(realpath "$2")
 tests=$(realpath "$3")
-shift 3
+target=$(realpath "$4")
+shift 4
 artifacts=$(dirname "$tarbelo")/e2e-artifacts
 if (($#)) && [[ $1 != -* ]]; then
     artifacts=$1
@@ -47,7 +49,7 @@ if [[ -n $lang ]]; then
     export TARBELO_WINE_LANG=$lang
 fi
 
-for file in "$tarbelo" "$agent" "$tests"; do
+for file in "$tarbelo" "$agent" "$tests" "$target"; do
     [[ -f $file ]] || { echo "e2e: $file is missing; build it first" >&2; exit 1; }
 done
 command -v import >/dev/null || { echo "e2e: ImageMagick's import is missing" >&2; exit 1; }
@@ -79,6 +81,7 @@ cp "$tarbelo" "$work/app/tarbelo.exe"
 if [[ -d $(dirname "$tarbelo")/help ]]; then cp -r "$(dirname "$tarbelo")/help" "$work/app/"; fi
 app=$(winepath -w "$work/app/tarbelo.exe")
 agent_win=$(winepath -w "$agent")
+target_win=$(winepath -w "$target")
 artifacts_win=$(winepath -w "$artifacts")
 
 # The pictures the tests ask for, taken while they wait; a failed one is listed, and its request
@@ -101,8 +104,8 @@ server=$!
 
 status=0
 # Output to a file, not a pipe: no program left behind in the desktop can hold it open.
-timeout 170 wine "$tests" --gtest_color=no "--tarbelo=$app" "--agent=$agent_win" "--artifacts=$artifacts_win" \
-    "--gtest_output=xml:$artifacts_win\\e2e.xml" "$@" \
+timeout 170 wine "$tests" --gtest_color=no "--tarbelo=$app" "--agent=$agent_win" "--target=$target_win" \
+    "--artifacts=$artifacts_win" "--gtest_output=xml:$artifacts_win\\e2e.xml" "$@" \
     </dev/null >"$artifacts/e2e.log" 2>&1 || status=$?
 kill "$server" 2>/dev/null || true
 wait "$server" 2>/dev/null || true

@@ -93,6 +93,30 @@ public:
     }
     bool UnregisterHotKey() override { return answers_ == nullptr || (answers_->Byte() & 15) != 0; }
     DeliveryResult DeliverText(TargetRef, std::string_view) override { return DeliveryResult::Unconfirmed; }
+    TargetDescription DescribeTarget(TargetRef) override {
+        if (answers_ == nullptr) return TargetDescription{"Edit", false};
+        const std::uint8_t kind = answers_->Byte();
+        return TargetDescription{(kind & 1) ? "Edit" : "Chrome_RenderWidgetHostHWND", (kind & 2) != 0};
+    }
+    // Any four numbers now and then, a caret or window far off every screen included.
+    std::optional<Rect> FindCaret(TargetRef, CaretSource) override {
+        if (answers_ == nullptr || !answers_->Bool()) return std::nullopt;
+        Rect r;
+        r.left = answers_->Coordinate();
+        r.top = answers_->Coordinate();
+        r.right = answers_->Coordinate();
+        r.bottom = answers_->Coordinate();
+        return r;
+    }
+    bool ReturnFocus(WindowRef window, TargetRef, std::chrono::milliseconds) override {
+        if (answers_ != nullptr && !answers_->Bool()) return false;
+        foreground = window;
+        return true;
+    }
+    bool WaitKeysReleased(std::span<const Key>, std::chrono::milliseconds) override {
+        return answers_ == nullptr || answers_->Bool();
+    }
+    bool SendKeyboardText(std::string_view) override { return answers_ == nullptr || answers_->Bool(); }
     bool SetClipboardText(const std::string& text) override {
         clipboard_ = text;
         return true;

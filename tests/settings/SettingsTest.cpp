@@ -32,7 +32,7 @@ constexpr char kExampleFile[] =
     "InfoFontBold=0\nInfoFontItalic=0\nInfoFontUnderline=0\nInfoFontStrikeout=0\n"
     "BaseFontCharset=128\nBaseFontName=" FACE "\nBaseFontColor=0\nBaseFontSize=9\n"
     "BaseFontBold=1\nBaseFontItalic=0\nBaseFontUnderline=0\nBaseFontStrikeout=0\n"
-    "[Function]\nNoDirectEnter=1\nValueRecycle=1\nShowMemorySign=1\n";
+    "[Function]\nNoDirectEnter=1\nValueRecycle=1\nShowMemorySign=1\nDelivery=0\n";
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -50,6 +50,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
     EXPECT_TRUE(s.valueRecycle);
     EXPECT_TRUE(s.showMemorySign);
     EXPECT_TRUE(s.trayIconVisible);
+    EXPECT_EQ(s.delivery, DeliveryOption::Automatic);
     EXPECT_EQ(s.digitFont, DefaultDigitFont());
     EXPECT_EQ(s.infoFont, DefaultInfoFont());
     EXPECT_EQ(s.baseFont, DefaultBaseFont());
@@ -102,6 +103,7 @@ TEST_F(SettingsTest, SavedConfigurationReadsBackAndLeavesVersionAndIcon) {
     changed.noDirectEnter = false;
     changed.valueRecycle = false;
     changed.showMemorySign = false;
+    changed.delivery = DeliveryOption::Keyboard;
     changed.digitFont.name = "Courier New";
     changed.digitFont.style.italic = true;
     changed.infoFont.color = Rgb{255, 0, 0};
@@ -121,10 +123,26 @@ TEST_F(SettingsTest, SavedConfigurationReadsBackAndLeavesVersionAndIcon) {
     EXPECT_EQ(read.noDirectEnter, expected.noDirectEnter);
     EXPECT_EQ(read.valueRecycle, expected.valueRecycle);
     EXPECT_EQ(read.showMemorySign, expected.showMemorySign);
+    EXPECT_EQ(read.delivery, expected.delivery);
     EXPECT_EQ(read.trayIconVisible, expected.trayIconVisible);
     EXPECT_EQ(read.digitFont, expected.digitFont);
     EXPECT_EQ(read.infoFont, expected.infoFont);
     EXPECT_EQ(read.baseFont, expected.baseFont);
+}
+
+// A number the program does not know, from a newer version or a slip of the hand, is automatic.
+TEST_F(SettingsTest, DeliveryReadsItsThreeNumbersAndTakesAnyOtherAsAutomatic) {
+    const struct {
+        const char* stored;
+        DeliveryOption read;
+    } cases[] = {
+        {"0", DeliveryOption::Automatic}, {"1", DeliveryOption::Posted}, {"2", DeliveryOption::Keyboard},
+        {"3", DeliveryOption::Automatic}, {"-1", DeliveryOption::Automatic}, {"keyboard", DeliveryOption::Automatic},
+    };
+    for (const auto& c : cases) {
+        folder.Put("Tarbelo.Ini", std::string("[Function]\nDelivery=") + c.stored + "\n");
+        EXPECT_EQ(ReadSettings(File()).delivery, c.read) << c.stored;
+    }
 }
 
 TEST_F(SettingsTest, VersionWriteReplacesAnyStoredVersion) {

@@ -81,6 +81,7 @@ ConfigValues Sample() {
     ConfigValues values;
     values.hotKey = HotKey{Key::Q, {.alt = true}};
     values.valueRecycle = false;
+    values.delivery = DeliveryOption::Posted;
     values.digitFont.size = 12;
     values.infoFont.size = 5;
     values.baseFont.size = 8;
@@ -103,7 +104,7 @@ protected:
 TEST_F(ConfigDialogPresenterTest, OpeningLoadsTheControlsTheFirstPageAndThePreview) {
     presenter.Open();
     EXPECT_EQ(view.calls, (std::vector<std::string>{"hot key 81", "checks", "page 0", "fonts 5 12 8", "refresh"}));
-    EXPECT_EQ(view.checks, (ConfigChecks{false, true, true}));
+    EXPECT_EQ(view.checks, (ConfigChecks{false, true, true, false, DeliveryOption::Posted}));
     const LabelMSizes m{{5, 10}, {12, 24}, {8, 16}};
     EXPECT_EQ(view.shown, AdjustPreview(m, view.frame));
     EXPECT_EQ(presenter.Preview(), AdjustPreview(m, view.frame));
@@ -112,7 +113,7 @@ TEST_F(ConfigDialogPresenterTest, OpeningLoadsTheControlsTheFirstPageAndThePrevi
 TEST_F(ConfigDialogPresenterTest, OkReadsTheEditedControlsBackAndCancelKeepsEverything) {
     Open();
     view.hotKey = HotKey{Key::F2, {.ctrl = true}};  // as the user left the controls
-    view.checks = ConfigChecks{true, false, false, true};
+    view.checks = ConfigChecks{true, false, false, true, DeliveryOption::Keyboard};
     view.fontAnswer = values.digitFont;
     view.fontAnswer->size = 20;
     presenter.OnButton(ConfigButton::DigitFont);
@@ -124,6 +125,7 @@ TEST_F(ConfigDialogPresenterTest, OkReadsTheEditedControlsBackAndCancelKeepsEver
     expected.noDirectEnter = false;
     expected.showMemorySign = false;
     expected.startWithSystem = true;
+    expected.delivery = DeliveryOption::Keyboard;
     expected.digitFont.size = 20;
     EXPECT_EQ(presenter.Result(), expected);
     EXPECT_EQ(view.calls.back(), "close");

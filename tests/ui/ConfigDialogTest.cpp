@@ -27,6 +27,7 @@ TEST(ConfigDialog, LoadsEverySettingItEditsAndOkAppliesThemButNotVersionOrTrayIc
     settings.noDirectEnter = false;
     settings.valueRecycle = true;
     settings.showMemorySign = false;
+    settings.delivery = DeliveryOption::Posted;
     settings.digitFont.size = 20;
     settings.infoFont.name = "Arial";
     settings.baseFont.style.italic = true;
@@ -37,6 +38,7 @@ TEST(ConfigDialog, LoadsEverySettingItEditsAndOkAppliesThemButNotVersionOrTrayIc
     EXPECT_FALSE(values.noDirectEnter);
     EXPECT_TRUE(values.valueRecycle);
     EXPECT_FALSE(values.showMemorySign);
+    EXPECT_EQ(values.delivery, DeliveryOption::Posted);
     EXPECT_EQ(values.digitFont.size, 20);
     EXPECT_EQ(values.infoFont.name, "Arial");
     EXPECT_TRUE(values.baseFont.style.italic);
@@ -46,6 +48,7 @@ TEST(ConfigDialog, LoadsEverySettingItEditsAndOkAppliesThemButNotVersionOrTrayIc
     values.noDirectEnter = true;
     values.valueRecycle = false;
     values.showMemorySign = true;
+    values.delivery = DeliveryOption::Keyboard;
     values.digitFont.size = 30;
     values.infoFont.color = Rgb{255, 0, 0};
     values.baseFont.script = Script::Western;
@@ -55,6 +58,7 @@ TEST(ConfigDialog, LoadsEverySettingItEditsAndOkAppliesThemButNotVersionOrTrayIc
     EXPECT_TRUE(settings.noDirectEnter);
     EXPECT_FALSE(settings.valueRecycle);
     EXPECT_TRUE(settings.showMemorySign);
+    EXPECT_EQ(settings.delivery, DeliveryOption::Keyboard);
     EXPECT_EQ(settings.digitFont.size, 30);
     EXPECT_EQ(settings.infoFont.color, (Rgb{255, 0, 0}));
     EXPECT_EQ(settings.baseFont.script, Script::Western);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,16 @@ public:
     // window of the program and no window at all are no application.
     FocusAndCaret focusAndCaret{true, TargetRef::None, std::nullopt, false};
     WindowRef programWindow = 2;
+    // What DescribeTarget tells of any target: a classic edit control unless a test says not.
+    TargetDescription targetDescription{"Edit", false};
+    // What FindCaret finds by each source; nothing by default.
+    std::map<CaretSource, Rect> carets;
+    // The keyboard path: whether the focus comes back in time, which keys stay held, whether
+    // the system takes the input.
+    bool postAccepted = true;
+    bool focusReturns = true;
+    std::set<Key> heldKeys;
+    bool inputAccepted = true;
     std::vector<Rect> monitors{{0, 0, 1920, 1080}};
     // UseDpiOfMonitorAt answers true for points on this monitor and from then on measures "M"
     // with dpiMSizes.
@@ -82,6 +94,8 @@ public:
     // What happened.
     std::vector<std::string> calls;
     std::map<TargetRef, std::string> delivered;
+    // Keyboard input, by the foreground window it went to.
+    std::map<WindowRef, std::string> keyboardTyped;
     std::optional<HotKey> registeredHotKey;
     std::map<LabelId, std::string> labelText;
     InfoLines infoText;
@@ -130,9 +144,43 @@ public:
     }
     DeliveryResult DeliverText(TargetRef target, std::string_view utf8) override {
         Log("DeliverText(" + std::to_string(static_cast<std::uintptr_t>(target)) + "," + std::string(utf8) + ")");
-        if (target == TargetRef::None) return DeliveryResult::Refused;
+        if (target == TargetRef::None || !postAccepted) return DeliveryResult::Refused;
         delivered[target] += utf8;
         return DeliveryResult::Unconfirmed;
+    }
+    TargetDescription DescribeTarget(TargetRef target) override {
+        Log("DescribeTarget(" + std::to_string(static_cast<std::uintptr_t>(target)) + ")");
+        return targetDescription;
+    }
+    std::optional<Rect> FindCaret(TargetRef target, CaretSource source) override {
+        Log(std::string("FindCaret(") + std::to_string(static_cast<std::uintptr_t>(target)) + "," +
+            (source == CaretSource::Accessible ? "accessible" : "window") + ")");
+        const auto found = carets.find(source);
+        if (found == carets.end()) return std::nullopt;
+        return found->second;
+    }
+    bool ReturnFocus(WindowRef window, TargetRef target, std::chrono::milliseconds timeout) override {
+        Log("ReturnFocus(" + std::to_string(window) + "," + std::to_string(static_cast<std::uintptr_t>(target)) +
+            "," + std::to_string(timeout.count()) + "ms)");
+        if (!focusReturns) return false;
+        foreground = window;
+        return true;
+    }
+    bool WaitKeysReleased(std::span<const Key> keys, std::chrono::milliseconds timeout) override {
+        std::string names;
+        bool released = true;
+        for (const Key key : keys) {
+            names += (names.empty() ? "" : "+") + std::to_string(KeyCode(key));
+            if (heldKeys.count(key)) released = false;
+        }
+        Log("WaitKeysReleased(" + names + "," + std::to_string(timeout.count()) + "ms)");
+        return released;
+    }
+    bool SendKeyboardText(std::string_view utf8) override {
+        Log("SendKeyboardText(" + std::string(utf8) + ")");
+        if (!inputAccepted) return false;
+        keyboardTyped[foreground] += utf8;
+        return true;
     }
     bool SetClipboardText(const std::string& text) override {
         Log("SetClipboardText(" + text + ")");

@@ -1,6 +1,7 @@
 // The hot key: showing the pop-up above the caret of the application in front, and hiding it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,9 +144,10 @@ TEST_F(PopupController_HotKey, TargetAndPlaceFollowWhatTheApplicationInFrontGive
         bool told;
     } cases[] = {
         {"caret found", {true, TargetRef{21}, Point{300, 400}, false}, 21, {300, 350}, false},
-        {"not reached (attach refused)", {false, TargetRef{21}, Point{300, 400}, false}, 99, {0, 0}, false},
-        {"no caret", {true, TargetRef{21}, std::nullopt, false}, 21, {0, 0}, false},
-        {"no focused window", {true, TargetRef{0}, std::nullopt, false}, 0, {0, 0}, false},
+        // Above the mouse cursor (1200,790) when nothing tells of a caret.
+        {"not reached", {false, TargetRef{21}, Point{300, 400}, false}, 99, {1200, 740}, false},
+        {"no caret", {true, TargetRef{21}, std::nullopt, false}, 21, {1200, 740}, false},
+        {"no focused window", {true, TargetRef{0}, std::nullopt, false}, 0, {1200, 740}, false},
         {"release refused", {true, TargetRef{21}, Point{300, 400}, true}, 21, {300, 350}, true},
     };
     for (const auto& c : cases) {
@@ -166,6 +168,42 @@ TEST_F(PopupController_HotKey, TargetAndPlaceFollowWhatTheApplicationInFrontGive
         EXPECT_EQ(std::vector<std::string>(platform.calls.end() - 2, platform.calls.end()), tail);
         const auto messages = platform.CallsStartingWith("ShowMessage");
         EXPECT_EQ(messages, c.told ? std::vector<std::string>{detachMessage} : std::vector<std::string>{});
+    }
+}
+
+// Without a system caret each further source is asked only when the one before found nothing;
+// with one, none is asked at all.
+TEST_F(PopupController_HotKey, CaretComesFromTheFirstSourceThatKnowsIt) {
+    const std::string accessible = "FindCaret(21,accessible)";
+    const std::string window = "FindCaret(21,window)";
+    struct Case {
+        const char* name;
+        std::optional<Point> systemCaret;
+        std::map<CaretSource, Rect> carets;
+        std::vector<std::string> asked;
+        Point topLeft;
+    } cases[] = {
+        {"system caret", Point{300, 400},
+         {{CaretSource::Accessible, {700, 500, 702, 516}}, {CaretSource::FocusedWindow, {100, 200, 600, 500}}},
+         {}, {300, 350}},
+        {"accessible caret above its top", std::nullopt,
+         {{CaretSource::Accessible, {700, 500, 702, 516}}, {CaretSource::FocusedWindow, {100, 200, 600, 500}}},
+         {accessible}, {700, 450}},
+        {"inside the window at its corner", std::nullopt, {{CaretSource::FocusedWindow, {100, 200, 600, 500}}},
+         {accessible, window}, {100, 200}},
+        {"a maximised window's corner off the monitor", std::nullopt,
+         {{CaretSource::FocusedWindow, {-8, -8, 1928, 1048}}}, {accessible, window}, {0, 0}},
+        {"above the mouse cursor", std::nullopt, {}, {accessible, window}, {1200, 740}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorInFront();
+        platform.focusAndCaret.caret = c.systemCaret;
+        platform.carets = c.carets;
+        PressHotKey();
+        EXPECT_EQ(platform.CallsStartingWith("FindCaret"), c.asked);
+        EXPECT_TRUE(platform.Called("MoveTo(" + PointText(c.topLeft) + ")"));
+        EXPECT_EQ(platform.calls.back(), "ShowInFront");
     }
 }
 

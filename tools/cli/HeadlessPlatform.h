@@ -49,6 +49,19 @@ public:
         typed_ += utf8;
         return DeliveryResult::Delivered;
     }
+    // The editor's focus is a classic edit control: posted characters, the pop-up stays in front.
+    TargetDescription DescribeTarget(TargetRef) override { return TargetDescription{"Edit", false}; }
+    std::optional<Rect> FindCaret(TargetRef, CaretSource) override { return std::nullopt; }
+    bool ReturnFocus(WindowRef window, TargetRef, std::chrono::milliseconds) override {
+        foreground_ = window;
+        return true;
+    }
+    bool WaitKeysReleased(std::span<const Key>, std::chrono::milliseconds) override { return true; }
+    bool SendKeyboardText(std::string_view utf8) override {
+        if (foreground_ != kEditor || !editorHasFocus_) return false;
+        typed_ += utf8;
+        return true;
+    }
     bool SetClipboardText(const std::string& text) override {
         clipboard_ = text;
         return true;

@@ -262,6 +262,57 @@ int CmdBenchHotKey(const Args& args) {
     return 0;
 }
 
+// Enter to the result typed into the keyboard-only target window (tarbelo-e2e-target keyboard)
+// and the program's pop-up in front again, N times: the target clicked to the front, the hot
+// key, the keys before the timed Enter ("12*3{Enter}" for the calculator, none for the bare
+// floor). One line a trial: text_ms and back_ms, both from the Enter's SendInput.
+int CmdBenchDeliver(const Args& args) {
+    if (args.size() < 2) return Fail("usage: bench-deliver POPUP-CLASS N [KEYS]");
+    const std::wstring popupClass = sys::Widen(args[0]);
+    const long trials = std::max(1L, Number(args[1], 20));
+    const std::string before = Arg(args, 2);
+    HWND target = FindWindowW(L"TarbeloKeyboardTarget", nullptr);
+    HWND popup = FindWindowW(popupClass.c_str(), nullptr);
+    if (!target || !popup) return Fail("the keyboard target and the pop-up must be running");
+    const DWORD targetThread = GetWindowThreadProcessId(target, nullptr);
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const auto since = [&](const LARGE_INTEGER& start) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    };
+    const auto inFront = [](HWND window) { return IsVisible(window) && Foreground() == window; };
+    for (long i = 0; i < trials; ++i) {
+        if (!BringToFront(target) || !WaitUntil([&] {
+                const auto focus = FocusOfThread(targetThread);
+                return focus && focus->focus == target && !IsVisible(popup);
+            }, 3s))
+            return Fail("the target did not come to the front with the focus");
+        if (!SendHotKey() || !WaitUntil([&] { return inFront(popup); }, 5s))
+            return Fail("the hot key did not bring the pop-up to the front");
+        std::string error;
+        if (!before.empty() && !SendKeys(before, &error)) return Fail("keys " + before + ": " + error);
+        Pause(100ms);  // the keys before are taken and painted
+        const size_t length = TextOf(target).size();
+        KeyStroke enter{};
+        enter.key = Key::Return;
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        if (!SendKeyPress(enter)) return Fail("SendInput refused Enter");
+        double text = -1;
+        double back = -1;
+        while (back < 0 || text < 0) {
+            if (since(start) > 5000) return Fail("no result typed and the pop-up back within 5 s, trial " + std::to_string(i + 1));
+            if (text < 0 && TextOf(target).size() >= length + 2) text = since(start);
+            if (back < 0 && text >= 0 && inFront(popup)) back = since(start);
+            SwitchToThread();
+        }
+        Out("text_ms " + std::to_string(text) + " back_ms " + std::to_string(back));
+    }
+    return 0;
+}
+
 // A stand-in for the shell's handler of a file type: records what it was asked to open.
 int CmdRecordOpen(const Args& args) {
     if (args.size() < 2) return 2;
@@ -308,6 +359,8 @@ constexpr Command kCommands[] = {
     {"dialogs", "PID|EXE  visible dialog boxes of a process and their texts", CmdDialogs},
     {"memory", "[PID|EXE]  working set and private bytes (default tarbelo.exe)", CmdMemory},
     {"bench-hotkey", "[N]  hot key to pop-up focus, N presses: median and max", CmdBenchHotKey},
+    {"bench-deliver", "CLASS N [KEYS]  Enter to the result in the keyboard-only target and the pop-up back",
+     CmdBenchDeliver},
     {"record-open", "FILE TARGET  append TARGET to FILE (a file type's open handler in tests)", CmdRecordOpen},
     {"sleep", "MS  wait", CmdSleep},
 };

@@ -235,12 +235,17 @@ TEST_F(Win32Config, OpensOnTheHotKeyPageWithTheValuesAndOkGivesThemBackUnchanged
 TEST_F(Win32Config, StoredAltQShowsAsAltQAndAChangedHotKeyAndOptionComeBackConverted) {
     Settings settings;
     settings.hotKey = HotKeyFromStored(81, 1);
+    settings.delivery = DeliveryOption::Posted;
     values_ = FromSettings(settings);
     const bool ok = Run({[&] {
         if (!Open()) return false;
         EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), 0x0451);  // Alt+Q, not Shift+Q
         SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, MAKEWORD(VK_F5, HOTKEYF_SHIFT), 0);
         Click(Control(id::kValueRecycle));
+        HWND delivery = Control(id::kDelivery);
+        EXPECT_EQ(SendMessageW(delivery, CB_GETCOUNT, 0, 0), 3);
+        EXPECT_EQ(SendMessageW(delivery, CB_GETCURSEL, 0, 0), 1);
+        SendMessageW(delivery, CB_SETCURSEL, 2, 0);
         // Enter is the OK button's wherever the focus is.
         SetFocus(Control(id::kValueRecycle));
         PostMessageW(Control(id::kValueRecycle), WM_KEYDOWN, VK_RETURN, 0);
@@ -250,6 +255,7 @@ TEST_F(Win32Config, StoredAltQShowsAsAltQAndAChangedHotKeyAndOptionComeBackConve
     EXPECT_EQ(values_.hotKey, (HotKey{Key::F5, {.shift = true}}));
     EXPECT_FALSE(values_.valueRecycle);
     EXPECT_TRUE(values_.noDirectEnter);
+    EXPECT_EQ(values_.delivery, DeliveryOption::Keyboard);
     ApplyTo(values_, settings);
     EXPECT_EQ(StoredKeyCode(settings.hotKey), VK_F5);
     EXPECT_EQ(StoredModifiers(settings.hotKey.mods), 4);

@@ -11,12 +11,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Win32App.h"
 #include "Win32KeyPress.h"
 #include "Win32PopupWindow.h"
 #include "Win32RunKey.h"
 #include "Win32Strings.h"
+#include "Win32Typing.h"
 #include "Win32WindowSystem.h"
 #include "Win32DesktopFixture.h"
 
@@ -132,6 +134,32 @@ TEST_F(Win32Services, DeliveryPostsOneCharacterMessagePerByteWithRepeatCountOne)
     EXPECT_EQ(system_.DeliverText(TargetRef::None, "4"), DeliveryResult::Refused);
     MSG msg{};
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
+}
+
+// Text beyond the basic plane is two units, each typed as a unit of its own.
+TEST(Win32Typing, KeyboardTextIsAUnicodeKeyDownAndUpPerUtf16Unit) {
+    const std::vector<INPUT> events = UnicodeKeyEvents(L"3\u3042\U0001D7D8");
+    const WORD units[] = {L'3', 0x3042, 0xD835, 0xDFD8};
+    ASSERT_EQ(events.size(), 2 * std::size(units));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].type, static_cast<DWORD>(INPUT_KEYBOARD));
+        EXPECT_EQ(events[i].ki.wVk, 0);
+        EXPECT_EQ(events[i].ki.wScan, units[i / 2]);
+        EXPECT_EQ(events[i].ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE | (i % 2 ? KEYEVENTF_KEYUP : 0)));
+    }
+}
+
+TEST_F(Win32Services, ATargetIsDescribedByItsClassAndThisProcessIsNotAboveItself) {
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                nullptr);
+    ASSERT_TRUE(edit);
+    const TargetDescription described = system_.DescribeTarget(ToTargetRef(edit));
+    EXPECT_EQ(described.className, "Edit");
+    EXPECT_FALSE(described.elevated);
+    EXPECT_TRUE(OwnIntegrityLevel().has_value());
+    DestroyWindow(edit);
+    EXPECT_FALSE(system_.DescribeTarget(ToTargetRef(edit)).elevated) << "a window gone tells nothing";
 }
 
 // An editor of its own on another thread: a window at (100, 300) with the focus and a caret.

@@ -1,0 +1,42 @@
+// Typing into another program as its keyboard would: the foreground handed back, held keys
+// waited out, text as one batch of KEYEVENTF_UNICODE input, and whether the program's process
+// runs at a higher integrity level (UIPI then blocks every kind of input from this one).
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tarbelo {
+
+// A key down and a key up per UTF-16 unit, in order (a surrogate pair is two units, as a
+// keyboard layout that types one sends them).
+std::vector<INPUT> UnicodeKeyEvents(std::wstring_view text);
+// One SendInput call, the text and then a press of an unassigned key that types nothing. The
+// input is queued for the thread in front, which reads it in its own time; until it has, input
+// still queued may go to another window that takes the foreground. So the call waits, at most
+// the timeout, until that thread has read the marker's key-down, seen in the key state it shares
+// with this thread while attached. False when not every event went in: UIPI refuses without an
+// error.
+bool SendUnicodeText(std::wstring_view text, DWORD thread, std::chrono::milliseconds timeout);
+
+// Sets the foreground to the top-level window and waits until its thread has the focus on that
+// window again (or on another window of the same top-level one). Sent messages are served meanwhile, so that the activation
+// handshake with this thread cannot stall.
+bool HandForegroundTo(HWND topLevel, HWND focus, std::chrono::milliseconds timeout);
+// Waits until none of the virtual keys is down on the keyboard.
+bool WaitKeysReleased(std::initializer_list<int> keys, std::chrono::milliseconds timeout);
+bool WaitKeysReleased(const std::vector<int>& keys, std::chrono::milliseconds timeout);
+
+// The mandatory integrity level (SECURITY_MANDATORY_*_RID) of a process, or of this one.
+std::optional<DWORD> IntegrityLevelOfProcess(DWORD pid);
+std::optional<DWORD> OwnIntegrityLevel();
+// Whether the window's process runs above this one's level; none when its process cannot be
+// asked.
+std::optional<bool> RunsAboveOwnIntegrity(HWND window);
+
+}  // namespace tarbelo
