@@ -16,7 +16,6 @@ namespace tarbelo {
 
 namespace {
 
-
 // The extended value nearest 1/100 (significand A3D70A3D70A3D70A); a double 0.01 would
 // make percent differ from the 80-bit arithmetic everywhere else.
 constexpr Extended kOneHundredth = 0.01L;
@@ -37,9 +36,7 @@ constexpr RadixInfo kRadixes[] = {
 
 bool IsKnown(Radix radix) { return static_cast<unsigned>(radix) <= 3; }
 
-const RadixInfo& InfoOf(Radix radix) {
-    return kRadixes[IsKnown(radix) ? static_cast<unsigned>(radix) : 0];
-}
+const RadixInfo& InfoOf(Radix radix) { return kRadixes[IsKnown(radix) ? static_cast<unsigned>(radix) : 0]; }
 
 const char* const kErrorText = "- E -";
 
@@ -59,9 +56,12 @@ std::optional<Extended> Finite(Extended x) {
 // The two-operand computations; nullopt when the step fails.
 std::optional<Extended> Compute(Operation op, Extended a, Extended b) {
     switch (op) {
-        case Operation::Add: return Finite(a + b);
-        case Operation::Sub: return Finite(a - b);
-        case Operation::Mul: return Finite(a * b);
+        case Operation::Add:
+            return Finite(a + b);
+        case Operation::Sub:
+            return Finite(a - b);
+        case Operation::Mul:
+            return Finite(a * b);
         case Operation::Div:
             if (b == 0) return std::nullopt;  // 0 / 0 and n / 0 alike
             return Finite(a / b);
@@ -74,7 +74,8 @@ std::optional<Extended> Compute(Operation op, Extended a, Extended b) {
             std::int32_t r = op == Operation::Or ? (*ia | *ib) : op == Operation::And ? (*ia & *ib) : (*ia ^ *ib);
             return static_cast<Extended>(r);
         }
-        default: return a;
+        default:
+            return a;
     }
 }
 
@@ -210,7 +211,6 @@ void Calculator::SetRadix(Radix radix) {
     maxDigits_ = InfoOf(radix).maxDigits;
 }
 
-
 Extended Calculator::ParseEntry(Radix radix, const std::string& text) {
     if (text.empty()) return 0;
     std::optional<Extended> value;
@@ -264,9 +264,15 @@ void Calculator::Operate(Operation op) {
                 error_ = true;
             }
             break;
-        case Operation::Neg: value_ = -value_; break;
-        case Operation::MemAdd: MemoryAdd(); break;
-        case Operation::MemSub: MemorySubtract(); break;
+        case Operation::Neg:
+            value_ = -value_;
+            break;
+        case Operation::MemAdd:
+            MemoryAdd();
+            break;
+        case Operation::MemSub:
+            MemorySubtract();
+            break;
         case Operation::Sqrt:
             if (value_ < 0) {
                 error_ = true;
@@ -383,14 +389,29 @@ InfoLines Calculator::InfoText() const {
     }
     const char* sign = "";
     switch (pendingOp_) {
-        case Operation::Add: sign = "\uFF0B"; break;
-        case Operation::Sub: sign = "\uFF0D"; break;
-        case Operation::Mul: sign = "\u00D7"; break;
-        case Operation::Div: sign = "\u00F7"; break;
-        case Operation::Or: sign = "OR"; break;
-        case Operation::And: sign = "AND"; break;
-        case Operation::Xor: sign = "XOR"; break;
-        default: break;
+        case Operation::Add:
+            sign = "\uFF0B";
+            break;
+        case Operation::Sub:
+            sign = "\uFF0D";
+            break;
+        case Operation::Mul:
+            sign = "\u00D7";
+            break;
+        case Operation::Div:
+            sign = "\u00F7";
+            break;
+        case Operation::Or:
+            sign = "OR";
+            break;
+        case Operation::And:
+            sign = "AND";
+            break;
+        case Operation::Xor:
+            sign = "XOR";
+            break;
+        default:
+            break;
     }
     return InfoLines{marker, sign};
 }

@@ -83,7 +83,8 @@ inline constexpr char kDetachCaption[] = "えら～";
 // Elevated: told once for each window; the other: the window could not be focused again, or a
 // key stayed held, or the system refused the input.
 inline constexpr char kElevatedTarget[] =
-    "管理者として実行中のウィンドウには入力できません。\n結果をクリップボードにコピーしました。Ctrl+V で貼り付けてください。";
+    "管理者として実行中のウィンドウには入力できません。\n結果をクリップボードにコピーしました。Ctrl+V "
+    "で貼り付けてください。";
 inline constexpr char kTypingFailed[] =
     "結果を入力できませんでした。\n結果をクリップボードにコピーしました。Ctrl+V で貼り付けてください。";
 // After "<full path>": a refused write of the settings file.
@@ -164,7 +165,8 @@ inline constexpr char kShowMemorySign[] = "メモリの符号を表示する(&S)
 inline constexpr char kStartWithSystem[] = "Windows の起動時に開始する(&W)";
 inline constexpr char kValueRecycleTip[] =
     "乗除算キーを押した直後に=を押した場合、\r\n前に入力されている値をそのまま次の値として\r\n利用します。";
-inline constexpr char kNoDirectEnterTip[] = "1回目のEnterキーでは=と同じで、\r\n2回目のEnterキーでキー入力されるようにします。";
+inline constexpr char kNoDirectEnterTip[] =
+    "1回目のEnterキーでは=と同じで、\r\n2回目のEnterキーでキー入力されるようにします。";
 // Linux: the font dialog's colour button, and starting with the session.
 inline constexpr char kFontColor[] = "文字色(&O)...";
 inline constexpr char kAutostart[] = "ログイン時に起動する(&L)";

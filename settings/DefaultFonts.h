@@ -5,7 +5,8 @@
 
 namespace tarbelo {
 
-inline constexpr char kDefaultFontFace[] = "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";  // ＭＳ ゴシック
+inline constexpr char kDefaultFontFace[] =
+    "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";  // ＭＳ ゴシック
 
 Font DefaultDigitFont();
 Font DefaultInfoFont();

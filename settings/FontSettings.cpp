@@ -40,8 +40,7 @@ Script ScriptFromStored(std::int32_t stored) { return static_cast<Script>(stored
 std::int32_t StoredScript(Script script) { return static_cast<std::uint8_t>(script); }
 
 // Each attribute falls back to the default on its own: a file may hold only some of them.
-Font ReadFont(const IniFile& file, const std::string& section, const std::string& prefix,
-               const Font& defaultFont) {
+Font ReadFont(const IniFile& file, const std::string& section, const std::string& prefix, const Font& defaultFont) {
     Font font;
     font.script = ScriptFromStored(file.ReadInteger(section, prefix + "Charset", StoredScript(defaultFont.script)));
     font.name = file.ReadString(section, prefix + "Name", defaultFont.name);

@@ -21,11 +21,9 @@ Script ScriptFromStored(std::int32_t stored);
 std::int32_t StoredScript(Script script);
 
 // Each attribute falls back to the default's on its own.
-Font ReadFont(const IniFile& file, const std::string& section, const std::string& prefix,
-                  const Font& defaultFont);
+Font ReadFont(const IniFile& file, const std::string& section, const std::string& prefix, const Font& defaultFont);
 // All eight keys in one replace of the file (or in the caller's Batch); throws IniWriteError
 // when the file refuses it.
-void WriteFont(IniFile& file, const std::string& section, const std::string& prefix,
-               const Font& font);
+void WriteFont(IniFile& file, const std::string& section, const std::string& prefix, const Font& font);
 
 }  // namespace tarbelo

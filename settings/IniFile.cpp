@@ -77,9 +77,12 @@ std::string CutToUtf16Units(std::string_view text, std::size_t maxUnits) {
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
         std::size_t length = 1;
-        if (lead >= 0xF0 && lead < 0xF8) length = 4;
-        else if (lead >= 0xE0) length = 3;
-        else if (lead >= 0xC0) length = 2;
+        if (lead >= 0xF0 && lead < 0xF8)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
         if (i + length > text.size()) length = 1;
         const std::size_t needed = length == 4 ? 2 : 1;
         if (units + needed > maxUnits) break;
@@ -122,10 +125,14 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
         std::uint32_t value = 0;
         for (const char c : text) {
             std::uint32_t digit = 0;
-            if (c >= '0' && c <= '9') digit = static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f') digit = static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);
-            else return std::nullopt;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<std::uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                digit = static_cast<std::uint32_t>(c - 'A' + 10);
+            else
+                return std::nullopt;
             if (value > 0x0FFFFFFFu) return std::nullopt;  // a ninth significant digit
             value = value * 16 + digit;
         }
@@ -152,15 +159,18 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-
 enum class LineEnd : std::uint8_t { None, CrLf, Lf, Cr };
 
 std::string_view EndText(LineEnd end) {
     switch (end) {
-        case LineEnd::None: return {};
-        case LineEnd::CrLf: return "\r\n";
-        case LineEnd::Lf: return "\n";
-        case LineEnd::Cr: return "\r";
+        case LineEnd::None:
+            return {};
+        case LineEnd::CrLf:
+            return "\r\n";
+        case LineEnd::Lf:
+            return "\n";
+        case LineEnd::Cr:
+            return "\r";
     }
     return {};
 }
@@ -256,9 +266,12 @@ IniFile::Contents IniFile::Contents::Parse(std::string fileBytes) {
     c.bytes = std::move(fileBytes);
     const std::string_view all(c.bytes);
     const auto startsWith = [&](std::string_view mark) { return all.substr(0, mark.size()) == mark; };
-    if (startsWith(kUtf8Bom)) c.encoding = sys::FileEncoding::Utf8, c.markSize = kUtf8Bom.size();
-    else if (startsWith(kUtf16LEBom)) c.encoding = sys::FileEncoding::Utf16LE, c.markSize = kUtf16LEBom.size();
-    else if (startsWith(kUtf16BEBom)) c.encoding = sys::FileEncoding::Utf16BE, c.markSize = kUtf16BEBom.size();
+    if (startsWith(kUtf8Bom))
+        c.encoding = sys::FileEncoding::Utf8, c.markSize = kUtf8Bom.size();
+    else if (startsWith(kUtf16LEBom))
+        c.encoding = sys::FileEncoding::Utf16LE, c.markSize = kUtf16LEBom.size();
+    else if (startsWith(kUtf16BEBom))
+        c.encoding = sys::FileEncoding::Utf16BE, c.markSize = kUtf16BEBom.size();
     const bool wide = IsWide(c.encoding);
     const std::size_t unit = wide ? 2 : 1;
     const auto charAt = [&](std::size_t i) -> char {
@@ -376,9 +389,7 @@ std::string IniFile::Contents::Encode() const {
     return std::string(kUtf16LEBom) + sys::EncodeFileText(all, sys::FileEncoding::Utf16LE).value_or(std::string());
 }
 
-std::string IniWriteErrorText(std::string_view fullPath) {
-    return std::string(fullPath) + names::text::kCannotWrite;
-}
+std::string IniWriteErrorText(std::string_view fullPath) { return std::string(fullPath) + names::text::kCannotWrite; }
 
 IniWriteError::IniWriteError(const std::string& fullPath)
     : std::runtime_error(IniWriteErrorText(fullPath)), fileName_(fullPath) {}
@@ -397,8 +408,7 @@ IniFile::Contents& IniFile::Loaded() const {
     return *contents_;
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view ident,
-                                 std::string_view defaultValue) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view ident, std::string_view defaultValue) const {
     const Contents& file = Loaded();
     const Location at = file.Find(section, ident);
     if (!at.keyLine) return std::string(defaultValue);
@@ -407,8 +417,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view ident
     return CutToUtf16Units(Unquote(*info.value), kMaxTextUnits);
 }
 
-std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view ident,
-                                   std::int32_t defaultValue) const {
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view ident, std::int32_t defaultValue) const {
     return ParseInteger(ReadString(section, ident, "")).value_or(defaultValue);
 }
 
@@ -438,9 +447,11 @@ void IniFile::WriteString(std::string_view section, std::string_view ident, std:
         // there they keep the next read from taking the name for the mark.
         Line& line = file.lines[*at.keyLine];
         const std::string_view name = file.NameOf(line);
-        const bool looksLikeMark = *at.keyLine == 0 && file.markSize == 0 && name.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+        const bool looksLikeMark =
+            *at.keyLine == 0 && file.markSize == 0 && name.substr(0, kUtf8Bom.size()) == kUtf8Bom;
         const std::string_view text = file.TextOf(line);
-        const std::string before(looksLikeMark ? text.substr(0, static_cast<std::size_t>(name.data() - text.data())) : "");
+        const std::string before(looksLikeMark ? text.substr(0, static_cast<std::size_t>(name.data() - text.data()))
+                                               : "");
         file.SetText(line, before + std::string(name) + "=" + std::string(value));
     } else {
         std::vector<Line> added;

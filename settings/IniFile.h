@@ -44,12 +44,10 @@ public:
     const std::string& FileName() const { return fileName_; }
 
     // At most 1023 UTF-16 units; a present key with an empty value gives "".
-    std::string ReadString(std::string_view section, std::string_view ident,
-                           std::string_view defaultValue) const;
+    std::string ReadString(std::string_view section, std::string_view ident, std::string_view defaultValue) const;
     // Decimal from -2147483648 to 2147483647, "$hex" or "0xhex" of up to eight significant
     // digits (80000000 to FFFFFFFF are the negative numbers); anything else gives the default.
-    std::int32_t ReadInteger(std::string_view section, std::string_view ident,
-                             std::int32_t defaultValue) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view ident, std::int32_t defaultValue) const;
     // Any number but 0 is true.
     bool ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const;
 

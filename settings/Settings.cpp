@@ -21,7 +21,8 @@ DeliveryOption ReadDelivery(const IniFile& file, DeliveryOption fallback) {
     switch (static_cast<DeliveryOption>(stored)) {
         case DeliveryOption::Automatic:
         case DeliveryOption::Posted:
-        case DeliveryOption::Keyboard: return static_cast<DeliveryOption>(stored);
+        case DeliveryOption::Keyboard:
+            return static_cast<DeliveryOption>(stored);
     }
     return fallback;
 }

@@ -31,17 +31,17 @@ std::int32_t StoredModifiers(const Modifiers& modifiers);
 // The values as the program uses them; the file's encodings of the hot key, the colours and the
 // scripts stay in settings/.
 struct Settings {
-    HotKey hotKey = kDefaultHotKey;    // HotKey/VKCode and HotKey/Modifier
-    std::int32_t version = 0;          // System/Version, 0 before the first start
-    Color backColor = kInfoBackground;    // Design/BackColor
-    bool noDirectEnter = true;         // Function/NoDirectEnter
-    bool valueRecycle = true;          // Function/ValueRecycle
-    bool showMemorySign = true;        // Function/ShowMemorySign
+    HotKey hotKey = kDefaultHotKey;                       // HotKey/VKCode and HotKey/Modifier
+    std::int32_t version = 0;                             // System/Version, 0 before the first start
+    Color backColor = kInfoBackground;                    // Design/BackColor
+    bool noDirectEnter = true;                            // Function/NoDirectEnter
+    bool valueRecycle = true;                             // Function/ValueRecycle
+    bool showMemorySign = true;                           // Function/ShowMemorySign
     DeliveryOption delivery = DeliveryOption::Automatic;  // Function/Delivery; unknown numbers read as this
-    bool trayIconVisible = true;       // Design/TrayIconVisible
-    Font digitFont = DefaultDigitFont();  // Design/DigitFont*
-    Font infoFont = DefaultInfoFont();    // Design/InfoFont*
-    Font baseFont = DefaultBaseFont();    // Design/BaseFont*
+    bool trayIconVisible = true;                          // Design/TrayIconVisible
+    Font digitFont = DefaultDigitFont();                  // Design/DigitFont*
+    Font infoFont = DefaultInfoFont();                    // Design/InfoFont*
+    Font baseFont = DefaultBaseFont();                    // Design/BaseFont*
 };
 
 // In start-up's order; a missing or unreadable key gives the default above. Removes first what

@@ -104,10 +104,14 @@ std::string Utf16FromUtf8(std::string_view text, bool bigEndian) {
         const auto lead = static_cast<unsigned char>(text[i]);
         std::size_t length = 0;
         char32_t c = 0, min = 0;
-        if (lead < 0x80) length = 1, c = lead;
-        else if (lead >= 0xC2 && lead < 0xE0) length = 2, c = lead & 0x1F, min = 0x80;
-        else if (lead >= 0xE0 && lead < 0xF0) length = 3, c = lead & 0x0F, min = 0x800;
-        else if (lead >= 0xF0 && lead < 0xF5) length = 4, c = lead & 0x07, min = 0x10000;
+        if (lead < 0x80)
+            length = 1, c = lead;
+        else if (lead >= 0xC2 && lead < 0xE0)
+            length = 2, c = lead & 0x1F, min = 0x80;
+        else if (lead >= 0xE0 && lead < 0xF0)
+            length = 3, c = lead & 0x0F, min = 0x800;
+        else if (lead >= 0xF0 && lead < 0xF5)
+            length = 4, c = lead & 0x07, min = 0x10000;
         bool ok = length != 0 && i + length <= text.size();
         for (std::size_t k = 1; ok && k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
@@ -154,8 +158,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     }
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes,
-                         const std::function<bool()>& beforeReplace) {
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, const std::function<bool()>& beforeReplace) {
     const std::optional<std::string> resolved = ResolveTarget(path);
     if (!resolved) return false;
     const std::string& target = *resolved;
@@ -166,8 +169,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
     if (::stat(target.c_str(), &st) == 0) {
         // As root access() says yes to everything, so the owner's write bit is asked directly:
         // a file marked read-only must stay as it is.
-        if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)
-            return false;
+        if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0) return false;
         mode = st.st_mode & 07777;
         keepMode = true;
     } else if (errno != ENOENT) {
@@ -178,8 +180,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
     Fd fd(CreateTemporary(tempPath, mode));
     if (fd.get() < 0) return false;
 
-    bool ok = (!keepMode || ::fchmod(fd.get(), mode) == 0) && WriteAll(fd.get(), bytes) &&
-              ::fsync(fd.get()) == 0;
+    bool ok = (!keepMode || ::fchmod(fd.get(), mode) == 0) && WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     ok = fd.Close() && ok;
     ok = ok && (!beforeReplace || beforeReplace());
     ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
@@ -204,8 +205,10 @@ std::string DecodeFileText(std::string_view bytes, FileEncoding encoding) {
         case FileEncoding::Native:
         case FileEncoding::Utf8:
             return std::string(bytes);
-        case FileEncoding::Utf16LE: return Utf8FromUtf16(bytes, false);
-        case FileEncoding::Utf16BE: return Utf8FromUtf16(bytes, true);
+        case FileEncoding::Utf16LE:
+            return Utf8FromUtf16(bytes, false);
+        case FileEncoding::Utf16BE:
+            return Utf8FromUtf16(bytes, true);
     }
     return std::string(bytes);
 }
@@ -215,8 +218,10 @@ std::optional<std::string> EncodeFileText(std::string_view utf8, FileEncoding en
         case FileEncoding::Native:
         case FileEncoding::Utf8:
             return std::string(utf8);
-        case FileEncoding::Utf16LE: return Utf16FromUtf8(utf8, false);
-        case FileEncoding::Utf16BE: return Utf16FromUtf8(utf8, true);
+        case FileEncoding::Utf16LE:
+            return Utf16FromUtf8(utf8, false);
+        case FileEncoding::Utf16BE:
+            return Utf16FromUtf8(utf8, true);
     }
     return std::string(utf8);
 }

@@ -111,7 +111,8 @@ bool MoveOver(const std::wstring& source, const std::wstring& target) {
         if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         const DWORD error = ::GetLastError();
-        const bool held = error == ERROR_SHARING_VIOLATION || (error == ERROR_ACCESS_DENIED && HeldOpenByOthers(target));
+        const bool held =
+            error == ERROR_SHARING_VIOLATION || (error == ERROR_ACCESS_DENIED && HeldOpenByOthers(target));
         if (!held || waited >= kPatience) return false;
         ::Sleep(kPause);
     }
@@ -140,8 +141,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     }
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes,
-                         const std::function<bool()>& beforeReplace) {
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, const std::function<bool()>& beforeReplace) {
     const std::wstring target = WidePath(path);
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -154,8 +154,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
     RemoveFile(temp);
     bool ok = false;
     {
-        FileHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        FileHandle file(
+            ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.valid()) {
             ok = true;
             std::string_view rest = bytes;
@@ -172,7 +172,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
     // A hidden or archived settings file stays so.
     if (ok && attributes != INVALID_FILE_ATTRIBUTES)
         ::SetFileAttributesW(temp.c_str(), attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                                        FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+                                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
     ok = ok && (!beforeReplace || beforeReplace());
     ok = ok && MoveOver(temp, target);
     if (!ok) RemoveFile(temp);

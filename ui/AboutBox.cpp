@@ -12,9 +12,7 @@ constexpr const char* kGreek[24] = {"α", "β", "γ", "δ", "ε", "ζ", "η", "�
 constexpr char kLetters[] = " abcdefghijklmnopqrstuvwxyz";
 constexpr int kLetterCount = sizeof kLetters - 1;
 
-bool StartsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool IsAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
@@ -71,8 +69,7 @@ void AboutBox::SetContacts(const std::string& email, const std::string& homePage
 std::string AboutBox::Title() const { return names::text::about::kTitle + VersionText(versionNumber_); }
 
 Size AboutBox::ClientSize() const {
-    return {about_layout::kClientWidth,
-            FullView() ? about_layout::kFullClientHeight : about_layout::kTopPanelHeight};
+    return {about_layout::kClientWidth, FullView() ? about_layout::kFullClientHeight : about_layout::kTopPanelHeight};
 }
 
 std::optional<int> AboutBox::Shown() {
@@ -91,8 +88,7 @@ bool AboutBox::Tick() {
     return true;
 }
 
-LinkField::LinkField(std::string text, std::string target)
-    : text_(std::move(text)), target_(std::move(target)) {}
+LinkField::LinkField(std::string text, std::string target) : text_(std::move(text)), target_(std::move(target)) {}
 
 LinkField LinkField::Mail(const std::string& address) {
     if (address.empty()) return LinkField(names::text::about::kNotSet, "");

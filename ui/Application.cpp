@@ -52,10 +52,11 @@ Application::Application(FrontEnd& frontEnd)
       system_(frontEnd.MakeWindowSystem()),
       dialogs_(frontEnd.MakeDialogs()),
       autoStart_(frontEnd.MakeAutoStartEntry()),
-      startWithSystem_(autoStart_ ? std::make_unique<StartWithSystem>(*autoStart_, frontEnd.ExecutablePath()) : nullptr),
-      controller_(std::make_unique<PopupController>(
-          PopupPlatform{*system_, *popup_, *tray_, trayIcons_, *menus_, *dialogs_}, *store_,
-          frontEnd.ExecutablePath())) {
+      startWithSystem_(autoStart_ ? std::make_unique<StartWithSystem>(*autoStart_, frontEnd.ExecutablePath())
+                                  : nullptr),
+      controller_(
+          std::make_unique<PopupController>(PopupPlatform{*system_, *popup_, *tray_, trayIcons_, *menus_, *dialogs_},
+                                            *store_, frontEnd.ExecutablePath())) {
     controller_->SetStartWithSystem(startWithSystem_.get());
     relay_->SetTarget(controller_.get());
 }

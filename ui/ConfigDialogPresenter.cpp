@@ -8,9 +8,12 @@ namespace tarbelo {
 
 HelpTopic HelpTopicOf(ConfigPage page) {
     switch (page) {
-        case ConfigPage::HotKey: return HelpTopic::HotKey;
-        case ConfigPage::Design: return HelpTopic::Design;
-        case ConfigPage::Function: return HelpTopic::Function;
+        case ConfigPage::HotKey:
+            return HelpTopic::HotKey;
+        case ConfigPage::Design:
+            return HelpTopic::Design;
+        case ConfigPage::Function:
+            return HelpTopic::Function;
     }
     return HelpTopic::HotKey;
 }
@@ -29,9 +32,15 @@ void ConfigDialogPresenter::Open() {
 void ConfigDialogPresenter::OnButton(ConfigButton button) {
     if (closed_) return;
     switch (button) {
-        case ConfigButton::Ok: Finish(true); break;
-        case ConfigButton::Cancel: Finish(false); break;
-        case ConfigButton::Help: view_.OpenHelp(HelpTopicOf(view_.ShownPage())); break;
+        case ConfigButton::Ok:
+            Finish(true);
+            break;
+        case ConfigButton::Cancel:
+            Finish(false);
+            break;
+        case ConfigButton::Help:
+            view_.OpenHelp(HelpTopicOf(view_.ShownPage()));
+            break;
         case ConfigButton::DefaultHotKey: {
             // Only the control changes: Cancel still keeps the hot key as it was.
             ConfigValues defaults;
@@ -42,10 +51,18 @@ void ConfigDialogPresenter::OnButton(ConfigButton button) {
         case ConfigButton::CaptureHotKey:
             if (const std::optional<HotKey> captured = view_.CaptureHotKey()) view_.SetHotKey(*captured);
             break;
-        case ConfigButton::InfoFont: ChooseLabelFont(LabelId::Info); break;
-        case ConfigButton::DigitFont: ChooseLabelFont(LabelId::Digit); break;
-        case ConfigButton::BaseFont: ChooseLabelFont(LabelId::Base); break;
-        case ConfigButton::BackColor: ChooseBackColor(); break;
+        case ConfigButton::InfoFont:
+            ChooseLabelFont(LabelId::Info);
+            break;
+        case ConfigButton::DigitFont:
+            ChooseLabelFont(LabelId::Digit);
+            break;
+        case ConfigButton::BaseFont:
+            ChooseLabelFont(LabelId::Base);
+            break;
+        case ConfigButton::BackColor:
+            ChooseBackColor();
+            break;
         case ConfigButton::DefaultDesign:
             ResetDesign(values_);
             RebuildPreview();
@@ -64,19 +81,31 @@ void ConfigDialogPresenter::OnPreviewClick(Point pressed, Point released) {
     const PreviewPart part = HitPreview(preview_, released);
     if (HitPreview(preview_, pressed) != part) return;
     switch (part) {
-        case PreviewPart::Info: ChooseLabelFont(LabelId::Info); break;
-        case PreviewPart::Digit: ChooseLabelFont(LabelId::Digit); break;
-        case PreviewPart::Base: ChooseLabelFont(LabelId::Base); break;
-        case PreviewPart::Back: ChooseBackColor(); break;
-        case PreviewPart::None: break;
+        case PreviewPart::Info:
+            ChooseLabelFont(LabelId::Info);
+            break;
+        case PreviewPart::Digit:
+            ChooseLabelFont(LabelId::Digit);
+            break;
+        case PreviewPart::Base:
+            ChooseLabelFont(LabelId::Base);
+            break;
+        case PreviewPart::Back:
+            ChooseBackColor();
+            break;
+        case PreviewPart::None:
+            break;
     }
 }
 
 Font& ConfigDialogPresenter::FontOf(LabelId label) {
     switch (label) {
-        case LabelId::Info: return values_.infoFont;
-        case LabelId::Base: return values_.baseFont;
-        case LabelId::Digit: break;
+        case LabelId::Info:
+            return values_.infoFont;
+        case LabelId::Base:
+            return values_.baseFont;
+        case LabelId::Digit:
+            break;
     }
     return values_.digitFont;
 }

@@ -20,9 +20,8 @@ bool StartsWithoutCase(std::string_view text, std::string_view head) {
 // The system's own edit controls, the toolkits' that subclass them (Delphi's VCL, Visual
 // Basic 6) and Scintilla, which reads posted characters itself.
 constexpr std::string_view kClassicEditClasses[] = {
-    "Edit",        "RICHEDIT",      "RichEdit20A", "RichEdit20W", "RICHEDIT50W",    "RICHEDIT60W",
-    "RichEditD2D", "RichEditD2DPT", "Scintilla",   "TEdit",       "TMemo",          "TRichEdit",
-    "ThunderTextBox", "ThunderRT6TextBox",
+    "Edit",          "RICHEDIT",  "RichEdit20A", "RichEdit20W", "RICHEDIT50W", "RICHEDIT60W",    "RichEditD2D",
+    "RichEditD2DPT", "Scintilla", "TEdit",       "TMemo",       "TRichEdit",   "ThunderTextBox", "ThunderRT6TextBox",
 };
 // Windows Forms names its wrappers of the system's controls after them, with the application's
 // own suffix: "WindowsForms10.EDIT.app.0.141b42a_r6_ad1".
@@ -40,9 +39,12 @@ bool IsClassicEditClass(std::string_view className) {
 DeliveryPath ChooseDelivery(const TargetDescription& target, DeliveryOption option) {
     if (target.elevated) return DeliveryPath::Clipboard;
     switch (option) {
-        case DeliveryOption::Posted: return DeliveryPath::PostedCharacters;
-        case DeliveryOption::Keyboard: return DeliveryPath::KeyboardInput;
-        case DeliveryOption::Automatic: break;
+        case DeliveryOption::Posted:
+            return DeliveryPath::PostedCharacters;
+        case DeliveryOption::Keyboard:
+            return DeliveryPath::KeyboardInput;
+        case DeliveryOption::Automatic:
+            break;
     }
     return IsClassicEditClass(target.className) ? DeliveryPath::PostedCharacters : DeliveryPath::KeyboardInput;
 }

@@ -9,12 +9,18 @@ namespace {
 
 const char* PageName(HelpTopic topic) {
     switch (topic) {
-        case HelpTopic::Caution: return names::help::kCaution;
-        case HelpTopic::History: return names::help::kHistory;
-        case HelpTopic::HotKey: return names::help::kHotKey;
-        case HelpTopic::Design: return names::help::kDesign;
-        case HelpTopic::Function: return names::help::kFunction;
-        case HelpTopic::Contents: break;
+        case HelpTopic::Caution:
+            return names::help::kCaution;
+        case HelpTopic::History:
+            return names::help::kHistory;
+        case HelpTopic::HotKey:
+            return names::help::kHotKey;
+        case HelpTopic::Design:
+            return names::help::kDesign;
+        case HelpTopic::Function:
+            return names::help::kFunction;
+        case HelpTopic::Contents:
+            break;
     }
     return nullptr;
 }
@@ -35,14 +41,13 @@ std::string HelpPagePath(const std::string& executablePath, HelpTopic topic) {
     return path;
 }
 
-bool OpenHelp(HelpTopic topic, const std::string& executablePath, Dialogs& dialogs,
-              WindowSystem& system) {
+bool OpenHelp(HelpTopic topic, const std::string& executablePath, Dialogs& dialogs, WindowSystem& system) {
     const std::string path = HelpPagePath(executablePath, topic);
     // nullopt: the page is there but its size is not ours to know; the browser may still read it.
     const std::optional<std::uintmax_t> size = sys::FileSize(path);
     if (size && *size == 0) {
-        system.ShowMessage(std::string(names::text::kHelpPageMissing) + "\n" + path,
-                           names::kApplicationTitle, MessageKind::Error);
+        system.ShowMessage(std::string(names::text::kHelpPageMissing) + "\n" + path, names::kApplicationTitle,
+                           MessageKind::Error);
         return false;
     }
     return dialogs.OpenDocument(path);

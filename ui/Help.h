@@ -17,7 +17,6 @@ std::string HelpPagePath(const std::string& executablePath, HelpTopic topic);
 // Opens the topic's page. When the page is missing (no file, or an empty one), a message box
 // with the application's title names the path looked for and nothing is opened. False when
 // nothing was opened; the callers, like the links, tell the user nothing more.
-bool OpenHelp(HelpTopic topic, const std::string& executablePath, Dialogs& dialogs,
-              WindowSystem& system);
+bool OpenHelp(HelpTopic topic, const std::string& executablePath, Dialogs& dialogs, WindowSystem& system);
 
 }  // namespace tarbelo

@@ -19,18 +19,22 @@ using Action = void (*)(Press&);
 
 enum class CtrlIs : std::uint8_t { Any, Up, Down };
 
-bool Matches(CtrlIs condition, bool ctrl) {
-    return condition == CtrlIs::Any || (condition == CtrlIs::Down) == ctrl;
-}
+bool Matches(CtrlIs condition, bool ctrl) { return condition == CtrlIs::Any || (condition == CtrlIs::Down) == ctrl; }
 
 template <Operation op>
-void Operate(Press& p) { p.calc.Operate(op); }
+void Operate(Press& p) {
+    p.calc.Operate(op);
+}
 
 template <Radix radix>
-void SetRadix(Press& p) { p.calc.SetRadix(radix); }
+void SetRadix(Press& p) {
+    p.calc.SetRadix(radix);
+}
 
 template <char digit>
-void InputDigit(Press& p) { p.calc.InputChar(digit); }
+void InputDigit(Press& p) {
+    p.calc.InputChar(digit);
+}
 
 void InputLooked(Press& p) { p.calc.InputChar(static_cast<char>(p.character)); }
 void Backspace(Press& p) { p.calc.Backspace(); }
@@ -98,14 +102,10 @@ struct CharacterRow {
 // Stage 2, whatever the modifiers. M J K L / U I O lie like a keypad's 0 1 2 3 / 4 5 6.
 constexpr CharacterRow kKeyCharacterRows[] = {
     {'A', 'F', CtrlIs::Any, InputLooked, true},  // the engine refuses them unless hexadecimal
-    {'M', 'M', CtrlIs::Any, InputDigit<'0'>, true},
-    {'J', 'J', CtrlIs::Any, InputDigit<'1'>, true},
-    {'K', 'K', CtrlIs::Any, InputDigit<'2'>, true},
-    {'L', 'L', CtrlIs::Any, InputDigit<'3'>, true},
-    {'U', 'U', CtrlIs::Any, InputDigit<'4'>, true},
-    {'I', 'I', CtrlIs::Any, InputDigit<'5'>, true},
-    {'O', 'O', CtrlIs::Any, InputDigit<'6'>, true},
-    {'R', 'R', CtrlIs::Any, Operate<Operation::Sqrt>, true},
+    {'M', 'M', CtrlIs::Any, InputDigit<'0'>, true}, {'J', 'J', CtrlIs::Any, InputDigit<'1'>, true},
+    {'K', 'K', CtrlIs::Any, InputDigit<'2'>, true}, {'L', 'L', CtrlIs::Any, InputDigit<'3'>, true},
+    {'U', 'U', CtrlIs::Any, InputDigit<'4'>, true}, {'I', 'I', CtrlIs::Any, InputDigit<'5'>, true},
+    {'O', 'O', CtrlIs::Any, InputDigit<'6'>, true}, {'R', 'R', CtrlIs::Any, Operate<Operation::Sqrt>, true},
 };
 
 // Stage 3. Copy and hide leave the labels alone; paste refreshes by itself when it pasted.

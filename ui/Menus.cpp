@@ -9,9 +9,8 @@ namespace {
 using namespace names::text;
 
 constexpr MenuItem kTray[] = {
-    {MenuCommand::About, kMenuAbout},   {MenuCommand::Help, kMenuHelp},
-    {MenuCommand::Config, kMenuConfig}, {MenuCommand::HideIcon, kMenuHideIcon},
-    {MenuCommand::None, nullptr},       {MenuCommand::Exit, kMenuExit},
+    {MenuCommand::About, kMenuAbout},       {MenuCommand::Help, kMenuHelp}, {MenuCommand::Config, kMenuConfig},
+    {MenuCommand::HideIcon, kMenuHideIcon}, {MenuCommand::None, nullptr},   {MenuCommand::Exit, kMenuExit},
 };
 
 constexpr MenuItem kContext[] = {
@@ -20,9 +19,8 @@ constexpr MenuItem kContext[] = {
 };
 
 constexpr MenuItem kContextWithoutIcon[] = {
-    {MenuCommand::Copy, kMenuCopy},         {MenuCommand::Paste, kMenuPaste},
-    {MenuCommand::None, nullptr},           {MenuCommand::Help, kMenuHelp},
-    {MenuCommand::ShowIcon, kMenuShowIcon}, {MenuCommand::None, nullptr},
+    {MenuCommand::Copy, kMenuCopy}, {MenuCommand::Paste, kMenuPaste},       {MenuCommand::None, nullptr},
+    {MenuCommand::Help, kMenuHelp}, {MenuCommand::ShowIcon, kMenuShowIcon}, {MenuCommand::None, nullptr},
     {MenuCommand::Exit, kMenuExit},
 };
 
@@ -30,9 +28,12 @@ constexpr MenuItem kContextWithoutIcon[] = {
 
 std::span<const MenuItem> MenuItems(MenuId menu) {
     switch (menu) {
-        case MenuId::Tray: return kTray;
-        case MenuId::Context: return kContext;
-        case MenuId::ContextWithoutIcon: return kContextWithoutIcon;
+        case MenuId::Tray:
+            return kTray;
+        case MenuId::Context:
+            return kContext;
+        case MenuId::ContextWithoutIcon:
+            return kContextWithoutIcon;
     }
     return {};
 }

@@ -104,8 +104,12 @@ void PopupController::OnMenuCommand(MenuCommand command) {
         case MenuCommand::About:
             RunModal([this] { dialogs_.ShowAboutBox(AboutMode::Menu); });
             break;
-        case MenuCommand::Help: OpenHelp(); break;
-        case MenuCommand::Config: RunModal([this] { Configure(); }); break;
+        case MenuCommand::Help:
+            OpenHelp();
+            break;
+        case MenuCommand::Config:
+            RunModal([this] { Configure(); });
+            break;
         case MenuCommand::HideIcon:
             trayIcon_.SetVisible(false);
             WriteTrayIconVisible();
@@ -117,10 +121,17 @@ void PopupController::OnMenuCommand(MenuCommand command) {
             WriteTrayIconVisible();
             view_.SetContextMenu(MenuId::Context);
             break;
-        case MenuCommand::Exit: system_.EndProgram(); break;
-        case MenuCommand::Copy: CopyToClipboard(); break;
-        case MenuCommand::Paste: PasteFromClipboard(); break;
-        case MenuCommand::None: break;
+        case MenuCommand::Exit:
+            system_.EndProgram();
+            break;
+        case MenuCommand::Copy:
+            CopyToClipboard();
+            break;
+        case MenuCommand::Paste:
+            PasteFromClipboard();
+            break;
+        case MenuCommand::None:
+            break;
     }
 }
 
@@ -130,7 +141,8 @@ void PopupController::Configure() {
     const std::optional<ConfigValues> chosen = dialogs_.ShowConfigDialog(shown);
     if (!chosen) return;  // nothing of the dialog applies
     ApplyTo(*chosen, settings_);
-    if (startWithSystem_ && !startWithSystem_->Set(chosen->startWithSystem)) ReportError(startWithSystem_->RefusedText());
+    if (startWithSystem_ && !startWithSystem_->Set(chosen->startWithSystem))
+        ReportError(startWithSystem_->RefusedText());
     // Fonts and colour, and the window laid out for them before the display is refreshed.
     view_.SetBackground(settings_.backColor);
     SetLabelFonts();
@@ -208,8 +220,7 @@ void PopupController::SetLabelFonts() {
 
 void PopupController::ReportError(const std::string& text) {
     const bool ended = EndsWith(text, names::text::kFullStop) || EndsWith(text, ".");
-    system_.ShowMessage(ended ? text : text + names::text::kFullStop, names::kApplicationTitle,
-                        MessageKind::Error);
+    system_.ShowMessage(ended ? text : text + names::text::kFullStop, names::kApplicationTitle, MessageKind::Error);
 }
 
 void PopupController::OnClose() { UnregisterHotKey(); }
@@ -238,8 +249,7 @@ void PopupController::OnHotKey() {
     if (found.reached) {
         target_ = found.target;
         if (found.releaseFailed) {
-            system_.ShowMessage(names::text::kDetachFailed, names::text::kDetachCaption,
-                                MessageKind::Info);
+            system_.ShowMessage(names::text::kDetachFailed, names::text::kDetachCaption, MessageKind::Info);
         }
     }
 
@@ -338,7 +348,9 @@ void PopupController::DeliverText(const std::string& text) {
             if (system_.DeliverText(target_, text) == DeliveryResult::Refused)
                 CopyInstead(text, names::text::kTypingFailed);
             break;
-        case DeliveryPath::KeyboardInput: TypeAsKeyboard(text); break;
+        case DeliveryPath::KeyboardInput:
+            TypeAsKeyboard(text);
+            break;
         case DeliveryPath::Clipboard:
             if (toldElevated_.insert(target_).second) {
                 CopyInstead(text, names::text::kElevatedTarget);

@@ -14,15 +14,15 @@ bool Contains(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right &&
 
 std::string_view LabelCharacters(LabelId label) {
     switch (label) {
-    case LabelId::Info:
-        // M, M+, M-; then +, -, ×, ÷ (full width and Latin-1), OR, AND, XOR.
-        return "M+-\uFF0B\uFF0D\u00D7\u00F7ORANDX";
-    case LabelId::Digit:
-        // Every radix's digits, the point, the sign and the error text "- E -".
-        return "0123456789ABCDEF.-+ ";
-    case LabelId::Base:
-        // DEC HEX BIN OCT, or an exponent such as E+123.
-        return "DECHXBINOT+-0123456789";
+        case LabelId::Info:
+            // M, M+, M-; then +, -, ×, ÷ (full width and Latin-1), OR, AND, XOR.
+            return "M+-\uFF0B\uFF0D\u00D7\u00F7ORANDX";
+        case LabelId::Digit:
+            // Every radix's digits, the point, the sign and the error text "- E -".
+            return "0123456789ABCDEF.-+ ";
+        case LabelId::Base:
+            // DEC HEX BIN OCT, or an exponent such as E+123.
+            return "DECHXBINOT+-0123456789";
     }
     return {};
 }
@@ -49,10 +49,10 @@ PopupLayout LayoutFromMSizes(const LabelMSizes& m) {
 
 PopupPanels PopupPanelRects(const Rect& frame, const PopupLayout& layout) {
     const Rect inner{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1};
-    const std::int32_t infoRight =
-        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{inner.left} + layout.infoPanelWidth, inner.right));
-    const std::int32_t baseLeft = static_cast<std::int32_t>(
-        std::max<std::int64_t>(std::int64_t{inner.right} - layout.basePanelWidth, infoRight));
+    const std::int32_t infoRight = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{inner.left} + layout.infoPanelWidth, inner.right));
+    const std::int32_t baseLeft =
+        static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{inner.right} - layout.basePanelWidth, infoRight));
     PopupPanels panels{};
     panels.panel[Index(LabelId::Info)] = {inner.left, inner.top, infoRight, inner.bottom};
     panels.panel[Index(LabelId::Digit)] = {infoRight, inner.top, baseLeft, inner.bottom};
@@ -71,8 +71,8 @@ PreviewLayout AdjustPreview(const LabelMSizes& m, Size frame) {
     PreviewLayout preview;
     PopupLayout& layout = preview.layout;
     layout = LayoutFromMSizes(m);
-    layout.client.cx = LayoutPixels(16 * std::int64_t{m.digit.cx} + 4 * std::int64_t{m.info.cx} +
-                                    4 * std::int64_t{m.base.cx} + 2);
+    layout.client.cx =
+        LayoutPixels(16 * std::int64_t{m.digit.cx} + 4 * std::int64_t{m.info.cx} + 4 * std::int64_t{m.base.cx} + 2);
     layout.digitPanelWidth =
         LayoutPixels(std::int64_t{layout.client.cx} - 2 - layout.infoPanelWidth - layout.basePanelWidth);
 

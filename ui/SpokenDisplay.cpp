@@ -8,8 +8,8 @@ std::string SpokenDisplay(std::string_view display, const InfoLines& info, std::
     // A whole number shows with a trailing point, which nobody reads out.
     if (display.size() > 1 && display.back() == '.') display.remove_suffix(1);
     std::string spoken;
-    for (const std::string_view part : {display, base, std::string_view(info.operatorSign),
-                                        std::string_view(info.memorySign)}) {
+    for (const std::string_view part :
+         {display, base, std::string_view(info.operatorSign), std::string_view(info.memorySign)}) {
         if (part.empty()) continue;
         if (!spoken.empty()) spoken += ' ';
         spoken += part;

@@ -32,7 +32,8 @@ void TrayIconRegistry::Release(int id) {
 }
 
 void TrayIconRegistry::Dispatch(int id, TrayNotification notification) {
-    const auto found = std::find_if(icons_.begin(), icons_.end(), [id](const auto& entry) { return entry.first == id; });
+    const auto found =
+        std::find_if(icons_.begin(), icons_.end(), [id](const auto& entry) { return entry.first == id; });
     if (found != icons_.end()) found->second->Notify(notification);
 }
 
@@ -106,7 +107,9 @@ void TrayIcon::Notify(TrayNotification notification) {
     using enum TrayNotification;
     const Point at = shell_.CursorPos();
     switch (notification) {
-        case MouseMove: events_.OnTrayMouseMove(at); break;
+        case MouseMove:
+            events_.OnTrayMouseMove(at);
+            break;
         case LeftDown:
             if (leftMenu_ != 0 && autoPopup_) {
                 shell_.OpenMenu(leftMenu_, at);
@@ -114,8 +117,12 @@ void TrayIcon::Notify(TrayNotification notification) {
                 events_.OnTrayMouseDown(MouseButton::Left, at);
             }
             break;
-        case LeftUp: events_.OnTrayMouseUp(MouseButton::Left, at); break;
-        case LeftDoubleClick: events_.OnTrayDoubleClick(); break;
+        case LeftUp:
+            events_.OnTrayMouseUp(MouseButton::Left, at);
+            break;
+        case LeftDoubleClick:
+            events_.OnTrayDoubleClick();
+            break;
         case RightDown:
             if (rightMenu_ != 0 && autoPopup_) {
                 shell_.OpenMenu(rightMenu_, at);
@@ -123,14 +130,21 @@ void TrayIcon::Notify(TrayNotification notification) {
                 events_.OnTrayMouseDown(MouseButton::Right, at);
             }
             break;
-        case RightUp: events_.OnTrayMouseUp(MouseButton::Right, at); break;
-        case MiddleDown: events_.OnTrayMouseDown(MouseButton::Middle, at); break;
-        case MiddleUp: events_.OnTrayMouseUp(MouseButton::Middle, at); break;
+        case RightUp:
+            events_.OnTrayMouseUp(MouseButton::Right, at);
+            break;
+        case MiddleDown:
+            events_.OnTrayMouseDown(MouseButton::Middle, at);
+            break;
+        case MiddleUp:
+            events_.OnTrayMouseUp(MouseButton::Middle, at);
+            break;
         // A shell that asks for the menu itself reports no presses that would open it.
         case ContextMenu:
             if (rightMenu_ != 0 && autoPopup_) shell_.OpenMenu(rightMenu_, at);
             break;
-        case RightDoubleClick: break;
+        case RightDoubleClick:
+            break;
     }
 }
 

@@ -45,7 +45,7 @@ struct FocusAndCaret {
     // the thread where attaching to its input is refused: an application always reaches.)
     bool reached = false;
     TargetRef target = TargetRef::None;  // where its typed characters go; None when nowhere
-    std::optional<Point> caret;  // the caret in screen pixels; none when there is no caret
+    std::optional<Point> caret;          // the caret in screen pixels; none when there is no caret
     // Win32: detaching from its input was refused afterwards; the user is told.
     bool releaseFailed = false;
     // No application is in front: no window at all, or one of the program's own, such as its
@@ -92,8 +92,7 @@ public:
     virtual void EndProgram() = 0;
 
     // Modal message box with an OK button.
-    virtual void ShowMessage(const std::string& text, const std::string& caption,
-                             MessageKind kind) = 0;
+    virtual void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) = 0;
 };
 
 // A point in the pixels of a DPI-virtualised application, in the physical pixels of its monitor:

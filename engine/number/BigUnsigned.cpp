@@ -19,8 +19,7 @@ void BigUnsigned::Trim() {
 
 int BigUnsigned::BitLength() const {
     if (limbs_.empty()) return 0;
-    return static_cast<int>(limbs_.size() - 1) * 32 +
-           static_cast<int>(std::bit_width(limbs_.back()));
+    return static_cast<int>(limbs_.size() - 1) * 32 + static_cast<int>(std::bit_width(limbs_.back()));
 }
 
 bool BigUnsigned::TestBit(int bit) const {
@@ -72,8 +71,7 @@ void BigUnsigned::Multiply(const BigUnsigned& other) {
     for (std::size_t i = 0; i < limbs_.size(); ++i) {
         std::uint64_t carry = 0;
         for (std::size_t j = 0; j < other.limbs_.size(); ++j) {
-            std::uint64_t t =
-                std::uint64_t{limbs_[i]} * other.limbs_[j] + product[i + j] + carry;
+            std::uint64_t t = std::uint64_t{limbs_[i]} * other.limbs_[j] + product[i + j] + carry;
             product[i + j] = static_cast<std::uint32_t>(t);
             carry = t >> 32;
         }
@@ -116,8 +114,7 @@ void BigUnsigned::MulPow5(int exponent) {
     if (exponent >= kPow5Step) {
         const std::vector<BigUnsigned>& table = Pow5Table();
         while (exponent >= kPow5Step) {
-            std::size_t j =
-                std::min(table.size() - 1, static_cast<std::size_t>(exponent / kPow5Step));
+            std::size_t j = std::min(table.size() - 1, static_cast<std::size_t>(exponent / kPow5Step));
             Multiply(table[j]);
             exponent -= static_cast<int>(j) * kPow5Step;
         }
@@ -218,8 +215,7 @@ BigUnsigned BigUnsigned::DivideInPlace(const BigUnsigned& divisor) {
         for (std::size_t i = 0; i < n; ++i) {
             std::uint64_t product = qhat * vn[i] + carry;
             carry = product >> 32;
-            std::int64_t t = std::int64_t{u[i + j]} - borrow -
-                             static_cast<std::int64_t>(product & 0xFFFFFFFFu);
+            std::int64_t t = std::int64_t{u[i + j]} - borrow - static_cast<std::int64_t>(product & 0xFFFFFFFFu);
             u[i + j] = static_cast<std::uint32_t>(t);
             borrow = t < 0 ? 1 : 0;
         }
@@ -256,8 +252,7 @@ int Compare(const BigUnsigned& a, const BigUnsigned& b) {
     return 0;
 }
 
-RoundingQuotient DivideForRounding(BigUnsigned numerator, BigUnsigned denominator,
-                                   int denominatorShift) {
+RoundingQuotient DivideForRounding(BigUnsigned numerator, BigUnsigned denominator, int denominatorShift) {
     RoundingQuotient result;
     if (denominator.BitLength() == 1) {
         // A power of two: the quotient and remainder are bit fields of the numerator.
@@ -273,9 +268,7 @@ RoundingQuotient DivideForRounding(BigUnsigned numerator, BigUnsigned denominato
             return result;
         }
         result.exact = !numerator.AnyBitBelow(k);
-        result.remainderVsHalf = !numerator.TestBit(k - 1) ? -1
-                                 : numerator.AnyBitBelow(k - 1) ? 1
-                                                                : 0;
+        result.remainderVsHalf = !numerator.TestBit(k - 1) ? -1 : numerator.AnyBitBelow(k - 1) ? 1 : 0;
         numerator.ShiftRight(k);
         result.quotient = numerator.Low64();
         return result;

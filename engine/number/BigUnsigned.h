@@ -46,8 +46,7 @@ struct RoundingQuotient {
 };
 
 // denominator must not be zero; denominatorShift >= 0.
-RoundingQuotient DivideForRounding(BigUnsigned numerator, BigUnsigned denominator,
-                                   int denominatorShift);
+RoundingQuotient DivideForRounding(BigUnsigned numerator, BigUnsigned denominator, int denominatorShift);
 
 // Whether round-to-nearest, ties to even, takes the quotient one up.
 inline bool RoundsUp(const RoundingQuotient& q) {

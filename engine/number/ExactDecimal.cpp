@@ -22,9 +22,7 @@ constexpr int kMinBinaryExponent = -16445;
 constexpr std::size_t kMaxSignificantDigits = 12000;
 
 // floor(b * log10(2)), give or take one over the extended range; the caller corrects it.
-int FloorLog10Pow2(int b) {
-    return static_cast<int>((static_cast<std::int64_t>(b) * 1292913986LL) >> 32);
-}
+int FloorLog10Pow2(int b) { return static_cast<int>((static_cast<std::int64_t>(b) * 1292913986LL) >> 32); }
 
 }  // namespace
 

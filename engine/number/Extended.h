@@ -11,8 +11,7 @@ namespace tarbelo {
 
 using Extended = long double;
 
-static_assert(std::numeric_limits<Extended>::digits == 64 &&
-                  std::numeric_limits<Extended>::max_exponent == 16384,
+static_assert(std::numeric_limits<Extended>::digits == 64 && std::numeric_limits<Extended>::max_exponent == 16384,
               "Tarbelo needs long double to be the x87 80-bit extended type");
 
 // The raw fields of an extended value: sign and 15-bit biased exponent, and the

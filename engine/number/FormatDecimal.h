@@ -9,8 +9,8 @@
 namespace tarbelo {
 
 struct DecimalText {
-    std::string text;         // mantissa, e.g. "0.3333333333333" or "1.0000000000000"
-    std::int32_t exponent;    // 0 in fixed form
+    std::string text;       // mantissa, e.g. "0.3333333333333" or "1.0000000000000"
+    std::int32_t exponent;  // 0 in fixed form
 };
 
 DecimalText FormatDecimal(Extended x);

@@ -52,11 +52,13 @@ bool LinuxFrontEnd::AcquireSingleInstance(const std::string&) {
     if (!lockFolder_) return true;
     x11::InstanceLock::Result result = x11::InstanceLock::Acquire(*lockFolder_, lockName_);
     switch (result.status) {
-    case x11::InstanceLock::Status::AlreadyRunning: return false;
-    case x11::InstanceLock::Status::Failed:
-        ShowMessageBox(result.error, names::kApplicationTitle, MessageKind::Error, {});
-        return true;
-    case x11::InstanceLock::Status::First: break;
+        case x11::InstanceLock::Status::AlreadyRunning:
+            return false;
+        case x11::InstanceLock::Status::Failed:
+            ShowMessageBox(result.error, names::kApplicationTitle, MessageKind::Error, {});
+            return true;
+        case x11::InstanceLock::Status::First:
+            break;
     }
     instance_ = std::move(result.lock);
     instanceNotifier_ = std::make_unique<QSocketNotifier>(instance_->FileDescriptor(), QSocketNotifier::Read);
@@ -135,9 +137,7 @@ std::unique_ptr<WindowSystem> LinuxFrontEnd::MakeWindowSystem() {
     return system;
 }
 
-std::unique_ptr<Dialogs> LinuxFrontEnd::MakeDialogs() {
-    return std::make_unique<QtDialogs>(*system_, executablePath_);
-}
+std::unique_ptr<Dialogs> LinuxFrontEnd::MakeDialogs() { return std::make_unique<QtDialogs>(*system_, executablePath_); }
 
 std::unique_ptr<AutoStartEntry> LinuxFrontEnd::MakeAutoStartEntry() {
     return std::make_unique<XdgAutoStartEntry>(sys::UserSettingsRoot());

@@ -43,10 +43,11 @@ std::string UserSettingsFolder() {
 std::string XdgAutoStartEntry::Path() const { return configRoot_ + "autostart/" + kAutostartFile; }
 
 std::string AutostartEntryText(const std::string& executablePath) {
-    return std::string("[Desktop Entry]\n"
-                       "Type=Application\n"
-                       "Name=Tarbelo\n"
-                       "Name[ja]=") +
+    return std::string(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=Tarbelo\n"
+               "Name[ja]=") +
            names::kApplicationTitle + "\n" + "Exec=" + QuotedExec(executablePath) + "\n" +
            "Icon=tarbelo\n"
            "Terminal=false\n"

@@ -102,7 +102,8 @@ bool LinuxWindowSystem::RegisterHotKey(const HotKey& hotKey) {
     registered_ = true;
     // Events the grab's own round trip read from the socket wait in the queue, unseen by the
     // notifier.
-    QMetaObject::invokeMethod(hotKeyNotifier_.get(), [this] { DispatchHotKey(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        hotKeyNotifier_.get(), [this] { DispatchHotKey(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -122,8 +123,8 @@ DeliveryResult LinuxWindowSystem::DeliverText(TargetRef target, std::string_view
         SyncToolkit();
     }
     // The window manager usually gives the focus back by itself; Activate asks when it has not.
-    const bool typed = desktop_.Activate(static_cast<xcb_window_t>(target), kFocusTimeout) &&
-                       x11::XTestTyper(conn_).Type(utf8);
+    const bool typed =
+        desktop_.Activate(static_cast<xcb_window_t>(target), kFocusTimeout) && x11::XTestTyper(conn_).Type(utf8);
     if (shown) popup_.ShowInFront();
     return typed ? DeliveryResult::Delivered : DeliveryResult::Refused;
 }

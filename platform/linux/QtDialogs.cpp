@@ -58,8 +58,8 @@ Font FromQFont(const QFont& qfont, Color color) {
     font.size = qfont.pointSize() > 0 ? qfont.pointSize() : 10;
     font.style = FontStyle{qfont.bold(), qfont.italic(), qfont.underline(), qfont.strikeOut()};
     font.color = color;
-    font.script =
-        QFontDatabase::writingSystems(qfont.family()).contains(QFontDatabase::Japanese) ? Script::Japanese : Script::Default;
+    font.script = QFontDatabase::writingSystems(qfont.family()).contains(QFontDatabase::Japanese) ? Script::Japanese
+                                                                                                  : Script::Default;
     return font;
 }
 
@@ -112,7 +112,9 @@ class LinkEdit final : public QLineEdit {
 public:
     LinkEdit(QWidget* parent, LinkField& field, std::function<void(const std::string&)> open,
              std::function<void()> focused)
-        : QLineEdit(QString::fromStdString(field.Text()), parent), field_(field), open_(std::move(open)),
+        : QLineEdit(QString::fromStdString(field.Text()), parent),
+          field_(field),
+          open_(std::move(open)),
           focused_(std::move(focused)) {
         setReadOnly(true);
         setFrame(false);
@@ -149,7 +151,9 @@ protected:
 
 private:
     static MouseButton ButtonOf(Qt::MouseButton b) {
-        return b == Qt::RightButton ? MouseButton::Right : b == Qt::MiddleButton ? MouseButton::Middle : MouseButton::Left;
+        return b == Qt::RightButton    ? MouseButton::Right
+               : b == Qt::MiddleButton ? MouseButton::Middle
+                                       : MouseButton::Left;
     }
     static Point PointOf(const QMouseEvent* e) {
         const QPoint p = e->position().toPoint();
@@ -157,8 +161,8 @@ private:
     }
     void Recolour() {
         QPalette palette = this->palette();
-        palette.setColor(QPalette::Text, field_.CurrentColour() == LinkField::Colour::Pressed ? QColor(Qt::red)
-                                                                                             : QColor(0, 0, 128));
+        palette.setColor(QPalette::Text,
+                         field_.CurrentColour() == LinkField::Colour::Pressed ? QColor(Qt::red) : QColor(0, 0, 128));
         setPalette(palette);
     }
 
@@ -269,8 +273,8 @@ std::optional<HotKey> RunHotKeyCapture(QWidget* parent) {
             }
             if (e->type() == QEvent::KeyPress) {
                 const KeyPress press = KeyPressOf(*static_cast<QKeyEvent*>(e));
-                const std::optional<HotKey> key = press.key != Key::None ? CaptureKey(press.key, press.mods)
-                                                                         : std::nullopt;
+                const std::optional<HotKey> key =
+                    press.key != Key::None ? CaptureKey(press.key, press.mods) : std::nullopt;
                 if (key && TakesAKeyFromEveryProgram(*key)) {
                     WarnPlainHotKey(this, names::config::kPlainHotKeyRefused);
                 } else if (key) {
@@ -346,7 +350,8 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
 bool PreviewWidget::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
-        const char* tips[] = {nullptr, text::kBackColorTip, text::kInfoFontTip, text::kDigitFontTip, text::kBaseFontTip};
+        const char* tips[] = {nullptr, text::kBackColorTip, text::kInfoFontTip, text::kDigitFontTip,
+                              text::kBaseFontTip};
         const PreviewPart part = HitPreview(layout_, Point{help->pos().x(), help->pos().y()});
         if (const char* tip = tips[static_cast<int>(part)]) {
             QToolTip::showText(help->globalPos(), Q(tip), this);

@@ -17,10 +17,9 @@ namespace {
 
 // Windows' defaults for its system colours, by index (COLOR_SCROLLBAR .. COLOR_MENUBAR).
 constexpr std::uint32_t kWindowsDefaults[] = {
-    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
-    0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xFF9933, 0xFFFFFF, 0xF0F0F0,
-    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
-    0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
+    0xFCF7F4, 0xABABAB, 0xFF9933, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
+    0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
 };
 
 // COLOR_WINDOWFRAME: the pop-up's flat border.
@@ -35,15 +34,24 @@ QColor ResolveColor(Color color) {
     const auto index = static_cast<std::uint32_t>(color.System());
     const QPalette palette = QGuiApplication::palette();
     switch (index) {
-    case 5: return palette.color(QPalette::Base);               // COLOR_WINDOW
-    case 8: return palette.color(QPalette::Text);               // COLOR_WINDOWTEXT
-    case 13: return palette.color(QPalette::Highlight);         // COLOR_HIGHLIGHT
-    case 14: return palette.color(QPalette::HighlightedText);   // COLOR_HIGHLIGHTTEXT
-    case 15: return palette.color(QPalette::Button);            // COLOR_BTNFACE
-    case 18: return palette.color(QPalette::ButtonText);        // COLOR_BTNTEXT
-    case 23: return palette.color(QPalette::ToolTipText);       // COLOR_INFOTEXT
-    case 24: return palette.color(QPalette::ToolTipBase);       // COLOR_INFOBK
-    default: break;
+        case 5:
+            return palette.color(QPalette::Base);  // COLOR_WINDOW
+        case 8:
+            return palette.color(QPalette::Text);  // COLOR_WINDOWTEXT
+        case 13:
+            return palette.color(QPalette::Highlight);  // COLOR_HIGHLIGHT
+        case 14:
+            return palette.color(QPalette::HighlightedText);  // COLOR_HIGHLIGHTTEXT
+        case 15:
+            return palette.color(QPalette::Button);  // COLOR_BTNFACE
+        case 18:
+            return palette.color(QPalette::ButtonText);  // COLOR_BTNTEXT
+        case 23:
+            return palette.color(QPalette::ToolTipText);  // COLOR_INFOTEXT
+        case 24:
+            return palette.color(QPalette::ToolTipBase);  // COLOR_INFOBK
+        default:
+            break;
     }
     if (index < std::size(kWindowsDefaults)) return FromBgr(kWindowsDefaults[index]);
     return QColor(Qt::black);

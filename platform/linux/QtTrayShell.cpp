@@ -44,20 +44,23 @@ void QtTrayShell::Notify(int id, QSystemTrayIcon::ActivationReason reason) {
     try {
         // Qt reports whole clicks; the logic acts on the press and is told of the release.
         switch (reason) {
-        case QSystemTrayIcon::Trigger:
-            registry_.Dispatch(id, TrayNotification::LeftDown);
-            registry_.Dispatch(id, TrayNotification::LeftUp);
-            break;
-        case QSystemTrayIcon::Context:
-            // The XEmbed tray reports the right button; a StatusNotifier host asks for the menu.
-            registry_.Dispatch(id, TrayNotification::ContextMenu);
-            break;
-        case QSystemTrayIcon::MiddleClick:
-            registry_.Dispatch(id, TrayNotification::MiddleDown);
-            registry_.Dispatch(id, TrayNotification::MiddleUp);
-            break;
-        case QSystemTrayIcon::DoubleClick: registry_.Dispatch(id, TrayNotification::LeftDoubleClick); break;
-        case QSystemTrayIcon::Unknown: break;
+            case QSystemTrayIcon::Trigger:
+                registry_.Dispatch(id, TrayNotification::LeftDown);
+                registry_.Dispatch(id, TrayNotification::LeftUp);
+                break;
+            case QSystemTrayIcon::Context:
+                // The XEmbed tray reports the right button; a StatusNotifier host asks for the menu.
+                registry_.Dispatch(id, TrayNotification::ContextMenu);
+                break;
+            case QSystemTrayIcon::MiddleClick:
+                registry_.Dispatch(id, TrayNotification::MiddleDown);
+                registry_.Dispatch(id, TrayNotification::MiddleUp);
+                break;
+            case QSystemTrayIcon::DoubleClick:
+                registry_.Dispatch(id, TrayNotification::LeftDoubleClick);
+                break;
+            case QSystemTrayIcon::Unknown:
+                break;
         }
     } catch (const std::exception& e) {
         if (report_) report_(e.what());

@@ -76,8 +76,7 @@ private:
 // SelectObject, restoring the previous object at the end of the scope.
 class SelectedObject {
 public:
-    SelectedObject(HDC dc, HGDIOBJ object) noexcept
-        : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
+    SelectedObject(HDC dc, HGDIOBJ object) noexcept : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
     ~SelectedObject() {
         if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
     }
@@ -113,8 +112,7 @@ private:
 // GlobalLock / GlobalUnlock.
 class GlobalLockView {
 public:
-    explicit GlobalLockView(HGLOBAL memory) noexcept
-        : memory_(memory), data_(memory ? GlobalLock(memory) : nullptr) {}
+    explicit GlobalLockView(HGLOBAL memory) noexcept : memory_(memory), data_(memory ? GlobalLock(memory) : nullptr) {}
     ~GlobalLockView() {
         if (data_) GlobalUnlock(memory_);
     }

@@ -137,9 +137,9 @@ private:
 };
 
 bool AboutDialog::Run(HWND owner) {
-    const std::vector<WORD> tmpl = EmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                                                       WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW,
-                                                       Widen(names::text::about::kCaption));
+    const std::vector<WORD> tmpl =
+        EmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW,
+                            Widen(names::text::about::kCaption));
     return DialogBoxIndirectParamW(instance_, reinterpret_cast<const DLGTEMPLATE*>(tmpl.data()), owner,
                                    &Win32Window::DialogProc, reinterpret_cast<LPARAM>(CreationParam())) > 0;
 }
@@ -161,7 +161,9 @@ LRESULT AboutDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
             Create();
-            Guarded([&] { if (actions_.windowChanged) actions_.windowChanged(hwnd_); });
+            Guarded([&] {
+                if (actions_.windowChanged) actions_.windowChanged(hwnd_);
+            });
             if (const auto interval = box_.Shown()) SetTimer(hwnd_, kCloseTimer, static_cast<UINT>(*interval), nullptr);
             SetForegroundWindow(hwnd_);
             SetFocus(Item(about_control::kOk));
@@ -204,7 +206,9 @@ LRESULT AboutDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_DESTROY:
             KillTimer(hwnd_, kCloseTimer);
-            Guarded([&] { if (actions_.windowChanged) actions_.windowChanged(nullptr); });
+            Guarded([&] {
+                if (actions_.windowChanged) actions_.windowChanged(nullptr);
+            });
             return FALSE;
         default:
             return FALSE;
@@ -282,8 +286,10 @@ void AboutDialog::Create() {
     AddControl(L"STATIC", L"", SS_ICON | SS_CENTERIMAGE, 0, about_control::kLogo);
     AddControl(L"STATIC", Widen(t::kInside), kLabel, 0, about_control::kInside);
     HWND memo = AddControl(L"EDIT", MemoText(), kMemoStyle, WS_EX_CLIENTEDGE, about_control::kMemo);
-    HWND caution = AddControl(L"BUTTON", Widen(t::kCautionButton), BS_PUSHBUTTON | WS_TABSTOP, 0, about_control::kCaution);
-    HWND history = AddControl(L"BUTTON", Widen(t::kHistoryButton), BS_PUSHBUTTON | WS_TABSTOP, 0, about_control::kHistory);
+    HWND caution =
+        AddControl(L"BUTTON", Widen(t::kCautionButton), BS_PUSHBUTTON | WS_TABSTOP, 0, about_control::kCaution);
+    HWND history =
+        AddControl(L"BUTTON", Widen(t::kHistoryButton), BS_PUSHBUTTON | WS_TABSTOP, 0, about_control::kHistory);
     // Outside the menu mode's client area: hidden there, so that Tab does not reach them.
     if (!box_.FullView())
         for (HWND lower : {memo, caution, history}) ShowWindow(lower, SW_HIDE);
@@ -296,8 +302,8 @@ void AboutDialog::Create() {
     for (int i = 0; i < 2; ++i) {
         HWND field = Item(i == 0 ? about_control::kMailAddress : about_control::kHomePage);
         SetWindowLongPtrW(field, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&slots_[i]));
-        slots_[i].previous = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LinkProc)));
+        slots_[i].previous =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LinkProc)));
     }
     MakeFonts();
     Layout();
@@ -332,7 +338,8 @@ void AboutDialog::Layout() {
 
     // The fields start after the longer label, as wide as the design or their text, as high as a
     // line of their font.
-    const int fieldLeft = std::max<int>(Scale(l::kMailAddress.left, dpi_), std::max(mailLabel.right, urlLabel.right) + gap);
+    const int fieldLeft =
+        std::max<int>(Scale(l::kMailAddress.left, dpi_), std::max(mailLabel.right, urlLabel.right) + gap);
     const auto field = [&](int id, const Rect& design) {
         RECT r = ScaleRect(design, dpi_);
         const DWORD margins = static_cast<DWORD>(SendMessageW(Item(id), EM_GETMARGINS, 0, 0));
@@ -365,8 +372,8 @@ void AboutDialog::Layout() {
                                      std::max(title.right, copyright.right) + gap + okWidth + okMargin});
     place(about_control::kOk, {width - okMargin - okWidth, okDesign.top, width - okMargin, okDesign.bottom});
 
-    const int top = std::max<int>({Scale(l::kTopPanelHeight, dpi_), home.bottom + gap, inside.bottom + gap,
-                                   static_cast<int>(logo.bottom)});
+    const int top = std::max<int>(
+        {Scale(l::kTopPanelHeight, dpi_), home.bottom + gap, inside.bottom + gap, static_cast<int>(logo.bottom)});
     const RECT memoDesign = ScaleRect(l::kMemo, dpi_);
     const RECT memo{0, top, width, top + memoDesign.bottom - memoDesign.top};
     place(about_control::kMemo, memo);
@@ -383,8 +390,9 @@ void AboutDialog::Layout() {
         return r;
     };
     const RECT caution = button(about_control::kCaution, l::kCautionButton, Scale(l::kCautionButton.left, dpi_));
-    const int historyLeft = std::max<int>(Scale(l::kHistoryButton.left, dpi_),
-                                          caution.right + Scale(l::kHistoryButton.left - l::kCautionButton.right, dpi_));
+    const int historyLeft =
+        std::max<int>(Scale(l::kHistoryButton.left, dpi_),
+                      caution.right + Scale(l::kHistoryButton.left - l::kCautionButton.right, dpi_));
     const RECT history = button(about_control::kHistory, l::kHistoryButton, historyLeft);
     const int fullWidth = std::max<int>(width, history.right + Scale(l::kClientWidth - l::kHistoryButton.right, dpi_));
     if (fullWidth > width && box_.FullView()) {
@@ -396,19 +404,18 @@ void AboutDialog::Layout() {
     const int clientHeight = box_.FullView() ? memo.bottom + Scale(l::kHelpPanelHeight, dpi_) : top;
 
     const int iconSize = Scale(32, dpi_);
-    icon_.reset(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM), IMAGE_ICON,
-                                              iconSize, iconSize, 0)));
-    logo_.reset(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(TARBELO_IDI_LOGO), IMAGE_ICON,
-                                              iconSize, iconSize, 0)));
+    icon_.reset(static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM), IMAGE_ICON, iconSize, iconSize, 0)));
+    logo_.reset(static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(TARBELO_IDI_LOGO), IMAGE_ICON, iconSize, iconSize, 0)));
     const int small = GetSystemMetrics(SM_CXSMICON);
-    smallIcon_.reset(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM), IMAGE_ICON,
-                                                   small, small, 0)));
+    smallIcon_.reset(
+        static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM), IMAGE_ICON, small, small, 0)));
     const HICON program = icon_ ? icon_.get() : LoadIconW(nullptr, IDI_APPLICATION);
     SendMessageW(Item(about_control::kIcon), STM_SETICON, reinterpret_cast<WPARAM>(program), 0);
     SendMessageW(Item(about_control::kLogo), STM_SETICON, reinterpret_cast<WPARAM>(logo_.get()), 0);
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(program));
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
-                 reinterpret_cast<LPARAM>(smallIcon_ ? smallIcon_.get() : program));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_ ? smallIcon_.get() : program));
 
     RECT frame{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
@@ -502,7 +509,9 @@ LRESULT AboutDialog::LinkMessage(LinkSlot& slot, HWND hwnd, UINT message, WPARAM
             if (PtInRect(&client, p)) {
                 if (const auto target = field.Click()) {
                     repaint(before, true);  // idle again before the mail program or browser starts
-                    Guarded([&] { if (actions_.openTarget) actions_.openTarget(*target); });
+                    Guarded([&] {
+                        if (actions_.openTarget) actions_.openTarget(*target);
+                    });
                 }
             }
             field.MouseUp();

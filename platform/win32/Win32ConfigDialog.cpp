@@ -40,12 +40,26 @@ constexpr std::size_t Index(LabelId label) { return static_cast<std::size_t>(lab
 // Extended keys: without HOTKEYF_EXT the control names them after the keypad's keys.
 bool IsExtendedKey(std::uint16_t vk) {
     switch (vk) {
-    case VK_CANCEL: case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP:
-    case VK_RIGHT: case VK_DOWN: case VK_SNAPSHOT: case VK_INSERT: case VK_DELETE: case VK_LWIN:
-    case VK_RWIN: case VK_APPS: case VK_DIVIDE: case VK_NUMLOCK:
-        return true;
-    default:
-        return false;
+        case VK_CANCEL:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_END:
+        case VK_HOME:
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN:
+        case VK_SNAPSHOT:
+        case VK_INSERT:
+        case VK_DELETE:
+        case VK_LWIN:
+        case VK_RWIN:
+        case VK_APPS:
+        case VK_DIVIDE:
+        case VK_NUMLOCK:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -72,8 +86,9 @@ bool ChooseFontDialog(HWND owner, Font& font) {
     font.name = Narrow(logFont.lfFaceName);
     font.script = ScriptOfCharset(logFont.lfCharSet);
     font.color = FromColorRef(choose.rgbColors);
-    font.size = choose.iPointSize > 0 ? (choose.iPointSize + 5) / 10
-                                      : MulDiv(std::abs(static_cast<int>(logFont.lfHeight)), 72, static_cast<int>(ScreenDpi()));
+    font.size = choose.iPointSize > 0
+                    ? (choose.iPointSize + 5) / 10
+                    : MulDiv(std::abs(static_cast<int>(logFont.lfHeight)), 72, static_cast<int>(ScreenDpi()));
     font.style = FontStyle{logFont.lfWeight >= FW_BOLD, logFont.lfItalic != 0, logFont.lfUnderline != 0,
                            logFont.lfStrikeOut != 0};
     return true;
@@ -112,13 +127,30 @@ void RegisterPreviewClass(WNDPROC procedure) {
 
 std::wstring AllTexts() {
     std::string all;
-    for (const char* t : {text::kCaption, text::kHotKeyPage, text::kDesignPage, text::kFunctionPage,
-                          text::kHotKeyLabel, text::kDefault, text::kAdvancedHotKey, text::kInfoFont,
-                          text::kDigitFont, text::kBaseFont, text::kBackColor, text::kValueRecycle,
-                          text::kNoDirectEnter, text::kShowMemorySign, text::kStartWithSystem,
-                          text::kValueRecycleTip, text::kNoDirectEnterTip, text::kShowMemorySignTip,
-                          text::kStartWithSystemTip, text::kOk, text::kCancel,
-                          text::kHelp, text::kDeliveryLabel, text::kDeliveryTip}) {
+    for (const char* t : {text::kCaption,
+                          text::kHotKeyPage,
+                          text::kDesignPage,
+                          text::kFunctionPage,
+                          text::kHotKeyLabel,
+                          text::kDefault,
+                          text::kAdvancedHotKey,
+                          text::kInfoFont,
+                          text::kDigitFont,
+                          text::kBaseFont,
+                          text::kBackColor,
+                          text::kValueRecycle,
+                          text::kNoDirectEnter,
+                          text::kShowMemorySign,
+                          text::kStartWithSystem,
+                          text::kValueRecycleTip,
+                          text::kNoDirectEnterTip,
+                          text::kShowMemorySignTip,
+                          text::kStartWithSystemTip,
+                          text::kOk,
+                          text::kCancel,
+                          text::kHelp,
+                          text::kDeliveryLabel,
+                          text::kDeliveryTip}) {
         all += t;
     }
     for (const char* t : text::kDeliveryChoices) all += t;
@@ -132,10 +164,9 @@ std::wstring AllTexts() {
 }  // namespace
 
 WORD ToHotKeyControl(HotKey key) {
-    const BYTE flags = static_cast<BYTE>((key.mods.shift ? HOTKEYF_SHIFT : 0) |
-                                         (key.mods.ctrl ? HOTKEYF_CONTROL : 0) |
-                                         (key.mods.alt ? HOTKEYF_ALT : 0) |
-                                         (IsExtendedKey(KeyCode(key.key)) ? HOTKEYF_EXT : 0));
+    const BYTE flags =
+        static_cast<BYTE>((key.mods.shift ? HOTKEYF_SHIFT : 0) | (key.mods.ctrl ? HOTKEYF_CONTROL : 0) |
+                          (key.mods.alt ? HOTKEYF_ALT : 0) | (IsExtendedKey(KeyCode(key.key)) ? HOTKEYF_EXT : 0));
     return MAKEWORD(static_cast<BYTE>(KeyCode(key.key) & 0xFFu), flags);
 }
 
@@ -145,7 +176,9 @@ HotKey FromHotKeyControl(WORD value) {
                   Modifiers{(flags & HOTKEYF_SHIFT) != 0, (flags & HOTKEYF_CONTROL) != 0, (flags & HOTKEYF_ALT) != 0}};
 }
 
-Win32ConfigDialog::Choosers Win32ConfigDialog::CommonDialogs() { return Choosers{&ChooseFontDialog, &ChooseColorDialog}; }
+Win32ConfigDialog::Choosers Win32ConfigDialog::CommonDialogs() {
+    return Choosers{&ChooseFontDialog, &ChooseColorDialog};
+}
 
 Win32ConfigDialog::Win32ConfigDialog(HelpOpener openHelp, Choosers choosers, ErrorReport* errors)
     : Win32Window(errors),
@@ -175,40 +208,42 @@ std::optional<ConfigValues> Win32ConfigDialog::Run(HWND owner, const ConfigValue
     loaded_ = false;
     pressedAt_.reset();
     placed_.clear();
-    const std::vector<WORD> dialogTemplate = EmptyDialogTemplate(
-        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT);
+    const std::vector<WORD> dialogTemplate =
+        EmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_CLIPCHILDREN,
+                            WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT);
     CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
                                owner, &Win32Window::DialogProc, reinterpret_cast<LPARAM>(CreationParam()));
     if (!hwnd_) return std::nullopt;
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
-    RunModalLoop(hwnd_, owner, [this] { return presenter_->Closed(); }, [this](MSG& msg) { return FilterMessage(msg); });
+    RunModalLoop(
+        hwnd_, owner, [this] { return presenter_->Closed(); }, [this](MSG& msg) { return FilterMessage(msg); });
     DestroyWindow(hwnd_);
     return presenter_->Result();
 }
 
 LRESULT Win32ConfigDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        Init();
-        return FALSE;  // the focus is set
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
-        return TRUE;
-    case WM_NOTIFY:
-        if (reinterpret_cast<const NMHDR*>(lParam)->idFrom == static_cast<UINT_PTR>(id::kTabs) &&
-            reinterpret_cast<const NMHDR*>(lParam)->code == TCN_SELCHANGE) {
-            ShowPageAt(TabCtrl_GetCurSel(tabs_));
-        }
-        return FALSE;
-    case WM_CLOSE:
-        presenter_->OnButton(ConfigButton::Cancel);
-        return TRUE;
-    case WM_DPICHANGED:
-        Layout(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return TRUE;
-    default:
-        return FALSE;
+        case WM_INITDIALOG:
+            Init();
+            return FALSE;  // the focus is set
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
+            return TRUE;
+        case WM_NOTIFY:
+            if (reinterpret_cast<const NMHDR*>(lParam)->idFrom == static_cast<UINT_PTR>(id::kTabs) &&
+                reinterpret_cast<const NMHDR*>(lParam)->code == TCN_SELCHANGE) {
+                ShowPageAt(TabCtrl_GetCurSel(tabs_));
+            }
+            return FALSE;
+        case WM_CLOSE:
+            presenter_->OnButton(ConfigButton::Cancel);
+            return TRUE;
+        case WM_DPICHANGED:
+            Layout(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -242,9 +277,9 @@ HWND Win32ConfigDialog::Add(int page, const wchar_t* windowClass, const char* ca
                             RECT at) {
     HWND parent = page == kOnDialog ? hwnd_ : pages_[static_cast<std::size_t>(page)];
     const DWORD exStyle = windowClass == std::wstring_view(HOTKEY_CLASSW) ? WS_EX_CLIENTEDGE : 0;
-    HWND control = CreateWindowExW(exStyle, windowClass, Widen(caption).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
-                                   0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
-                                   GetModuleHandleW(nullptr), nullptr);
+    HWND control =
+        CreateWindowExW(exStyle, windowClass, Widen(caption).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr), nullptr);
     if (!control) return nullptr;
     DisableAutomaticControlDpiScaling(control);
     // In the order of creation, which is the tab order; on the dialog, after the pages.
@@ -265,10 +300,10 @@ void Win32ConfigDialog::CreateControls() {
         EmptyDialogTemplate(WS_CHILD | DS_CONTROL | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT);
     HWND previous = HWND_TOP;
     for (int page = 0; page < kPageCount; ++page) {
-        HWND created = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
-                                                  reinterpret_cast<const DLGTEMPLATE*>(pageTemplate.data()), hwnd_,
-                                                  &Win32Window::DialogProc,
-                                                  reinterpret_cast<LPARAM>(pageWindows_[static_cast<std::size_t>(page)].CreationParam()));
+        HWND created = CreateDialogIndirectParamW(
+            GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(pageTemplate.data()), hwnd_,
+            &Win32Window::DialogProc,
+            reinterpret_cast<LPARAM>(pageWindows_[static_cast<std::size_t>(page)].CreationParam()));
         pages_[static_cast<std::size_t>(page)] = created;
         if (!created) continue;
         DisableAutomaticDpiScaling(created);
@@ -297,8 +332,8 @@ void Win32ConfigDialog::CreateControls() {
     Add(2, L"BUTTON", text::kShowMemorySign, kCheckBox, id::kShowMemorySign, {16, 72, 193, 17});
     Add(2, L"BUTTON", text::kStartWithSystem, kCheckBox, id::kStartWithSystem, {16, 108, 240, 17});
     Add(2, L"STATIC", text::kDeliveryLabel, SS_LEFT, id::kDeliveryLabel, {16, 140, 120, 14});
-    if (HWND delivery = Add(2, WC_COMBOBOXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, id::kDelivery,
-                            {140, 136, 200, 120})) {
+    if (HWND delivery =
+            Add(2, WC_COMBOBOXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, id::kDelivery, {140, 136, 200, 120})) {
         for (const char* choice : text::kDeliveryChoices)
             SendMessageW(delivery, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(choice).c_str()));
     }
@@ -479,7 +514,8 @@ ConfigPage Win32ConfigDialog::ShownPage() {
 }
 
 void Win32ConfigDialog::SetPreviewFonts(const Font& info, const Font& digit, const Font& base) {
-    const std::pair<LabelId, const Font*> fonts[] = {{LabelId::Info, &info}, {LabelId::Digit, &digit}, {LabelId::Base, &base}};
+    const std::pair<LabelId, const Font*> fonts[] = {
+        {LabelId::Info, &info}, {LabelId::Digit, &digit}, {LabelId::Base, &base}};
     for (const auto& [label, font] : fonts) {
         DisplayFont made = CreateDisplayFont(DisplayLogFont(*font, dpi_), WideLabelCharacters(label));
         if (made.handle) previewFonts_[Index(label)] = std::move(made.handle);
@@ -558,11 +594,12 @@ void Win32ConfigDialog::PaintPreview(HDC dc) const {
     const PreviewLayout& preview = presenter_->Preview();
     PaintedLabels labels;
     for (LabelId label : {LabelId::Info, LabelId::Digit, LabelId::Base}) {
-        const auto& font = label == LabelId::Info ? values.infoFont
+        const auto& font = label == LabelId::Info   ? values.infoFont
                            : label == LabelId::Base ? values.baseFont
                                                     : values.digitFont;
-        labels[Index(label)] = PaintedLabel{previewFonts_[Index(label)].get(), font.color, kTexts[Index(label)],
-                                            label == LabelId::Info ? std::wstring_view(kOperator) : std::wstring_view()};
+        labels[Index(label)] =
+            PaintedLabel{previewFonts_[Index(label)].get(), font.color, kTexts[Index(label)],
+                         label == LabelId::Info ? std::wstring_view(kOperator) : std::wstring_view()};
     }
     PaintPopup(dc, ToRECT(preview.panel), preview.layout, values.backColor, labels);
     RestoreDC(dc, saved);
@@ -571,29 +608,29 @@ void Win32ConfigDialog::PaintPreview(HDC dc) const {
 
 LRESULT Win32ConfigDialog::PreviewMessage(HWND preview, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;  // painting covers it all
-    case WM_PAINT:
-        PaintThroughBitmap(preview, [this](HDC dc) { PaintPreview(dc); });
-        return 0;
-    case WM_PRINTCLIENT:
-        PaintPreview(reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_LBUTTONDOWN:
-        pressedAt_ = Point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        SetCapture(preview);
-        return 0;
-    case WM_LBUTTONUP: {
-        const std::optional<Point> pressed = std::exchange(pressedAt_, std::nullopt);
-        if (GetCapture() == preview) ReleaseCapture();
-        if (pressed) {
-            presenter_->OnPreviewClick(*pressed,
-                                       Point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        case WM_ERASEBKGND:
+            return 1;  // painting covers it all
+        case WM_PAINT:
+            PaintThroughBitmap(preview, [this](HDC dc) { PaintPreview(dc); });
+            return 0;
+        case WM_PRINTCLIENT:
+            PaintPreview(reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+            pressedAt_ = Point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            SetCapture(preview);
+            return 0;
+        case WM_LBUTTONUP: {
+            const std::optional<Point> pressed = std::exchange(pressedAt_, std::nullopt);
+            if (GetCapture() == preview) ReleaseCapture();
+            if (pressed) {
+                presenter_->OnPreviewClick(
+                    *pressed, Point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            }
+            return 0;
         }
-        return 0;
-    }
-    default:
-        return DefWindowProcW(preview, message, wParam, lParam);
+        default:
+            return DefWindowProcW(preview, message, wParam, lParam);
     }
 }
 

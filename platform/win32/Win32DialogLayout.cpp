@@ -52,8 +52,8 @@ DialogMonitor MonitorForDialog(HWND owner) {
     } else {
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &result.workArea, 0);
     }
-    result.dpi = MonitorDpiAt(POINT{(result.workArea.left + result.workArea.right) / 2,
-                                    (result.workArea.top + result.workArea.bottom) / 2});
+    result.dpi = MonitorDpiAt(
+        POINT{(result.workArea.left + result.workArea.right) / 2, (result.workArea.top + result.workArea.bottom) / 2});
     return result;
 }
 
@@ -88,8 +88,7 @@ void DisableAutomaticControlDpiScaling(HWND control) {
     if (setBehavior) setBehavior(control, 3, 3);
 }
 
-void RunModalLoop(HWND dialog, HWND owner, const std::function<bool()>& done,
-                  const std::function<bool(MSG&)>& filter) {
+void RunModalLoop(HWND dialog, HWND owner, const std::function<bool()>& done, const std::function<bool(MSG&)>& filter) {
     const bool disableOwner = owner && IsWindowEnabled(owner);
     if (disableOwner) EnableWindow(owner, FALSE);
     MSG msg{};

@@ -37,7 +37,6 @@ void DisableAutomaticControlDpiScaling(HWND control);
 
 // Runs messages with the owner disabled until done() is true or WM_QUIT arrives (which is
 // posted again for the loop outside). filter sees each message first and takes it with true.
-void RunModalLoop(HWND dialog, HWND owner, const std::function<bool()>& done,
-                  const std::function<bool(MSG&)>& filter);
+void RunModalLoop(HWND dialog, HWND owner, const std::function<bool()>& done, const std::function<bool(MSG&)>& filter);
 
 }  // namespace tarbelo

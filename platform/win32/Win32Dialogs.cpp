@@ -12,7 +12,11 @@ namespace tarbelo {
 
 Win32Dialogs::Win32Dialogs(HINSTANCE instance, WindowSystem& system, std::string executablePath, HWND owner,
                            ErrorReport* errors)
-    : instance_(instance), system_(system), executablePath_(std::move(executablePath)), owner_(owner), errors_(errors) {}
+    : instance_(instance),
+      system_(system),
+      executablePath_(std::move(executablePath)),
+      owner_(owner),
+      errors_(errors) {}
 
 void Win32Dialogs::ShowAboutBox(AboutMode mode) { ShowAboutBox(AboutBox(mode)); }
 
@@ -30,8 +34,8 @@ void Win32Dialogs::ShowAboutBox(AboutBox box) {
 }
 
 std::optional<ConfigValues> Win32Dialogs::ShowConfigDialog(const ConfigValues& values) {
-    return RunConfigDialog(owner_, values,
-                           [this](HelpTopic topic) { OpenHelp(topic, executablePath_, *this, system_); }, errors_);
+    return RunConfigDialog(
+        owner_, values, [this](HelpTopic topic) { OpenHelp(topic, executablePath_, *this, system_); }, errors_);
 }
 
 void Win32Dialogs::BringModalToFront() {
@@ -47,8 +51,8 @@ bool Win32Dialogs::OpenDocument(const std::string& target) {
     if (target.empty()) return false;
     // The shell's "open" may hand the request to COM objects.
     EnterComApartment();
-    const HINSTANCE result = ShellExecuteW(modal_ ? modal_ : owner_, L"open", Widen(target).c_str(),
-                                           nullptr, nullptr, SW_SHOW);
+    const HINSTANCE result =
+        ShellExecuteW(modal_ ? modal_ : owner_, L"open", Widen(target).c_str(), nullptr, nullptr, SW_SHOW);
     // Above 32 is success; the value is no real handle.
     return reinterpret_cast<INT_PTR>(result) > 32;
 }

@@ -42,13 +42,17 @@ UINT ApplicationDpiOfWindow(HWND hwnd) {
     using GetContextFn = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
     using GetAwarenessFn = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
     static const auto getContext = SystemFunction<GetContextFn>(L"user32.dll", "GetWindowDpiAwarenessContext");
-    static const auto getAwareness = SystemFunction<GetAwarenessFn>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
+    static const auto getAwareness =
+        SystemFunction<GetAwarenessFn>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
     // Without these functions every window is physical to us (Windows before 10 1607).
     if (!hwnd || !getContext || !getAwareness) return 0;
     switch (getAwareness(getContext(hwnd))) {
-        case DPI_AWARENESS_UNAWARE: return USER_DEFAULT_SCREEN_DPI;
-        case DPI_AWARENESS_SYSTEM_AWARE: return ScreenDpi();
-        default: return 0;
+        case DPI_AWARENESS_UNAWARE:
+            return USER_DEFAULT_SCREEN_DPI;
+        case DPI_AWARENESS_SYSTEM_AWARE:
+            return ScreenDpi();
+        default:
+            return 0;
     }
 }
 

@@ -29,8 +29,7 @@ LONG FontPixels(std::int32_t points, UINT dpi) {
 
 void SetFace(LOGFONTW& logFont, std::wstring_view face) {
     std::fill(std::begin(logFont.lfFaceName), std::end(logFont.lfFaceName), L'\0');
-    std::copy_n(face.data(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1),
-                logFont.lfFaceName);
+    std::copy_n(face.data(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), logFont.lfFaceName);
 }
 
 bool ContainsCharacter(const GLYPHSET& set, wchar_t c) {
@@ -49,16 +48,15 @@ int MissingFromRanges(HDC dc, std::wstring_view characters) {
     auto* set = reinterpret_cast<GLYPHSET*>(buffer.data());
     set->cbThis = bytes;
     if (GetFontUnicodeRanges(dc, set) == 0) return static_cast<int>(characters.size());
-    return static_cast<int>(std::count_if(characters.begin(), characters.end(),
-                                          [set](wchar_t c) { return !ContainsCharacter(*set, c); }));
+    return static_cast<int>(
+        std::count_if(characters.begin(), characters.end(), [set](wchar_t c) { return !ContainsCharacter(*set, c); }));
 }
 
 int CALLBACK CollectFamily(const LOGFONTW* logFont, const TEXTMETRICW*, DWORD, LPARAM list) {
     auto& families = *reinterpret_cast<std::vector<std::wstring>*>(list);
     const std::wstring face = logFont->lfFaceName;
     // Faces with '@' are the vertical forms of the same family.
-    if (!face.empty() && face[0] != L'@' &&
-        std::find(families.begin(), families.end(), face) == families.end()) {
+    if (!face.empty() && face[0] != L'@' && std::find(families.begin(), families.end(), face) == families.end()) {
         families.push_back(face);
     }
     return families.size() < kMaxFamilies;
@@ -113,8 +111,8 @@ int MissingGlyphs(HDC dc, HFONT font, std::wstring_view characters) {
     if (characters.empty()) return 0;
     SelectedObject selected(dc, font);
     std::vector<WORD> indices(characters.size());
-    const DWORD done = GetGlyphIndicesW(dc, characters.data(), static_cast<int>(characters.size()),
-                                        indices.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    const DWORD done = GetGlyphIndicesW(dc, characters.data(), static_cast<int>(characters.size()), indices.data(),
+                                        GGI_MARK_NONEXISTING_GLYPHS);
     if (done == GDI_ERROR) return MissingFromRanges(dc, characters);
     return static_cast<int>(std::count(indices.begin(), indices.end(), WORD{0xFFFF}));
 }

@@ -34,9 +34,9 @@ std::wstring ActualFace(HDC dc, HFONT font);
 
 struct DisplayFont {
     ScopedFont handle;
-    std::wstring face;   // as the system gave it
-    int missing = 0;     // characters it still lacks (0 unless no candidate had them all)
-    int candidate = 0;   // 0: the font asked for; higher: a fallback
+    std::wstring face;  // as the system gave it
+    int missing = 0;    // characters it still lacks (0 unless no candidate had them all)
+    int candidate = 0;  // 0: the font asked for; higher: a fallback
 };
 
 // The font asked for when it has every character; else, with its size, weight and style, the

@@ -27,13 +27,15 @@ public:
     std::optional<HotKey> Run() {
         const std::vector<WORD> dialogTemplate =
             EmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_DLGMODALFRAME);
-        CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
-                                   owner_, &Win32Window::DialogProc, reinterpret_cast<LPARAM>(CreationParam()));
+        CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                   reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), owner_,
+                                   &Win32Window::DialogProc, reinterpret_cast<LPARAM>(CreationParam()));
         if (!hwnd_) return std::nullopt;
         ShowWindow(hwnd_, SW_SHOW);
         SetForegroundWindow(hwnd_);
         SetFocus(hwnd_);
-        RunModalLoop(hwnd_, owner_, [this] { return done_; }, [this](MSG& msg) { return Filter(msg); });
+        RunModalLoop(
+            hwnd_, owner_, [this] { return done_; }, [this](MSG& msg) { return Filter(msg); });
         DestroyWindow(hwnd_);
         return captured_;
     }
@@ -41,18 +43,18 @@ public:
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
-        case WM_INITDIALOG:
-            Init();
-            return FALSE;  // the focus stays on the dialog itself
-        case WM_CLOSE:
-        case WM_COMMAND:  // IDCANCEL from the system menu
-            if (message == WM_CLOSE || LOWORD(wParam) == IDCANCEL) done_ = true;
-            return TRUE;
-        case WM_DPICHANGED:
-            Layout(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-            return TRUE;
-        default:
-            return FALSE;
+            case WM_INITDIALOG:
+                Init();
+                return FALSE;  // the focus stays on the dialog itself
+            case WM_CLOSE:
+            case WM_COMMAND:  // IDCANCEL from the system menu
+                if (message == WM_CLOSE || LOWORD(wParam) == IDCANCEL) done_ = true;
+                return TRUE;
+            case WM_DPICHANGED:
+                Layout(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+                return TRUE;
+            default:
+                return FALSE;
         }
     }
 
@@ -63,8 +65,8 @@ private:
         SetWindowTextW(hwnd_, Widen(names::config::kCaptureCaption).c_str());
         for (const char* text : {names::config::kCapturePrompt, names::config::kCaptureCancelHint}) {
             labels_.push_back(CreateWindowExW(0, L"STATIC", Widen(text).c_str(),
-                                              WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
-                                              hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr));
+                                              WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, hwnd_, nullptr,
+                                              GetModuleHandleW(nullptr), nullptr));
             DisableAutomaticControlDpiScaling(labels_.back());
         }
         const DialogMonitor monitor = MonitorForDialog(owner_);
@@ -103,27 +105,27 @@ private:
     bool Filter(MSG& msg) {
         if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
         switch (msg.message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            if (const auto key = CaptureKey(static_cast<Key>(msg.wParam & 0xFFFF),
-                                            HeldModifiers(msg.message, msg.lParam))) {
-                if (TakesAKeyFromEveryProgram(*key)) {
-                    WarnPlainHotKey(hwnd_, names::config::kPlainHotKeyRefused);
-                } else {
-                    captured_ = key;
-                    done_ = true;
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                if (const auto key =
+                        CaptureKey(static_cast<Key>(msg.wParam & 0xFFFF), HeldModifiers(msg.message, msg.lParam))) {
+                    if (TakesAKeyFromEveryProgram(*key)) {
+                        WarnPlainHotKey(hwnd_, names::config::kPlainHotKeyRefused);
+                    } else {
+                        captured_ = key;
+                        done_ = true;
+                    }
                 }
-            }
-            return true;
-        case WM_KEYUP:
-        case WM_SYSKEYUP:
-        case WM_CHAR:
-        case WM_SYSCHAR:
-        case WM_DEADCHAR:
-        case WM_SYSDEADCHAR:
-            return true;
-        default:
-            return false;
+                return true;
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+            case WM_CHAR:
+            case WM_SYSCHAR:
+            case WM_DEADCHAR:
+            case WM_SYSDEADCHAR:
+                return true;
+            default:
+                return false;
         }
     }
 
@@ -145,8 +147,7 @@ Modifiers HeldModifiers(UINT message, LPARAM lParam) {
 std::optional<HotKey> RunHotKeyCaptureDialog(HWND owner) { return CaptureDialog(owner).Run(); }
 
 void WarnPlainHotKey(HWND owner, const std::string& message) {
-    MessageBoxW(owner, Widen(message).c_str(), Widen(names::kApplicationTitle).c_str(),
-                MB_OK | MB_ICONWARNING);
+    MessageBoxW(owner, Widen(message).c_str(), Widen(names::kApplicationTitle).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace tarbelo

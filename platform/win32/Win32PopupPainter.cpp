@@ -8,8 +8,7 @@
 
 namespace tarbelo {
 
-void PaintPopup(HDC dc, const RECT& frame, const PopupLayout& layout, Color background,
-                const PaintedLabels& labels) {
+void PaintPopup(HDC dc, const RECT& frame, const PopupLayout& layout, Color background, const PaintedLabels& labels) {
     ScopedBrush brush(CreateSolidBrush(ToColorRef(background)));
     FillRect(dc, &frame, brush ? brush.get() : GetSysColorBrush(COLOR_INFOBK));
     // The panel's single border: a flat one-pixel frame.

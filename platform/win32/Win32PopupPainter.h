@@ -26,8 +26,7 @@ struct PaintedLabel {
 using PaintedLabels = std::array<PaintedLabel, 3>;
 
 // Paints the pop-up into frame, the panel's outer rectangle, which may reach beyond the DC.
-void PaintPopup(HDC dc, const RECT& frame, const PopupLayout& layout, Color background,
-                const PaintedLabels& labels);
+void PaintPopup(HDC dc, const RECT& frame, const PopupLayout& layout, Color background, const PaintedLabels& labels);
 
 // Answers WM_PAINT with paint(dc) drawn through a bitmap of the client area, so that a refresh
 // after every key does not flicker; straight into the window when no bitmap can be had.

@@ -56,12 +56,11 @@ void RegisterPopupClass(HINSTANCE instance, WNDPROC procedure) {
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     // Shared icons live as long as the module; nothing to destroy.
-    wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM),
-                                             IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                             GetSystemMetrics(SM_CYICON), LR_SHARED));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM),
-                                               IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_SHARED));
+    wc.hIconSm =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(TARBELO_IDI_PROGRAM), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     wc.lpszClassName = kPopupClassName.c_str();
     RegisterClassOnce(wc);
 }
@@ -101,22 +100,21 @@ bool AskPopupToShow() {
            answer == static_cast<DWORD_PTR>(kSecondStartAnswer);
 }
 
-Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& caption, HWND owner,
-                                   PopupEvents* events, const Win32Menus* menus)
+Win32PopupWindow::Win32PopupWindow(HINSTANCE instance, const std::string& caption, HWND owner, PopupEvents* events,
+                                   const Win32Menus* menus)
     : Win32Window(events), events_(events), menus_(menus) {
     RegisterPopupClass(instance, &WindowProc);
     if (!owner) {
         RegisterOwnerClass(instance);
-        owner_.reset(CreateWindowExW(0, kOwnerClassName.c_str(), nullptr, WS_POPUP, 0, 0, 0, 0, nullptr,
-                                     nullptr, instance, nullptr));
+        owner_.reset(CreateWindowExW(0, kOwnerClassName.c_str(), nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                     instance, nullptr));
         owner = owner_.get();
     }
     // Hidden at first; the hot key or the tray icon shows it.
-    CreateWindowExW(kExStyle, kPopupClassName.c_str(), Widen(caption).c_str(), kStyle, 0, 0, 0, 0, owner,
-                    nullptr, instance, CreationParam());
+    CreateWindowExW(kExStyle, kPopupClassName.c_str(), Widen(caption).c_str(), kStyle, 0, 0, 0, 0, owner, nullptr,
+                    instance, CreationParam());
     if (!hwnd_) {
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                                "CreateWindowExW");
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
     }
     // The keys go straight to the calculator: an input method switched on in the application
     // in front must not turn the digits into a composition (the window would see only
@@ -143,78 +141,78 @@ LRESULT Win32PopupWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         return kSecondStartAnswer;
     }
     switch (message) {
-    case WM_HOTKEY:
-        if (events_) events_->OnHotKey();
-        break;  // and on to the default handling
-    case WM_KEYDOWN:
-        keyDown(wParam);
-        break;
-    case WM_SYSKEYDOWN:
-        // F10 arrives here: it is a key of the map (M-).
-        keyDown(wParam);
-        if (wParam == VK_F10) return 0;
-        break;
-    case WM_SYSCOMMAND:
-        // F10 or Alt alone would enter a menu loop the window has no menu for; Alt+F4 still closes.
-        if ((wParam & 0xFFF0u) == SC_KEYMENU) return 0;
-        break;
-    case WM_ACTIVATEAPP:
-        if (!wParam && events_) events_->OnDeactivated();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;  // painting covers the whole client area
-    case WM_PAINT:
-        OnPaint();
-        return 0;
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_SYSCOLORCHANGE:
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        break;
-    case WM_DPICHANGED:
-        // The suggested rectangle keeps the old layout scaled; the logic sizes the window itself.
-        if (AdoptDpi(HIWORD(wParam))) {
-            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-            placement_.left = suggested->left;
-            placement_.top = suggested->top;
-            SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0, kMoveOnly);
-            if (events_) events_->OnDpiChanged();
-        }
-        return 0;
-    case WM_CONTEXTMENU:
-        if (menus_) {
-            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            // From the keyboard (Shift+F10, the menu key): at the window's top left corner.
-            if (lParam == -1) at = POINT{WindowRect(hwnd_).left, WindowRect(hwnd_).top};
-            TrackMenu(menus_->Handle(contextMenu_), hwnd_, at);
-        }
-        return 0;
-    case WM_ENTERIDLE:
-        // Under Wine a menu opened while the pop-up is hidden (the tray's) takes the keyboard
-        // focus once it is shown: the foreground went to a hidden window, which leaves the X
-        // keyboard focus with the application that was in front, and Wine drops the keys that
-        // reach it there. Windows routes the keys to the menu by itself, and a menu window
-        // activated there could close as its owner loses activation: left alone.
-        if (wParam == MSGF_MENU && lParam && RunningUnderWine() && !Visible() &&
-            GetFocus() != reinterpret_cast<HWND>(lParam))
-            SetFocus(reinterpret_cast<HWND>(lParam));
-        break;
-    case WM_COMMAND:
-        // Menus of the program send their commands here, the tray's included.
-        if (HIWORD(wParam) == 0 && events_) events_->OnMenuCommand(static_cast<MenuCommand>(LOWORD(wParam)));
-        return 0;
-    case WM_CLOSE:
-        if (events_) events_->OnClose();
-        DestroyWindow(hwnd_);
-        return 0;
-    case WM_DESTROY:
-        // The main window is gone, and so is the program; but not when the destructor destroys
-        // it after the loop has ended (it clears the events first).
-        if (events_) PostQuitMessage(0);
-        return 0;
-    default:
-        break;
+        case WM_HOTKEY:
+            if (events_) events_->OnHotKey();
+            break;  // and on to the default handling
+        case WM_KEYDOWN:
+            keyDown(wParam);
+            break;
+        case WM_SYSKEYDOWN:
+            // F10 arrives here: it is a key of the map (M-).
+            keyDown(wParam);
+            if (wParam == VK_F10) return 0;
+            break;
+        case WM_SYSCOMMAND:
+            // F10 or Alt alone would enter a menu loop the window has no menu for; Alt+F4 still closes.
+            if ((wParam & 0xFFF0u) == SC_KEYMENU) return 0;
+            break;
+        case WM_ACTIVATEAPP:
+            if (!wParam && events_) events_->OnDeactivated();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // painting covers the whole client area
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_PRINTCLIENT:
+            Paint(reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_SYSCOLORCHANGE:
+            InvalidateRect(hwnd_, nullptr, FALSE);
+            break;
+        case WM_DPICHANGED:
+            // The suggested rectangle keeps the old layout scaled; the logic sizes the window itself.
+            if (AdoptDpi(HIWORD(wParam))) {
+                const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+                placement_.left = suggested->left;
+                placement_.top = suggested->top;
+                SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0, kMoveOnly);
+                if (events_) events_->OnDpiChanged();
+            }
+            return 0;
+        case WM_CONTEXTMENU:
+            if (menus_) {
+                POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                // From the keyboard (Shift+F10, the menu key): at the window's top left corner.
+                if (lParam == -1) at = POINT{WindowRect(hwnd_).left, WindowRect(hwnd_).top};
+                TrackMenu(menus_->Handle(contextMenu_), hwnd_, at);
+            }
+            return 0;
+        case WM_ENTERIDLE:
+            // Under Wine a menu opened while the pop-up is hidden (the tray's) takes the keyboard
+            // focus once it is shown: the foreground went to a hidden window, which leaves the X
+            // keyboard focus with the application that was in front, and Wine drops the keys that
+            // reach it there. Windows routes the keys to the menu by itself, and a menu window
+            // activated there could close as its owner loses activation: left alone.
+            if (wParam == MSGF_MENU && lParam && RunningUnderWine() && !Visible() &&
+                GetFocus() != reinterpret_cast<HWND>(lParam))
+                SetFocus(reinterpret_cast<HWND>(lParam));
+            break;
+        case WM_COMMAND:
+            // Menus of the program send their commands here, the tray's included.
+            if (HIWORD(wParam) == 0 && events_) events_->OnMenuCommand(static_cast<MenuCommand>(LOWORD(wParam)));
+            return 0;
+        case WM_CLOSE:
+            if (events_) events_->OnClose();
+            DestroyWindow(hwnd_);
+            return 0;
+        case WM_DESTROY:
+            // The main window is gone, and so is the program; but not when the destructor destroys
+            // it after the loop has ended (it clears the events first).
+            if (events_) PostQuitMessage(0);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
@@ -228,7 +226,8 @@ void Win32PopupWindow::Paint(HDC dc) const {
     GetClientRect(hwnd_, &client);
     PaintedLabels painted;
     for (std::size_t i = 0; i < labels_.size(); ++i) {
-        painted[i] = PaintedLabel{labels_[i].handle.get(), labels_[i].font.color, labels_[i].text, labels_[i].secondLine};
+        painted[i] =
+            PaintedLabel{labels_[i].handle.get(), labels_[i].font.color, labels_[i].text, labels_[i].secondLine};
     }
     PaintPopup(dc, client, layout_, background_, painted);
 }

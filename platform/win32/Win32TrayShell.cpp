@@ -19,17 +19,28 @@ namespace {
 // The mouse messages of a version-1 icon; others (a click of a fourth button) mean nothing here.
 std::optional<TrayNotification> NotificationOf(UINT message) {
     switch (message) {
-        case WM_MOUSEMOVE: return TrayNotification::MouseMove;
-        case WM_LBUTTONDOWN: return TrayNotification::LeftDown;
-        case WM_LBUTTONUP: return TrayNotification::LeftUp;
-        case WM_LBUTTONDBLCLK: return TrayNotification::LeftDoubleClick;
-        case WM_RBUTTONDOWN: return TrayNotification::RightDown;
-        case WM_RBUTTONUP: return TrayNotification::RightUp;
-        case WM_RBUTTONDBLCLK: return TrayNotification::RightDoubleClick;
-        case WM_MBUTTONDOWN: return TrayNotification::MiddleDown;
-        case WM_MBUTTONUP: return TrayNotification::MiddleUp;
-        case WM_CONTEXTMENU: return TrayNotification::ContextMenu;
-        default: return std::nullopt;
+        case WM_MOUSEMOVE:
+            return TrayNotification::MouseMove;
+        case WM_LBUTTONDOWN:
+            return TrayNotification::LeftDown;
+        case WM_LBUTTONUP:
+            return TrayNotification::LeftUp;
+        case WM_LBUTTONDBLCLK:
+            return TrayNotification::LeftDoubleClick;
+        case WM_RBUTTONDOWN:
+            return TrayNotification::RightDown;
+        case WM_RBUTTONUP:
+            return TrayNotification::RightUp;
+        case WM_RBUTTONDBLCLK:
+            return TrayNotification::RightDoubleClick;
+        case WM_MBUTTONDOWN:
+            return TrayNotification::MiddleDown;
+        case WM_MBUTTONUP:
+            return TrayNotification::MiddleUp;
+        case WM_CONTEXTMENU:
+            return TrayNotification::ContextMenu;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -52,8 +63,8 @@ Win32TrayShell::Win32TrayShell(HINSTANCE instance, TrayIconRegistry& registry, E
         }
     }
     // A top-level window, not message-only: only those receive the shell's broadcast.
-    window_.reset(CreateWindowExW(0, kCallbackClass, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  instance, CreationParam()));
+    window_.reset(
+        CreateWindowExW(0, kCallbackClass, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, CreationParam()));
     if (!window_) {
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
     }

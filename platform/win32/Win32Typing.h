@@ -25,8 +25,8 @@ std::vector<INPUT> UnicodeKeyEvents(std::wstring_view text);
 bool SendUnicodeText(std::wstring_view text, DWORD thread, std::chrono::milliseconds timeout);
 
 // Sets the foreground to the top-level window and waits until its thread has the focus on that
-// window again (or on another window of the same top-level one). Sent messages are served meanwhile, so that the activation
-// handshake with this thread cannot stall.
+// window again (or on another window of the same top-level one). Sent messages are served meanwhile, so that the
+// activation handshake with this thread cannot stall.
 bool HandForegroundTo(HWND topLevel, HWND focus, std::chrono::milliseconds timeout);
 // Waits until none of the virtual keys is down on the keyboard.
 bool WaitKeysReleased(std::initializer_list<int> keys, std::chrono::milliseconds timeout);

@@ -4,7 +4,9 @@
 
 namespace tarbelo {
 
-Win32Window* Win32Window::Find(HWND hwnd) { return reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+Win32Window* Win32Window::Find(HWND hwnd) {
+    return reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
 
 void Win32Window::Attach(HWND hwnd) {
     hwnd_ = hwnd;

@@ -20,9 +20,7 @@ constexpr std::chrono::milliseconds kTextReadWait{500};
 
 WindowRef Win32WindowSystem::ForegroundWindow() { return ToWindowRef(GetForegroundWindow()); }
 
-bool Win32WindowSystem::SetForegroundWindow(WindowRef window) {
-    return ::SetForegroundWindow(ToHwnd(window)) != FALSE;
-}
+bool Win32WindowSystem::SetForegroundWindow(WindowRef window) { return ::SetForegroundWindow(ToHwnd(window)) != FALSE; }
 
 FocusAndCaret Win32WindowSystem::FindFocusAndCaret(WindowRef foreground) {
     FocusAndCaret found;
@@ -62,8 +60,8 @@ Rect Win32WindowSystem::MonitorRectAt(Point p) {
 
 bool Win32WindowSystem::RegisterHotKey(const HotKey& hotKey) {
     if (hotKeyRegistered_) return false;
-    const UINT modifiers = (hotKey.mods.alt ? MOD_ALT : 0) | (hotKey.mods.ctrl ? MOD_CONTROL : 0) |
-                           (hotKey.mods.shift ? MOD_SHIFT : 0);
+    const UINT modifiers =
+        (hotKey.mods.alt ? MOD_ALT : 0) | (hotKey.mods.ctrl ? MOD_CONTROL : 0) | (hotKey.mods.shift ? MOD_SHIFT : 0);
     hotKeyRegistered_ = ::RegisterHotKey(owner_, names::kHotKeyId, modifiers, KeyCode(hotKey.key)) != FALSE;
     return hotKeyRegistered_;
 }
@@ -155,8 +153,7 @@ std::optional<std::string> Win32WindowSystem::ClipboardText() {
     return Narrow(std::wstring_view(chars, length));
 }
 
-void Win32WindowSystem::ShowMessage(const std::string& text, const std::string& caption,
-                                    MessageKind kind) {
+void Win32WindowSystem::ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) {
     // A hidden owner would keep the box out of the taskbar and behind other windows.
     HWND parent = owner_ && IsWindowVisible(owner_) ? owner_ : nullptr;
     const UINT icon = kind == MessageKind::Error ? MB_ICONERROR : 0;

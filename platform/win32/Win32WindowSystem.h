@@ -56,8 +56,7 @@ public:
     bool SetClipboardText(const std::string& text) override;
     std::optional<std::string> ClipboardText() override;
 
-    void ShowMessage(const std::string& text, const std::string& caption,
-                     MessageKind kind) override;
+    void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override;
 
 private:
     HWND owner_ = nullptr;

@@ -39,8 +39,8 @@ protected:
         process_ = std::move(*started);
         if (WaitUntil([&] { return (about_ = AboutBoxOf(process_.Pid())) != nullptr; }, 10s))
             return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "no about box at the first start; windows:"
-                                           << DescribeWindowsOf(process_.Pid());
+        return testing::AssertionFailure()
+               << "no about box at the first start; windows:" << DescribeWindowsOf(process_.Pid());
     }
 
     Process process_;

@@ -98,8 +98,7 @@ protected:
         if (!control) return testing::AssertionFailure() << "no button " << button;
         const RECT r = WindowRect(control).value_or(RECT{});
         if (!BringToFront(dialog_)) return testing::AssertionFailure() << "the dialog would not come to the front";
-        if (!XClick(CenterOf(r), 1))
-            return testing::AssertionFailure() << "could not click button " << button;
+        if (!XClick(CenterOf(r), 1)) return testing::AssertionFailure() << "could not click button " << button;
         if (WaitUntil([&] { return !IsWindow(dialog_); }, 5s)) return testing::AssertionSuccess();
         return testing::AssertionFailure() << "button " << button << " did not close the dialog";
     }
@@ -111,10 +110,11 @@ protected:
         if (!tab) return testing::AssertionFailure() << "no rectangle for tab " << page;
         POINT at = CenterOf(*tab);
         ClientToScreen(tabs, &at);
-        if (!BringToFront(dialog_) || !XClick(at, 1)) return testing::AssertionFailure() << "could not click tab " << page;
+        if (!BringToFront(dialog_) || !XClick(at, 1))
+            return testing::AssertionFailure() << "could not click tab " << page;
         if (WaitUntil([&] { return TabCtrl_GetCurSel(tabs) == page; }, 2s)) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "page " << page << " did not come up; page " << TabCtrl_GetCurSel(tabs)
-                                           << " is shown";
+        return testing::AssertionFailure()
+               << "page " << page << " did not come up; page " << TabCtrl_GetCurSel(tabs) << " is shown";
     }
     HWND dialog_ = nullptr;
 };
@@ -123,7 +123,8 @@ TEST_F(Config, OpensWithTheSettingsAndOkWithoutChangesSavesTheDefaults) {
     ASSERT_TRUE(OpenConfig());
     const auto hotKey = static_cast<WORD>(SendMessageW(Control(dialog_, kHotKey), HKM_GETHOTKEY, 0, 0));
     EXPECT_EQ(LOBYTE(hotKey), VK_SPACE);
-    EXPECT_EQ(HIBYTE(hotKey), HOTKEYF_CONTROL | HOTKEYF_SHIFT) << "Ctrl+Shift+Space, not a bitwise copy of the MOD_ flags";
+    EXPECT_EQ(HIBYTE(hotKey), HOTKEYF_CONTROL | HOTKEYF_SHIFT)
+        << "Ctrl+Shift+Space, not a bitwise copy of the MOD_ flags";
     EXPECT_TRUE(IsChecked(Control(dialog_, kValueRecycle)));
     EXPECT_TRUE(IsChecked(Control(dialog_, kNoDirectEnter)));
     EXPECT_TRUE(IsChecked(Control(dialog_, kShowMemorySign)));
@@ -135,12 +136,18 @@ TEST_F(Config, OpensWithTheSettingsAndOkWithoutChangesSavesTheDefaults) {
     EXPECT_TRUE(ShowPage(0));
 
     ASSERT_TRUE(Close(IDOK));
-    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"32"; }, 3s)) << "HotKey/VKCode is " << sys::Narrow(StoredKey("HotKey", "VKCode"));
-    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "Modifier") == L"6"; }, 3s)) << "HotKey/Modifier is " << sys::Narrow(StoredKey("HotKey", "Modifier"));
-    EXPECT_TRUE(WaitUntil([&] { return StoredKey("Design", "BackColor") == L"-2147483624"; }, 3s)) << "Design/BackColor is " << sys::Narrow(StoredKey("Design", "BackColor"));
-    EXPECT_TRUE(WaitUntil([&] { return StoredKey("Design", "DigitFontSize") == L"12"; }, 3s)) << "Design/DigitFontSize is " << sys::Narrow(StoredKey("Design", "DigitFontSize"));
-    EXPECT_TRUE(WaitUntil([&] { return StoredKey("Design", "BaseFontBold") == L"1"; }, 3s)) << "Design/BaseFontBold is " << sys::Narrow(StoredKey("Design", "BaseFontBold"));
-    EXPECT_TRUE(WaitUntil([&] { return StoredKey("Function", "NoDirectEnter") == L"1"; }, 3s)) << "Function/NoDirectEnter is " << sys::Narrow(StoredKey("Function", "NoDirectEnter"));
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"32"; }, 3s))
+        << "HotKey/VKCode is " << sys::Narrow(StoredKey("HotKey", "VKCode"));
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "Modifier") == L"6"; }, 3s))
+        << "HotKey/Modifier is " << sys::Narrow(StoredKey("HotKey", "Modifier"));
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("Design", "BackColor") == L"-2147483624"; }, 3s))
+        << "Design/BackColor is " << sys::Narrow(StoredKey("Design", "BackColor"));
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("Design", "DigitFontSize") == L"12"; }, 3s))
+        << "Design/DigitFontSize is " << sys::Narrow(StoredKey("Design", "DigitFontSize"));
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("Design", "BaseFontBold") == L"1"; }, 3s))
+        << "Design/BaseFontBold is " << sys::Narrow(StoredKey("Design", "BaseFontBold"));
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("Function", "NoDirectEnter") == L"1"; }, 3s))
+        << "Function/NoDirectEnter is " << sys::Narrow(StoredKey("Function", "NoDirectEnter"));
     EXPECT_TRUE(ShowPopup()) << "the hot key is registered again";
 }
 
@@ -159,8 +166,10 @@ TEST_F(Config, AHotKeyFromTheCaptureDialogIsSavedAndWorksAtOnce) {
     EXPECT_EQ(LOBYTE(hotKey), 'Q');
     EXPECT_EQ(HIBYTE(hotKey), HOTKEYF_ALT);
     ASSERT_TRUE(Close(IDOK));
-    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"81"; }, 3s)) << "HotKey/VKCode is " << sys::Narrow(StoredKey("HotKey", "VKCode"));
-    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "Modifier") == L"1"; }, 3s)) << "HotKey/Modifier is " << sys::Narrow(StoredKey("HotKey", "Modifier"));
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"81"; }, 3s))
+        << "HotKey/VKCode is " << sys::Narrow(StoredKey("HotKey", "VKCode"));
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "Modifier") == L"1"; }, 3s))
+        << "HotKey/Modifier is " << sys::Narrow(StoredKey("HotKey", "Modifier"));
 
     ASSERT_TRUE(NotepadInFront());
     ASSERT_TRUE(SendHotKey());  // the old one
@@ -199,11 +208,14 @@ TEST_F(Config, ALargerDigitFontWidensThePreviewAndCancelKeepsEverything) {
     const RECT b = *WindowRect(button);
     ASSERT_TRUE(XClick(CenterOf(b), 1));
     HWND fontDialog = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const WindowInfo& w : TopLevelWindows(TarbeloPid()))
-            if (w.visible && IsDialog(w) && w.title != kConfigCaption) fontDialog = w.hwnd;
-        return fontDialog != nullptr;
-    }, 5s)) << "no font dialog; windows:" << DescribeWindowsOf(TarbeloPid());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const WindowInfo& w : TopLevelWindows(TarbeloPid()))
+                if (w.visible && IsDialog(w) && w.title != kConfigCaption) fontDialog = w.hwnd;
+            return fontDialog != nullptr;
+        },
+        5s))
+        << "no font dialog; windows:" << DescribeWindowsOf(TarbeloPid());
     RequestScreenshot("config-font-dialog");
     // The common font dialog's size box (cmb3): emptied, a size typed in, then Enter.
     HWND sizeBox = GetDlgItem(fontDialog, 0x472);
@@ -213,7 +225,8 @@ TEST_F(Config, ALargerDigitFontWidensThePreviewAndCancelKeepsEverything) {
     const RECT box = *WindowRect(sizeBox);
     ASSERT_TRUE(XClick(POINT{box.left + 8, box.top + 8}, 1));
     ASSERT_TRUE(SendKeys("36"));
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(sizeBox) == L"36"; }, 2s)) << "size box holds " << sys::Narrow(TextOf(sizeBox));
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(sizeBox) == L"36"; }, 2s))
+        << "size box holds " << sys::Narrow(TextOf(sizeBox));
     ASSERT_TRUE(SendKeys("{Enter}"));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(fontDialog) || !IsVisible(fontDialog); }, 3s));
     ASSERT_TRUE(BringToFront(dialog_));
@@ -239,7 +252,8 @@ TEST_F(Config, AnOptionSavedTakesEffectAtOnce) {
     ASSERT_TRUE(WaitUntil([&] { return !IsChecked(noDirectEnter); }, 3s))
         << "the click did not untick it; foreground " << DescribeWindow(Foreground());
     ASSERT_TRUE(Close(IDOK));
-    EXPECT_TRUE(WaitUntil([&] { return StoredKey("Function", "NoDirectEnter") == L"0"; }, 3s)) << "Function/NoDirectEnter is " << sys::Narrow(StoredKey("Function", "NoDirectEnter"));
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("Function", "NoDirectEnter") == L"0"; }, 3s))
+        << "Function/NoDirectEnter is " << sys::Narrow(StoredKey("Function", "NoDirectEnter"));
 
     ASSERT_TRUE(ShowPopup());
     ASSERT_TRUE(Type("7+3{Enter}"));
@@ -269,8 +283,10 @@ TEST_F(Config, AnEmptyHotKeySavesNothingToPressAndDisablesHideIcon) {
     ASSERT_TRUE(OpenConfig());
     SendMessageW(Control(dialog_, kHotKey), HKM_SETHOTKEY, 0, 0);  // emptied, as the user clears it
     ASSERT_TRUE(Close(IDOK));
-    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"0"; }, 3s)) << "HotKey/VKCode is " << sys::Narrow(StoredKey("HotKey", "VKCode"));
-    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "Modifier") == L"0"; }, 3s)) << "HotKey/Modifier is " << sys::Narrow(StoredKey("HotKey", "Modifier"));
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"0"; }, 3s))
+        << "HotKey/VKCode is " << sys::Narrow(StoredKey("HotKey", "VKCode"));
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "Modifier") == L"0"; }, 3s))
+        << "HotKey/Modifier is " << sys::Narrow(StoredKey("HotKey", "Modifier"));
 
     ASSERT_TRUE(OpenTrayMenu());
     HMENU menu = reinterpret_cast<HMENU>(SendMessageW(ShownMenu(TarbeloPid()), MN_GETHMENU, 0, 0));

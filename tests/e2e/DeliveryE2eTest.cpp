@@ -49,14 +49,17 @@ protected:
     // With its caret too, where it has one: the caret is made after the focus moved.
     testing::AssertionResult TargetInFront() {
         const DWORD thread = GetWindowThreadProcessId(window_, nullptr);
-        if (BringToFront(window_) && WaitUntil([&] {
-                const auto focus = FocusOfThread(thread);
-                return focus && focus->focus && (focus->focus == window_ || IsChild(window_, focus->focus)) &&
-                       (!systemCaret_ || focus->caret);
-            }, 3s))
+        if (BringToFront(window_) && WaitUntil(
+                                         [&] {
+                                             const auto focus = FocusOfThread(thread);
+                                             return focus && focus->focus &&
+                                                    (focus->focus == window_ || IsChild(window_, focus->focus)) &&
+                                                    (!systemCaret_ || focus->caret);
+                                         },
+                                         3s))
             return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "the target did not come to the front with the focus; foreground "
-                                           << DescribeWindow(Foreground());
+        return testing::AssertionFailure()
+               << "the target did not come to the front with the focus; foreground " << DescribeWindow(Foreground());
     }
     // The hot key over the target: the pop-up in front with the focus, the target deactivated.
     testing::AssertionResult ShowPopupOverTarget() {
@@ -78,15 +81,16 @@ protected:
             },
             timeout);
         if (shown) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "pop-up expected in front with the focus; pop-up " << DescribeWindow(Popup())
-                                           << "; foreground " << DescribeWindow(Foreground());
+        return testing::AssertionFailure()
+               << "pop-up expected in front with the focus; pop-up " << DescribeWindow(Popup()) << "; foreground "
+               << DescribeWindow(Foreground());
     }
     std::wstring TargetText() const { return TextOf(window_); }
     testing::AssertionResult WaitTargetText(std::wstring_view expected, Millis timeout = 3s) {
         std::wstring seen;
         if (WaitUntil([&] { return (seen = TargetText()) == expected; }, timeout)) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "the target expected to show " << Quoted(expected) << ", shows "
-                                           << Quoted(seen);
+        return testing::AssertionFailure()
+               << "the target expected to show " << Quoted(expected) << ", shows " << Quoted(seen);
     }
     LRESULT Ignored() const {
         DWORD_PTR ignored = 0;
@@ -153,19 +157,25 @@ TEST_F(TargetDelivery, ARichEditKeepsGettingPostedCharactersWithThePopupInFront)
     HWND edit = FindWindowExW(window_, nullptr, L"RichEdit20W", nullptr);
     ASSERT_TRUE(edit);
     const DWORD thread = GetWindowThreadProcessId(edit, nullptr);
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto focus = FocusOfThread(thread);
-        return focus && focus->focus == edit && focus->caret;
-    }, 3s)) << "the RichEdit has no focus and caret";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto focus = FocusOfThread(thread);
+            return focus && focus->focus == edit && focus->caret;
+        },
+        3s))
+        << "the RichEdit has no focus and caret";
     ASSERT_TRUE(SendHotKey());
     ASSERT_TRUE(WaitPopupInFront());
     ASSERT_TRUE(Type("12*3{Enter}{Enter}"));
     bool left = false;
     std::wstring seen;
-    EXPECT_TRUE(WaitUntil([&] {
-        left = left || !PopupHasFocus(Popup());
-        return (seen = TextOf(edit)) == L"36";
-    }, 3s)) << "the RichEdit shows " << Quoted(seen);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            left = left || !PopupHasFocus(Popup());
+            return (seen = TextOf(edit)) == L"36";
+        },
+        3s))
+        << "the RichEdit shows " << Quoted(seen);
     EXPECT_FALSE(left) << "the pop-up stays in front for posted characters";
     EXPECT_TRUE(NotepadTextStays(L""));
 }

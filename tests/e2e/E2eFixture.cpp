@@ -36,14 +36,12 @@ NotepadProcess& TheNotepad() {
 
 testing::AssertionResult EnsureNotepad() {
     NotepadProcess& np = TheNotepad();
-    if (np.process.Running() && IsWindow(np.window) && IsWindow(np.edit))
-        return testing::AssertionSuccess();
+    if (np.process.Running() && IsWindow(np.window) && IsWindow(np.edit)) return testing::AssertionSuccess();
     np.process.Kill();
     wchar_t system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);
     auto started = Process::Start(std::wstring(system) + L"\\notepad.exe");
-    if (!started)
-        return testing::AssertionFailure() << "notepad.exe did not start, error " << GetLastError();
+    if (!started) return testing::AssertionFailure() << "notepad.exe did not start, error " << GetLastError();
     np.process = std::move(*started);
     const DWORD pid = np.process.Pid();
     // The first program of a fresh prefix also brings the desktop up: give it time.
@@ -80,8 +78,8 @@ std::wstring SettingsFile() {
 }
 
 testing::AssertionResult XClick(POINT at, int button) {
-    const auto status = RunUnixProgram({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y),
-                                        "click", std::to_string(button)});
+    const auto status = RunUnixProgram(
+        {"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", std::to_string(button)});
     if (!status || *status != 0)
         return testing::AssertionFailure() << "xdotool could not click at " << at.x << "," << at.y;
     return testing::AssertionSuccess();
@@ -92,9 +90,9 @@ std::wstring StoredKey(std::string_view section, std::string_view key) {
     // and a reader that forbids that would make the program's save fail on Windows. Wine
     // refuses the replace while any reader is open; the program waits such a moment out.
     std::string bytes;
-    HANDLE file = CreateFileW(SettingsFile().c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(SettingsFile().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         char buffer[4096];
         DWORD read = 0;
@@ -148,22 +146,19 @@ testing::AssertionResult StartTarbelo(Tarbelo& out) {
     const bool firstStart = StoredVersion() != kProgramVersion;
     auto started = Process::Start(Options().tarbeloExe);
     if (!started)
-        return testing::AssertionFailure() << "tarbelo.exe did not start from "
-                                           << sys::Narrow(Options().tarbeloExe) << ", error "
-                                           << GetLastError();
+        return testing::AssertionFailure() << "tarbelo.exe did not start from " << sys::Narrow(Options().tarbeloExe)
+                                           << ", error " << GetLastError();
     out.process = std::move(*started);
     out.dialogs.clear();
     const DWORD pid = out.process.Pid();
     WaitForInputIdle(out.process.Handle(), 10000);
-    if (!WaitUntil([&] { return (out.popup = FindPopup(pid)) || !out.process.Running(); }, 10s) ||
-        !out.popup) {
+    if (!WaitUntil([&] { return (out.popup = FindPopup(pid)) || !out.process.Running(); }, 10s) || !out.popup) {
         const auto code = out.process.WaitExit(0ms);
         const auto running = ProcessesNamed(L"tarbelo.exe");
-        return testing::AssertionFailure()
-               << "tarbelo.exe made no pop-up window within 10 s"
-               << (code ? "; it ended with code " + std::to_string(*code) : std::string())
-               << (code && !running.empty() ? " (another tarbelo.exe is running)" : "")
-               << "; its windows:" << DescribeWindowsOf(pid);
+        return testing::AssertionFailure() << "tarbelo.exe made no pop-up window within 10 s"
+                                           << (code ? "; it ended with code " + std::to_string(*code) : std::string())
+                                           << (code && !running.empty() ? " (another tarbelo.exe is running)" : "")
+                                           << "; its windows:" << DescribeWindowsOf(pid);
     }
 
     // Waits for the message loop: nothing on the screen but message boxes, for a while, and
@@ -192,8 +187,7 @@ testing::AssertionResult StartTarbelo(Tarbelo& out) {
                 return false;
             }
             DWORD_PTR result = 0;
-            if (shown.empty() && !SendMessageTimeoutW(out.popup, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
-                                                      1000, &result)) {
+            if (shown.empty() && !SendMessageTimeoutW(out.popup, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result)) {
                 stableSince = now;
                 return false;
             }
@@ -201,12 +195,12 @@ testing::AssertionResult StartTarbelo(Tarbelo& out) {
         },
         30s);
     if (!out.process.Running()) {
-        return testing::AssertionFailure() << "tarbelo.exe ended during start-up with code "
-                                           << out.process.WaitExit(0ms).value_or(0);
+        return testing::AssertionFailure()
+               << "tarbelo.exe ended during start-up with code " << out.process.WaitExit(0ms).value_or(0);
     }
     if (!idle) {
-        return testing::AssertionFailure() << "tarbelo.exe did not settle within 30 s; its windows:"
-                                           << DescribeWindowsOf(pid);
+        return testing::AssertionFailure()
+               << "tarbelo.exe did not settle within 30 s; its windows:" << DescribeWindowsOf(pid);
     }
     out.dialogs = VisibleDialogs(pid);
     return testing::AssertionSuccess();
@@ -214,8 +208,8 @@ testing::AssertionResult StartTarbelo(Tarbelo& out) {
 
 testing::AssertionResult StopTarbelo(Tarbelo& tarbelo, std::vector<std::wstring>* boxTexts) {
     if (!tarbelo.process.Running()) {
-        return testing::AssertionFailure() << "tarbelo.exe had already ended, code "
-                                           << tarbelo.process.WaitExit(0ms).value_or(0);
+        return testing::AssertionFailure()
+               << "tarbelo.exe had already ended, code " << tarbelo.process.WaitExit(0ms).value_or(0);
     }
     if (!tarbelo.popup) {
         tarbelo.process.Kill();
@@ -238,8 +232,7 @@ testing::AssertionResult StopTarbelo(Tarbelo& tarbelo, std::vector<std::wstring>
         const std::string windows = DescribeWindowsOf(tarbelo.process.Pid());
         tarbelo.process.Kill();
         return testing::AssertionFailure()
-               << "closing the pop-up window did not end tarbelo.exe within 5 s; killed it; its windows:"
-               << windows;
+               << "closing the pop-up window did not end tarbelo.exe within 5 s; killed it; its windows:" << windows;
     }
     return testing::AssertionSuccess();
 }
@@ -277,16 +270,15 @@ testing::AssertionResult NotepadTest::WaitEditCaret(std::optional<RECT>* caret, 
         [&] {
             const auto before = editCaret();
             DWORD_PTR result = 0;
-            if (!before || !SendMessageTimeoutW(Edit(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result))
-                return false;
+            if (!before || !SendMessageTimeoutW(Edit(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result)) return false;
             seen = editCaret();
             return seen && EqualRect(&*seen, &*before);
         },
         timeout);
     if (caret) *caret = seen;
     if (!settled)
-        return testing::AssertionFailure() << "notepad's Edit has no focus or no settled caret; "
-                                           << DescribeFocus(Notepad());
+        return testing::AssertionFailure()
+               << "notepad's Edit has no focus or no settled caret; " << DescribeFocus(Notepad());
     return testing::AssertionSuccess();
 }
 
@@ -306,32 +298,28 @@ testing::AssertionResult NotepadTest::PlaceCaretAt(POINT target) {
         },
         2s);
     if (!placed)
-        return testing::AssertionFailure() << "caret expected at " << Describe(target) << ", seen at "
-                                           << (now ? Describe(*now) : std::string("none"))
-                                           << " with notepad moved to " << Describe(POINT{x, y});
+        return testing::AssertionFailure()
+               << "caret expected at " << Describe(target) << ", seen at "
+               << (now ? Describe(*now) : std::string("none")) << " with notepad moved to " << Describe(POINT{x, y});
     return testing::AssertionSuccess();
 }
 
 testing::AssertionResult NotepadTest::WaitNotepadText(std::wstring_view expected, Millis timeout) {
     std::wstring seen;
-    if (WaitUntil([&] { return (seen = NotepadText()) == expected; }, timeout))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "notepad expected to show " << Quoted(expected)
-                                       << ", shows " << Quoted(seen);
+    if (WaitUntil([&] { return (seen = NotepadText()) == expected; }, timeout)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "notepad expected to show " << Quoted(expected) << ", shows " << Quoted(seen);
 }
 
 testing::AssertionResult NotepadTest::NotepadTextStays(std::wstring_view expected, Millis quiet) {
     std::wstring seen;
-    if (!WaitUntil([&] { return (seen = NotepadText()) != expected; }, quiet))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "notepad expected to stay " << Quoted(expected)
-                                       << ", became " << Quoted(seen);
+    if (!WaitUntil([&] { return (seen = NotepadText()) != expected; }, quiet)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "notepad expected to stay " << Quoted(expected) << ", became "
+                                       << Quoted(seen);
 }
 
 testing::AssertionResult NotepadTest::WaitClipboard(std::wstring_view expected, Millis timeout) {
     std::optional<std::wstring> seen;
-    if (WaitUntil([&] { return (seen = ClipboardText()) == expected; }, timeout))
-        return testing::AssertionSuccess();
+    if (WaitUntil([&] { return (seen = ClipboardText()) == expected; }, timeout)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "clipboard expected to hold " << Quoted(expected) << ", holds "
                                        << (seen ? Quoted(*seen) : std::string("no text"));
 }
@@ -372,16 +360,15 @@ testing::AssertionResult PopupTest::WaitPopupShownWithFocus(Millis timeout) {
     const DWORD notepadThread = GetWindowThreadProcessId(Notepad(), nullptr);
     const auto shownAndSettled = [&] {
         DWORD_PTR result = 0;
-        if (!PopupHasFocus(Popup()) ||
-            !SendMessageTimeoutW(Popup(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) ||
+        if (!PopupHasFocus(Popup()) || !SendMessageTimeoutW(Popup(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) ||
             !SendMessageTimeoutW(Notepad(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result))
             return false;
         const auto notepad = FocusOfThread(notepadThread);
         return (!notepad || notepad->active != Notepad()) && PopupHasFocus(Popup());
     };
     if (WaitUntil(shownAndSettled, timeout)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "pop-up expected in front with the focus; pop-up "
-                                       << DescribeWindow(Popup()) << "; " << DescribeFocus(Popup());
+    return testing::AssertionFailure() << "pop-up expected in front with the focus; pop-up " << DescribeWindow(Popup())
+                                       << "; " << DescribeFocus(Popup());
 }
 
 testing::AssertionResult PopupTest::WaitPopupHiddenNotepadInFront(Millis timeout) {

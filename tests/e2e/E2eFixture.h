@@ -27,10 +27,10 @@ namespace tarbelo::e2e {
 
 // Set from the command line by the runner.
 struct E2eOptions {
-    std::wstring tarbeloExe;      // a copy in a folder of its own, so its settings file is fresh
-    std::wstring agentExe;        // the agent, for stand-ins of shell handlers
-    std::wstring targetExe;       // tarbelo-e2e-target, windows that take keyboard input only
-    std::wstring artifacts;       // Windows path of the artifacts folder
+    std::wstring tarbeloExe;  // a copy in a folder of its own, so its settings file is fresh
+    std::wstring agentExe;    // the agent, for stand-ins of shell handlers
+    std::wstring targetExe;   // tarbelo-e2e-target, windows that take keyboard input only
+    std::wstring artifacts;   // Windows path of the artifacts folder
     // The release zip's cases (tests/package): "unpacked" into a folder of its own, or
     // "read-only" there; empty in other runs, which skip them.
     std::string package;

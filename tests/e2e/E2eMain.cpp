@@ -22,11 +22,16 @@ int main(int argc, char** argv) {
         const auto value = [&](const std::string& name) {
             return arg.rfind(name, 0) == 0 ? arg.substr(name.size()) : std::string();
         };
-        if (auto v = value("--tarbelo="); !v.empty()) options.tarbeloExe = tarbelo::sys::Widen(v);
-        else if (auto a = value("--artifacts="); !a.empty()) options.artifacts = tarbelo::sys::Widen(a);
-        else if (auto g = value("--agent="); !g.empty()) options.agentExe = tarbelo::sys::Widen(g);
-        else if (auto k = value("--package="); !k.empty()) options.package = k;
-        else if (auto t = value("--target="); !t.empty()) options.targetExe = tarbelo::sys::Widen(t);
+        if (auto v = value("--tarbelo="); !v.empty())
+            options.tarbeloExe = tarbelo::sys::Widen(v);
+        else if (auto a = value("--artifacts="); !a.empty())
+            options.artifacts = tarbelo::sys::Widen(a);
+        else if (auto g = value("--agent="); !g.empty())
+            options.agentExe = tarbelo::sys::Widen(g);
+        else if (auto k = value("--package="); !k.empty())
+            options.package = k;
+        else if (auto t = value("--target="); !t.empty())
+            options.targetExe = tarbelo::sys::Widen(t);
         else {
             std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
             LocalFree(wide);

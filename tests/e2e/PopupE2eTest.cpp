@@ -69,11 +69,13 @@ TEST_F(SingleInstance, SecondStartShowsThePopupAtTheCursorEndsWithZeroAndLeavesO
     auto second = Process::Start(Options().tarbeloExe);
     ASSERT_TRUE(second) << "the second start could not be made, error " << GetLastError();
     std::vector<std::string> shown;
-    WaitUntil([&] {
-        for (const WindowInfo& w : TopLevelWindows(second->Pid()))
-            if (w.visible) shown.push_back(DescribeWindow(w.hwnd));
-        return !second->Running();
-    }, 5s);
+    WaitUntil(
+        [&] {
+            for (const WindowInfo& w : TopLevelWindows(second->Pid()))
+                if (w.visible) shown.push_back(DescribeWindow(w.hwnd));
+            return !second->Running();
+        },
+        5s);
     const auto code = second->WaitExit(0ms);
     ASSERT_TRUE(code) << "the second start did not end within 5 s";
     EXPECT_EQ(*code, 0u);
@@ -233,7 +235,8 @@ void CALLBACK OnNameChange(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG 
 std::optional<std::wstring> AccessibleName(HWND window) {
     IAccessible* accessible = nullptr;
     if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                          reinterpret_cast<void**>(&accessible))) || !accessible)
+                                          reinterpret_cast<void**>(&accessible))) ||
+        !accessible)
         return std::nullopt;
     VARIANT self{};
     self.vt = VT_I4;
@@ -266,10 +269,13 @@ TEST_F(ScreenReader, ThePopupsNameIsTheDisplayAsReadAndEachChangeIsAnnounced) {
     ASSERT_TRUE(Type("{Enter}"));
     EXPECT_TRUE(WaitUntil([&] { return ReadName(Popup()) == L"36 DEC"; }, 3s)) << sys::Narrow(ReadName(Popup()));
     if (!AccessibleName(Popup())) std::printf("MSAA gave no object for the pop-up: its window text was read\n");
-    EXPECT_TRUE(WaitUntil([&] {
-        pump();
-        return std::count(NameChanges().begin(), NameChanges().end(), Popup()) >= 2;
-    }, 3s)) << "each change of the display is announced";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            pump();
+            return std::count(NameChanges().begin(), NameChanges().end(), Popup()) >= 2;
+        },
+        3s))
+        << "each change of the display is announced";
     UnhookWinEvent(hook);
     CoUninitialize();
 }

@@ -122,52 +122,56 @@ void ShowText(HWND window) {
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CHAR:
-        if (!fromKeyboard) {
-            ++ignored;
+        case WM_CHAR:
+            if (!fromKeyboard) {
+                ++ignored;
+                return 0;
+            }
+            fromKeyboard = false;
+            if (wParam == VK_BACK) {
+                if (!typed.empty()) typed.pop_back();
+            } else if (wParam >= L' ') {
+                typed += static_cast<wchar_t>(wParam);
+            }
+            ShowText(window);
+            return 0;
+        case WM_SIZE:
+            if (richEdit) MoveWindow(richEdit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            return 0;
+        case WM_SETFOCUS:
+            if (richEdit) SetFocus(richEdit);
+            if (mode == Mode::Keyboard) {
+                CreateCaret(window, nullptr, 2, kCaretHeight);
+                const POINT caret = CaretInClient();
+                SetCaretPos(caret.x, caret.y);
+                ShowCaret(window);
+            }
+            return 0;
+        case WM_KILLFOCUS:
+            if (mode == Mode::Keyboard) DestroyCaret();
+            return 0;
+        case WM_GETOBJECT:
+            if (mode == Mode::Accessible && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CARET)) {
+                auto* caret = new CaretObject(window);
+                const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, caret);
+                caret->Release();
+                return result;
+            }
+            break;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            TextOutW(dc, kTextLeft, kTextTop, typed.c_str(), static_cast<int>(typed.size()));
+            EndPaint(window, &paint);
             return 0;
         }
-        fromKeyboard = false;
-        if (wParam == VK_BACK) {
-            if (!typed.empty()) typed.pop_back();
-        } else if (wParam >= L' ') {
-            typed += static_cast<wchar_t>(wParam);
-        }
-        ShowText(window);
-        return 0;
-    case WM_SIZE:
-        if (richEdit) MoveWindow(richEdit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-        return 0;
-    case WM_SETFOCUS:
-        if (richEdit) SetFocus(richEdit);
-        if (mode == Mode::Keyboard) {
-            CreateCaret(window, nullptr, 2, kCaretHeight);
-            const POINT caret = CaretInClient();
-            SetCaretPos(caret.x, caret.y);
-            ShowCaret(window);
-        }
-        return 0;
-    case WM_KILLFOCUS:
-        if (mode == Mode::Keyboard) DestroyCaret();
-        return 0;
-    case WM_GETOBJECT:
-        if (mode == Mode::Accessible && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CARET)) {
-            auto* caret = new CaretObject(window);
-            const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, caret);
-            caret->Release();
-            return result;
-        }
-        break;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        TextOutW(dc, kTextLeft, kTextTop, typed.c_str(), static_cast<int>(typed.size()));
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case kIgnoredMessage: return ignored;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
-    default: break;
+        case kIgnoredMessage:
+            return ignored;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

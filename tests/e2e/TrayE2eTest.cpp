@@ -49,8 +49,7 @@ TEST_F(Tray, HideIconWritesTheSettingAndTheWindowsMenuThenOffersShowIcon) {
     ASSERT_TRUE(ShowPopup());
     const RECT popup = *WindowRect(Popup());
     const auto openContextMenu = [&] {
-        return XClick(CenterOf(popup), 3) &&
-               WaitUntil([&] { return ShownMenu(TarbeloPid()) != nullptr; }, 3s);
+        return XClick(CenterOf(popup), 3) && WaitUntil([&] { return ShownMenu(TarbeloPid()) != nullptr; }, 3s);
     };
     ASSERT_TRUE(openContextMenu()) << "no context menu";
     // The screenshot is taken on a menu of its own: taking it may close a menu under load.
@@ -86,8 +85,11 @@ TEST_F(Tray, AboutBlocksTheHotKeyAndAClickOnTheIconBringsItToTheFront) {
     Pause(500ms);
     EXPECT_FALSE(IsVisible(Popup())) << "the hot key must do nothing while the box is open";
     ASSERT_TRUE(ClickTray(1));
-    EXPECT_TRUE(WaitUntil([&] { return GetAncestor(Foreground(), GA_ROOTOWNER) == GetAncestor(about, GA_ROOTOWNER) ||
-                                       Foreground() == about; }, 3s))
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return GetAncestor(Foreground(), GA_ROOTOWNER) == GetAncestor(about, GA_ROOTOWNER) || Foreground() == about;
+        },
+        3s))
         << "a click on the icon must bring the box to the front; foreground " << DescribeWindow(Foreground());
     EXPECT_EQ(ShownMenu(TarbeloPid()), nullptr);
 
@@ -151,7 +153,8 @@ TEST_F(HelpPages, MissingHelpIsToldWithThePathLookedFor) {
 using TrayAtStartUp = NotepadTest;
 
 TEST_F(TrayAtStartUp, NoIconWhenTheSettingsSayHidden) {
-    ASSERT_TRUE(WriteSettingsFile("[System]\nVersion=" + std::to_string(kProgramVersion) + "\n[Design]\nTrayIconVisible=0\n"));
+    ASSERT_TRUE(
+        WriteSettingsFile("[System]\nVersion=" + std::to_string(kProgramVersion) + "\n[Design]\nTrayIconVisible=0\n"));
     Tarbelo tarbelo;
     ASSERT_TRUE(StartTarbelo(tarbelo));
     ASSERT_TRUE(ClickTray(3));

@@ -37,9 +37,9 @@ protected:
             const bool done = shown ? WaitUntil([&] { return PopupHasFocus(Popup()); }, 5s)
                                     : WaitUntil([&] { return !IsVisible(Popup()); }, 5s);
             if (!done)
-                return testing::AssertionFailure() << "press " << press << " did not " << (shown ? "show" : "hide")
-                                                   << " the pop-up; " << DescribeWindow(Popup())
-                                                   << "; foreground before it " << DescribeWindow(front);
+                return testing::AssertionFailure()
+                       << "press " << press << " did not " << (shown ? "show" : "hide") << " the pop-up; "
+                       << DescribeWindow(Popup()) << "; foreground before it " << DescribeWindow(front);
             if (shown && noApplication) {
                 const auto at = *TrayIconPoint();
                 const RECT popup = *WindowRect(Popup());
@@ -65,8 +65,8 @@ protected:
             return testing::AssertionFailure() << "no box after " << accessKey;
         if (!SendKeys("{Esc}")) return testing::AssertionFailure() << "could not press Esc";
         if (!WaitUntil([&] { return !IsWindow(box) || !IsVisible(box); }, 3s))
-            return testing::AssertionFailure() << "Esc did not close " << DescribeWindow(box) << "; foreground "
-                                               << DescribeWindow(Foreground());
+            return testing::AssertionFailure()
+                   << "Esc did not close " << DescribeWindow(box) << "; foreground " << DescribeWindow(Foreground());
         DWORD_PTR result = 0;
         if (!SendMessageTimeoutW(Popup(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 3000, &result))
             return testing::AssertionFailure() << "the program did not answer after the box closed";

@@ -15,8 +15,7 @@ using test::Keys;
 using test::Repeat;
 
 // (2^32)^510 (2^32 - 1)(2^32 + 1) = (2^64 - 1) 2^16320, the largest finite value.
-const std::string kMaximum =
-    "4294967296" + Repeat("*4294967296=", 509) + "*4294967295=*4294967297=";
+const std::string kMaximum = "4294967296" + Repeat("*4294967296=", 509) + "*4294967295=*4294967297=";
 // -2^-(32 * 513 + 29) = -2^-16445, the negative subnormal nearest 0.
 const std::string kMinusSmallest = "1" + Repeat("/4294967296=", 513) + "/536870912=n";
 
@@ -39,8 +38,7 @@ TEST(Calculator_ShowValue, WorkedExamplesGiveTheirTexts) {
         {"99999999999999+1=", "1.0000000000000", "E+014", "1.0000000000000E+014"},
         {"12345678901234*10+5=", "1.2345678901234", "E+014", "1.2345678901234E+014"},
         {"100000000000*1000000000=", "1.0000000000000", "E+020", "1.0000000000000E+020"},
-        {"123456789*1000000000+12345678=n", "-1.2345678901234", "E+017",
-         "-1.2345678901234E+017"},
+        {"123456789*1000000000+12345678=n", "-1.2345678901234", "E+017", "-1.2345678901234E+017"},
         {"0.0000000001=", "0.0000000001", "DEC", "0.0000000001"},
         {"1.234567/10000000000=", "0.0000000001234", "DEC", "0.0000000001234"},
         {"0.0000000000001=", "0.0000000000001", "DEC", "0.0000000000001"},
@@ -64,8 +62,8 @@ TEST(Calculator_ShowValue, WorkedExamplesGiveTheirTexts) {
         EXPECT_FALSE(calc.HasError());
     }
     // The rows for the extremes show them, not a neighbour.
-    for (const auto& [keys, hex] : {std::pair{kMaximum, "7FFEFFFFFFFFFFFFFFFF"},
-                                    std::pair{kMinusSmallest, "80000000000000000001"}}) {
+    for (const auto& [keys, hex] :
+         {std::pair{kMaximum, "7FFEFFFFFFFFFFFFFFFF"}, std::pair{kMinusSmallest, "80000000000000000001"}}) {
         Calculator calc;
         Keys(calc, keys);
         EXPECT_EQ(ToHex20(calc.Value()), hex);

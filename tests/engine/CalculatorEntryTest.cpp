@@ -69,7 +69,7 @@ TEST(Calculator_Entry, KeysBuildTheEntryTextAndItsValue) {
         {"255h", "FF.", 255},
         {"255hb", "FF.", 255},
         {"255h1", "1.", 1},
-        {"FFh d", "0.", 0},  // F refused in decimal: nothing typed
+        {"FFh d", "0.", 0},       // F refused in decimal: nothing typed
         {"h FF d", "255.", 255},  // read in the radix it was typed in
         {"h FF d b", "255.", 255},
         {"7+3=h", "A.", 0},
@@ -99,13 +99,13 @@ TEST(Calculator_Entry, RefusedCharactersAreSaidSoAndChangeNothing) {
         const char* display;
         const char* thenOne;  // after a further 1
     } const cases[] = {
-        {Radix::Dec, 'A', kRefused, "1.", "11."}, {Radix::Dec, '+', kRefused, "1.", "11."},
+        {Radix::Dec, 'A', kRefused, "1.", "11."},  {Radix::Dec, '+', kRefused, "1.", "11."},
         {Radix::Dec, '\0', kRefused, "1.", "11."}, {Radix::Dec, ' ', kRefused, "1.", "11."},
-        {Radix::Dec, '.', kTaken, "1.", "1.1"},     {Radix::Dec, '9', kTaken, "19.", "191."},
-        {Radix::Hex, '.', kRefused, "1.", "11."},   {Radix::Hex, 'G', kRefused, "1.", "11."},
-        {Radix::Hex, 'f', kTaken, "1F.", "1F1."},   {Radix::Bin, '2', kRefused, "1.", "11."},
-        {Radix::Bin, '1', kTaken, "11.", "111."},   {Radix::Oct, '8', kRefused, "1.", "11."},
-        {Radix::Oct, '7', kTaken, "17.", "171."},   {Radix::Hex, '\xA0', kRefused, "1.", "11."},
+        {Radix::Dec, '.', kTaken, "1.", "1.1"},    {Radix::Dec, '9', kTaken, "19.", "191."},
+        {Radix::Hex, '.', kRefused, "1.", "11."},  {Radix::Hex, 'G', kRefused, "1.", "11."},
+        {Radix::Hex, 'f', kTaken, "1F.", "1F1."},  {Radix::Bin, '2', kRefused, "1.", "11."},
+        {Radix::Bin, '1', kTaken, "11.", "111."},  {Radix::Oct, '8', kRefused, "1.", "11."},
+        {Radix::Oct, '7', kTaken, "17.", "171."},  {Radix::Hex, '\xA0', kRefused, "1.", "11."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.radix) << " '" << c.key << "'");
@@ -232,13 +232,10 @@ TEST(Calculator_Paste, NothingTakenAfterAResultStartsFromZero) {
         const char* display;
         const char* copy;
     } const cases[] = {
-        {"7+3=", "x", "+2=", "2.", "2"},
-        {"7+3=", "x", "=", "0.", "0"},
-        {"7+3=", "x5", "*4=", "0.", "0"},
-        {"7+3=", "", "+2=", "2.", "2"},
-        {"h 7+3=", "G", "+2=", "2.", "2"},
-        {"7+", "x", "=", "7.", "7"},          // mid-calculation the first operand stays
-        {"7+3=p", "x", "v+1=", "11.", "11"},  // memory is not part of the calculation
+        {"7+3=", "x", "+2=", "2.", "2"},     {"7+3=", "x", "=", "0.", "0"},
+        {"7+3=", "x5", "*4=", "0.", "0"},    {"7+3=", "", "+2=", "2.", "2"},
+        {"h 7+3=", "G", "+2=", "2.", "2"},   {"7+", "x", "=", "7.", "7"},  // mid-calculation the first operand stays
+        {"7+3=p", "x", "v+1=", "11.", "11"},                               // memory is not part of the calculation
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " paste \"" << c.text << "\" " << c.after);

@@ -11,8 +11,8 @@
 namespace tarbelo {
 namespace {
 
-using test::Repeat;
 using test::Keys;
+using test::Repeat;
 
 struct OperateCase {
     const char* keys;
@@ -90,11 +90,9 @@ TEST(Calculator_Operate, OperatorKeysLeaveTheirOperatorPending) {
         const char* keys;
         Operation pending;
     } const cases[] = {
-        {"", Operation::None},  {"5", Operation::None},
-        {"5+", Operation::Add}, {"5+*", Operation::Mul},
-        {"5+3=", Operation::Equal}, {"5+3%", Operation::Equal},
-        {"5+3r", Operation::Equal}, {"5+3p", Operation::Equal},
-        {"5o", Operation::Or},  {"c", Operation::None},
+        {"", Operation::None},      {"5", Operation::None},     {"5+", Operation::Add},     {"5+*", Operation::Mul},
+        {"5+3=", Operation::Equal}, {"5+3%", Operation::Equal}, {"5+3r", Operation::Equal}, {"5+3p", Operation::Equal},
+        {"5o", Operation::Or},      {"c", Operation::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -117,8 +115,7 @@ const Calculator& NearMaximum() {
     static const Calculator calc = [] {
         Calculator c;
         c.SetValueRecycle(true);
-        Keys(c, "99999999999999" + Repeat("*=", 8) + Repeat("*99999999999999=", 95) +
-                    "*1000000000000=*100000=*9=");
+        Keys(c, "99999999999999" + Repeat("*=", 8) + Repeat("*99999999999999=", 95) + "*1000000000000=*100000=*9=");
         return c;
     }();
     return calc;
@@ -130,20 +127,12 @@ TEST(Calculator_Errors, AFailedStepLeavesItsRegisterUnchanged) {
         const char* before;
         const char* failing;
     } const cases[] = {
-        {false, "7/", "0="},
-        {false, "0/", "0="},
-        {true, "", "*2="},
-        {true, "p", "+v="},
-        {true, "pn", "-v="},
-        {true, "", "/0.1="},
-        {false, "5n", "r"},
-        {false, "3000000000=", "t"},
-        {false, "3000000000o", "1="},
-        {false, "7a", "3000000000="},
+        {false, "7/", "0="},          {false, "0/", "0="},          {true, "", "*2="},  {true, "p", "+v="},
+        {true, "pn", "-v="},          {true, "", "/0.1="},          {false, "5n", "r"}, {false, "3000000000=", "t"},
+        {false, "3000000000o", "1="}, {false, "7a", "3000000000="},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fromNearMaximum << " " << c.before << " | "
-                                        << c.failing);
+        SCOPED_TRACE(testing::Message() << c.fromNearMaximum << " " << c.before << " | " << c.failing);
         Calculator calc = c.fromNearMaximum ? NearMaximum() : Calculator();
         calc.SetValueRecycle(true);
         Keys(calc, c.before);
@@ -187,10 +176,9 @@ TEST(Calculator_Errors, OnlyClearLeavesTheErrorState) {
     ASSERT_TRUE(calc.HasError());
     auto snapshot = [](const Calculator& c) {
         return testing::PrintToString(std::vector<std::string>{
-            ToHex20(c.Value()), ToHex20(c.Input()), ToHex20(c.Memory()), c.DisplayText(),
-            c.CopyText(), c.ExponentText(), std::to_string(int(c.CurrentRadix())),
-            std::to_string(int(c.PendingOperation())), std::to_string(c.HasError()),
-            c.BaseText(), c.InfoText().memorySign, c.InfoText().operatorSign});
+            ToHex20(c.Value()), ToHex20(c.Input()), ToHex20(c.Memory()), c.DisplayText(), c.CopyText(),
+            c.ExponentText(), std::to_string(int(c.CurrentRadix())), std::to_string(int(c.PendingOperation())),
+            std::to_string(c.HasError()), c.BaseText(), c.InfoText().memorySign, c.InfoText().operatorSign});
     };
     const std::string frozen = snapshot(calc);
     EXPECT_EQ(calc.DisplayText(), "- E -");

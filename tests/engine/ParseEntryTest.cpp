@@ -84,8 +84,8 @@ TEST(Calculator_ParseEntry, ConvertsOrFailsAsTheTextSays) {
         {Radix::Oct, "8", nullptr},
     };
     for (const ParseCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.radix) << " " << c.text.substr(0, 40) << " ("
-                                        << c.text.size() << " characters)");
+        SCOPED_TRACE(testing::Message() << int(c.radix) << " " << c.text.substr(0, 40) << " (" << c.text.size()
+                                        << " characters)");
         Calculator calc;
         Extended x = calc.ParseEntry(c.radix, c.text);
         EXPECT_EQ(calc.HasError(), c.hex == nullptr);
@@ -99,8 +99,7 @@ TEST(Calculator_ParseEntry, IgnoresTheLocalesDecimalComma) {
     // Linux and Windows runtimes spell the German locale differently.
     bool commaLocale = false;
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de-DE", "German_Germany.1252"}) {
-        if (std::setlocale(LC_ALL, name) != nullptr &&
-            std::string(std::localeconv()->decimal_point) == ",") {
+        if (std::setlocale(LC_ALL, name) != nullptr && std::string(std::localeconv()->decimal_point) == ",") {
             commaLocale = true;
             break;
         }
@@ -138,10 +137,18 @@ TEST(Calculator_ParseEntry, RoundsLikeStrtoldOnRandomTexts) {
         std::size_t length = i % 100 == 0 ? 1 + random() % 3000 : 1 + random() % 40;
         std::string text;
         switch (random() % 4) {
-            case 0: text = digits(length); break;                            // integer
-            case 1: text = digits(1 + random() % 20) + "." + digits(length); break;
-            case 2: text = "0." + Zeros(static_cast<int>(random() % 5000)) + digits(length); break;
-            default: text = digits(length) + Zeros(static_cast<int>(random() % 4960)); break;
+            case 0:
+                text = digits(length);
+                break;  // integer
+            case 1:
+                text = digits(1 + random() % 20) + "." + digits(length);
+                break;
+            case 2:
+                text = "0." + Zeros(static_cast<int>(random() % 5000)) + digits(length);
+                break;
+            default:
+                text = digits(length) + Zeros(static_cast<int>(random() % 4960));
+                break;
         }
         Extended expected = std::strtold(text.c_str(), nullptr);
         Calculator calc;

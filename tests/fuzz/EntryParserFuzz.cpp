@@ -28,10 +28,14 @@ locale_t CLocale() {
 
 unsigned BaseOf(Radix radix) {
     switch (radix) {
-        case Radix::Dec: return 10;
-        case Radix::Hex: return 16;
-        case Radix::Bin: return 2;
-        case Radix::Oct: return 8;
+        case Radix::Dec:
+            return 10;
+        case Radix::Hex:
+            return 16;
+        case Radix::Bin:
+            return 2;
+        case Radix::Oct:
+            return 8;
     }
     return 10;
 }
@@ -74,8 +78,8 @@ std::optional<Extended> Reference(const std::string& text, Radix radix) {
 }
 
 std::string Describe(Radix radix, const std::string& text, Extended got, std::optional<Extended> want) {
-    return "radix " + std::to_string(static_cast<int>(radix)) + " text <" + Escaped(text) + "> got " +
-           ToHex20(got) + " want " + (want ? ToHex20(*want) : std::string("a failure"));
+    return "radix " + std::to_string(static_cast<int>(radix)) + " text <" + Escaped(text) + "> got " + ToHex20(got) +
+           " want " + (want ? ToHex20(*want) : std::string("a failure"));
 }
 
 // The entry text that typing the characters one by one leaves: letters count in either case,

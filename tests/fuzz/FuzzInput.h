@@ -14,8 +14,7 @@ namespace tarbelo::test {
 
 class FuzzInput {
 public:
-    FuzzInput(const std::uint8_t* data, std::size_t size)
-        : rest_(reinterpret_cast<const char*>(data), size) {}
+    FuzzInput(const std::uint8_t* data, std::size_t size) : rest_(reinterpret_cast<const char*>(data), size) {}
 
     bool Empty() const { return rest_.empty(); }
     // 0 once the input is used up, so every input is a complete case.
@@ -36,13 +35,16 @@ public:
     std::int32_t Coordinate() {
         const std::uint8_t kind = Byte();
         switch (kind % 4) {
-            case 0: return static_cast<std::int8_t>(Byte()) * 16;
+            case 0:
+                return static_cast<std::int8_t>(Byte()) * 16;
             case 1: {
                 const int high = Byte();  // one statement each: the order of reading is fixed
                 return static_cast<std::int16_t>((high << 8) | Byte());
             }
-            case 2: return (kind & 4) ? INT32_MAX - Byte() : INT32_MIN + Byte();
-            default: return Int32();
+            case 2:
+                return (kind & 4) ? INT32_MAX - Byte() : INT32_MIN + Byte();
+            default:
+                return Int32();
         }
     }
     // A length-prefixed piece: one byte of length (0..255).

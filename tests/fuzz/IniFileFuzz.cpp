@@ -216,8 +216,10 @@ std::string FlipCase(std::string s, std::uint8_t pattern) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (((pattern >> (i % 8)) & 1) == 0) continue;
         char& c = s[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
     }
     return s;
 }
@@ -269,7 +271,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A key spelt with U+FEFF first: rewriting its line drops the blanks before it, and on the
     // first line its bytes then read as the file's UTF-8 mark, so the key is lost.
 
-
     std::vector<std::pair<std::string, std::string>> others = names.keys;
     for (const std::string& s : names.sections) others.emplace_back(s, key);
     const auto isWritten = [&](const std::pair<std::string, std::string>& name) {
@@ -303,8 +304,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (isWritten(others[i])) continue;
         const std::string got = reader.ReadString(others[i].first, others[i].second, "\x01missing");
         Check(got == before[i], "every other key reads as before the write",
-              "[" + Escaped(others[i].first) + "] " + Escaped(others[i].second) + ": before <" +
-                  Escaped(before[i]) + "> after <" + Escaped(got) + ">\n" + context);
+              "[" + Escaped(others[i].first) + "] " + Escaped(others[i].second) + ": before <" + Escaped(before[i]) +
+                  "> after <" + Escaped(got) + ">\n" + context);
     }
     if (!HasOddUtf16Tail(fileBytes)) CheckOtherLinesKept(fileBytes, afterBytes);
     return 0;

@@ -59,13 +59,20 @@ private:
         if (depth > 64) return false;
         Blank();
         switch (Peek()) {
-            case '{': return Container(depth, '}', true);
-            case '[': return Container(depth, ']', false);
-            case '"': return String();
-            case 't': return Literal("true");
-            case 'f': return Literal("false");
-            case 'n': return Literal("null");
-            default: return Number();
+            case '{':
+                return Container(depth, '}', true);
+            case '[':
+                return Container(depth, ']', false);
+            case '"':
+                return String();
+            case 't':
+                return Literal("true");
+            case 'f':
+                return Literal("false");
+            case 'n':
+                return Literal("null");
+            default:
+                return Number();
         }
     }
     bool Container(int depth, char close, bool object) {
@@ -183,8 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         allUtf8 = allUtf8 && IsUtf8(line);
         const std::string out = session.RunLine(line);
         const std::string detail = "line <" + Escaped(line) + ">\nout  <" + Escaped(out) + ">";
-        Check(out.find('\n') == std::string::npos && out.find('\r') == std::string::npos,
-              "an answer is one line", detail);
+        Check(out.find('\n') == std::string::npos && out.find('\r') == std::string::npos, "an answer is one line",
+              detail);
         Check(JsonChecker(out).IsObject(), "an answer is one JSON object", detail);
         Check(!allUtf8 || IsUtf8(out), "UTF-8 lines get UTF-8 answers", detail);
     }

@@ -20,8 +20,7 @@ std::string RectText(const Rect& r) {
 void CheckLayout(const PopupLayout& l, bool soundGlyphs) {
     const auto real = [](std::int32_t n) { return n >= 0 && n <= 32767; };
     Check(real(l.client.cx) && real(l.client.cy) && real(l.infoPanelWidth) && real(l.basePanelWidth) &&
-              real(l.digitPanelWidth) && real(l.infoLabelHeight) && real(l.digitLabelHeight) &&
-              real(l.baseLabelHeight),
+              real(l.digitPanelWidth) && real(l.infoLabelHeight) && real(l.digitLabelHeight) && real(l.baseLabelHeight),
           "every layout size lies in 0..32767");
     // The panels sit side by side inside the client area and each label fits its height; a
     // negative glyph size (no font has one) only has to give sizes in range.
@@ -79,8 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (platform.visible) CheckPlacement(platform, "hot key");
                 break;
             }
-            case 2: controller.AdjustLayout(); break;
-            case 3: controller.OnDpiChanged(); break;
+            case 2:
+                controller.AdjustLayout();
+                break;
+            case 3:
+                controller.OnDpiChanged();
+                break;
             case 4: {
                 const std::int32_t x = in.Coordinate();
                 const std::int32_t y = in.Coordinate();

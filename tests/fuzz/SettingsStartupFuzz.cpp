@@ -20,7 +20,7 @@ std::size_t Utf16Units(const std::string& s) {
     std::size_t units = 0;
     for (const char c : s) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b & 0xC0) != 0x80) ++units;   // a lead byte or a byte that is no UTF-8
+        if ((b & 0xC0) != 0x80) ++units;     // a lead byte or a byte that is no UTF-8
         if (b >= 0xF0 && b < 0xF8) ++units;  // a surrogate pair
     }
     return units;
@@ -37,8 +37,8 @@ Settings AsStarted(Settings s, bool versionWritten) {
 }
 
 bool Same(const Settings& a, const Settings& b) {
-    return a.hotKey == b.hotKey && a.version == b.version &&
-           a.backColor == b.backColor && a.noDirectEnter == b.noDirectEnter && a.valueRecycle == b.valueRecycle &&
+    return a.hotKey == b.hotKey && a.version == b.version && a.backColor == b.backColor &&
+           a.noDirectEnter == b.noDirectEnter && a.valueRecycle == b.valueRecycle &&
            a.showMemorySign == b.showMemorySign && a.trayIconVisible == b.trayIconVisible &&
            a.digitFont == b.digitFont && a.infoFont == b.infoFont && a.baseFont == b.baseFont;
 }
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string detail = "file: " + Escaped(fileBytes);
     const bool versionWritten = read.version != names::kProgramVersion;
     Check(platform.messages.empty(), "start-up on a writable file reports nothing", detail);
-    Check(Same(controller.CurrentSettings(), AsStarted(read, versionWritten)),
-          "start-up uses the settings as read", detail);
+    Check(Same(controller.CurrentSettings(), AsStarted(read, versionWritten)), "start-up uses the settings as read",
+          detail);
     Check(platform.fonts[static_cast<int>(LabelId::Digit)] == read.digitFont &&
               platform.fonts[static_cast<int>(LabelId::Info)] == read.infoFont &&
               platform.fonts[static_cast<int>(LabelId::Base)] == read.baseFont,

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "DefaultFonts.h"
 #include "IniFile.h"
 #include "TempFolder.h"
@@ -106,8 +105,8 @@ TEST_F(FontFileTest, WrittenFontReadsBackWhateverTheDefault) {
 
     IniFile file(folder.File("w.Ini"));
     WriteFont(file, "Design", "BaseFont", font);
-    EXPECT_EQ(folder.Get("w.Ini"), test::WithNativeLineEnds(
-                                       "[Design]\nBaseFontCharset=0\nBaseFontName=Courier New\nBaseFontColor=255\n"
+    EXPECT_EQ(folder.Get("w.Ini"),
+              test::WithNativeLineEnds("[Design]\nBaseFontCharset=0\nBaseFontName=Courier New\nBaseFontColor=255\n"
                                        "BaseFontSize=14\nBaseFontBold=1\nBaseFontItalic=0\nBaseFontUnderline=1\n"
                                        "BaseFontStrikeout=0\n"));
 

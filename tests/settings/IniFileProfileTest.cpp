@@ -30,8 +30,8 @@ std::wstring Wide(std::string_view utf8) {
 
 std::string Utf8(std::wstring_view wide) {
     if (wide.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                      nullptr);
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n, nullptr, nullptr);
     return text;
@@ -45,8 +45,7 @@ std::string RealRead(const std::string& path, const std::string& section, const 
     return Utf8(std::wstring_view(buffer, n));
 }
 
-bool RealWrite(const std::string& path, const std::string& section, const std::string& key,
-               const std::string& value) {
+bool RealWrite(const std::string& path, const std::string& section, const std::string& key, const std::string& value) {
     return WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(value).c_str(),
                                       Wide(path).c_str()) != 0;
 }
@@ -54,8 +53,8 @@ bool RealWrite(const std::string& path, const std::string& section, const std::s
 #define MS_GOTHIC "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"
 #define SETTEI "\xE8\xA8\xAD\xE5\xAE\x9A"  // 設定
 #define KII "\xE3\x82\xAD\xE3\x83\xBC"     // キー
-#define FULLWIDTH_S "\xEF\xBC\xB3"            // Ｓ
-#define FULLWIDTH_s "\xEF\xBD\x93"            // ｓ
+#define FULLWIDTH_S "\xEF\xBC\xB3"         // Ｓ
+#define FULLWIDTH_s "\xEF\xBD\x93"         // ｓ
 
 struct TrickyFile {
     const char* what;
@@ -100,10 +99,11 @@ struct Query {
 };
 
 const Query kQueries[] = {
-    {"S", "k"},   {"s", "K"},     {" S ", "  k "}, {"S", "k2"},      {"S", "n"},      {"S", "missing"},
-    {"T", "k"},   {"T", "k2"},    {"", "k"},       {"a]b", "k"},     {"S", "[T"},     {"S", ";k"},
-    {"S", "# k2"}, {"S", ""},     {"Missing", "k"}, {SETTEI, KII},   {"New", "k"},
-    {FULLWIDTH_S, "k"}, {FULLWIDTH_s, "k"},  // only ASCII letters match without regard to case
+    {"S", "k"},       {"s", "K"},   {" S ", "  k "},    {"S", "k2"},        {"S", "n"},
+    {"S", "missing"}, {"T", "k"},   {"T", "k2"},        {"", "k"},          {"a]b", "k"},
+    {"S", "[T"},      {"S", ";k"},  {"S", "# k2"},      {"S", ""},          {"Missing", "k"},
+    {SETTEI, KII},    {"New", "k"}, {FULLWIDTH_S, "k"}, {FULLWIDTH_s, "k"},  // only ASCII letters match without regard
+                                                                             // to case
 };
 
 struct Write {
@@ -113,18 +113,16 @@ struct Write {
 };
 
 const Write kWrites[] = {
-    {"S", "k", "new"},
-    {"s", "K2", "x y"},
-    {"S", "n", "  lead"},
-    {"T", "k", "1"},
-    {"New", "k", MS_GOTHIC},
+    {"S", "k", "new"}, {"s", "K2", "x y"}, {"S", "n", "  lead"}, {"T", "k", "1"}, {"New", "k", MS_GOTHIC},
 };
 
 class ProfileDifferential : public ::testing::Test {
 protected:
     std::string Store(const std::string& name, const TrickyFile& file) {
-        if (file.raw) folder.Put(name, file.text);
-        else folder.Put(name, sys::EncodeFileText(file.text, sys::FileEncoding::Native).value());
+        if (file.raw)
+            folder.Put(name, file.text);
+        else
+            folder.Put(name, sys::EncodeFileText(file.text, sys::FileEncoding::Native).value());
         return folder.File(name);
     }
     TempFolder folder;

@@ -17,8 +17,7 @@ using test::WithNativeLineEnds;
 
 constexpr char kDefault[] = "<default>";
 // " に書き込めません"
-const std::string kCannotWrite =
-    reinterpret_cast<const char*>(u8" \u306B\u66F8\u304D\u8FBC\u3081\u307E\u305B\u3093");
+const std::string kCannotWrite = reinterpret_cast<const char*>(u8" \u306B\u66F8\u304D\u8FBC\u3081\u307E\u305B\u3093");
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -57,8 +56,7 @@ const ReadCase kReadCases[] = {
     {"empty file", "", "HotKey", "VKCode", kDefault},
     {"first of two keys wins", "[HotKey]\nVKCode=1\nVKCode=2\n", "HotKey", "VKCode", "1"},
     {"first of two sections wins", "[HotKey]\nVKCode=1\n[HOTKEY]\nVKCode=2\n", "HotKey", "VKCode", "1"},
-    {"second section is not searched", "[HotKey]\nModifier=1\n[HotKey]\nVKCode=2\n", "HotKey", "VKCode",
-     kDefault},
+    {"second section is not searched", "[HotKey]\nModifier=1\n[HotKey]\nVKCode=2\n", "HotKey", "VKCode", kDefault},
     {"a key without = hides a later one", "[HotKey]\nVKCode\nVKCode=2\n", "HotKey", "VKCode", kDefault},
     {"double quotes dropped", "[Design]\nDigitFontName=\" Arial \"\n", "Design", "DigitFontName", " Arial "},
     {"single quotes dropped", "[Design]\nDigitFontName='Arial'\n", "Design", "DigitFontName", "Arial"},
@@ -71,8 +69,8 @@ const ReadCase kReadCases[] = {
     {"text after ] does not count", "[HotKey] ; keys\nVKCode=65\n", "HotKey", "VKCode", "65"},
     {"up to the last ]", "[a]b]\nVKCode=65\n", "a]b", "VKCode", "65"},
     {"[ without ] is a key line", "[HotKey]\n[System\nVKCode=65\n", "HotKey", "VKCode", "65"},
-    {"Japanese value", "[Design]\nDigitFontName=\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\n", "Design",
-     "DigitFontName", "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4"},
+    {"Japanese value", "[Design]\nDigitFontName=\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\n", "Design", "DigitFontName",
+     "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4"},
     {"ideographic space is no blank", "[Design]\nDigitFontName=a\xE3\x80\x80\n", "Design", "DigitFontName",
      "a\xE3\x80\x80"},
 };
@@ -168,8 +166,8 @@ TEST_F(IniFileTest, ReadBoolTakesAnyOtherNumberThanZeroAsTrue) {
         bool withTrueDefault;
         bool withFalseDefault;
     } cases[] = {
-        {"1", true, true}, {"2", true, true},     {"-1", true, true},  {"$10", true, true},
-        {"0", false, false}, {"yes", true, false}, {"", true, false}, {"true", true, false},
+        {"1", true, true},   {"2", true, true},    {"-1", true, true}, {"$10", true, true},
+        {"0", false, false}, {"yes", true, false}, {"", true, false},  {"true", true, false},
     };
     for (const auto& c : cases) {
         const IniFile file = FileWith(std::string("[Function]\nValueRecycle=") + c.stored + "\n");
@@ -209,8 +207,7 @@ TEST_F(IniFileTest, WriteAddsAKeyAfterTheLastLineOfItsSection) {
     } cases[] = {
         {"before the blank lines that end the section", "[HotKey]\nVKCode=32\n\n\n[Design]\nBackColor=0\n",
          "[HotKey]\nVKCode=32\nModifier=3\n\n\n[Design]\nBackColor=0\n"},
-        {"after comments of the section", "[HotKey]\n; note\n[Design]\n",
-         "[HotKey]\n; note\nModifier=3\n[Design]\n"},
+        {"after comments of the section", "[HotKey]\n; note\n[Design]\n", "[HotKey]\n; note\nModifier=3\n[Design]\n"},
         {"right after an empty section's header", "[HotKey]\n\n[Design]\n", "[HotKey]\nModifier=3\n\n[Design]\n"},
         {"into the first of two sections", "[HotKey]\nVKCode=1\n[HotKey]\nVKCode=2\n",
          "[HotKey]\nVKCode=1\nModifier=3\n[HotKey]\nVKCode=2\n"},
@@ -248,11 +245,7 @@ TEST_F(IniFileTest, EveryIntegerWrittenReadsBackInAFormOlderVersionsRead) {
         const char* stored;
     } cases[] = {
         {-2147483647 - 1, "$80000000"},  // older readers take decimal only down to -2147483647
-        {-2147483647, "-2147483647"},
-        {-2147483624, "-2147483624"},
-        {-1, "-1"},
-        {0, "0"},
-        {2147483647, "2147483647"},
+        {-2147483647, "-2147483647"},   {-2147483624, "-2147483624"}, {-1, "-1"}, {0, "0"}, {2147483647, "2147483647"},
     };
     for (const auto& c : cases) {
         IniFile file(folder.File("int.Ini"));
@@ -295,8 +288,7 @@ TEST_F(IniFileTest, BatchWithoutCommitDropsItsWrites) {
         IniFile::Batch batch(file);
         file.WriteInteger("HotKey", "VKCode", 66);
         throw std::runtime_error("dialog closed");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_EQ(file.ReadInteger("HotKey", "VKCode", 0), 65);
     EXPECT_EQ(folder.Get("t.Ini"), "[HotKey]\nVKCode=65\n");
 }
@@ -323,7 +315,9 @@ TEST_F(IniFileTest, FileWithByteOrderMarkKeepsItsEncoding) {
     IniFile b(folder.File("t.Ini"));
     EXPECT_EQ(b.ReadString("S", "k", kDefault), "\xE3\x82\xB4");
     b.WriteString("S", "n", "1");
-    EXPECT_EQ(folder.Get("t.Ini"), utf16 + std::string("n\0=\0" "1\0\r\0\n\0", 10));
+    EXPECT_EQ(folder.Get("t.Ini"), utf16 + std::string("n\0=\0"
+                                                       "1\0\r\0\n\0",
+                                                       10));
 }
 
 // "[S]\r\nk=1\r\n[T]\r\nbad=<lone surrogate>\r\nend=1<odd byte>" in UTF-16: a write to S keeps
@@ -345,26 +339,24 @@ TEST_F(IniFileTest, WriteKeepsTheBytesOfLinesItDoesNotChange) {
         const std::string before = mark + utf16("[S]\r\nk=1\r\n[T]\r\nbad=#x\r\nend=1", bigEndian) + "\x41";
         folder.Put("t.Ini", before);
         IniFile(folder.File("t.Ini")).WriteString("S", "k", "22");
-        EXPECT_EQ(folder.Get("t.Ini"),
-                  mark + utf16("[S]\r\nk=22\r\n[T]\r\nbad=#x\r\nend=1", bigEndian) + "\x41")
+        EXPECT_EQ(folder.Get("t.Ini"), mark + utf16("[S]\r\nk=22\r\n[T]\r\nbad=#x\r\nend=1", bigEndian) + "\x41")
             << (bigEndian ? "big endian" : "little endian");
 
         // A key added after that odd byte cannot keep it without shifting every unit after it.
         folder.Put("t.Ini", before);
         IniFile(folder.File("t.Ini")).WriteString("T", "n", "2");
-        EXPECT_EQ(folder.Get("t.Ini"),
-                  mark + utf16("[S]\r\nk=1\r\n[T]\r\nbad=#x\r\nend=1", bigEndian) +
-                      (bigEndian ? std::string("\xFF\xFD", 2) : std::string("\xFD\xFF", 2)) +
-                      utf16("\r\nn=2\r\n", bigEndian));
+        EXPECT_EQ(folder.Get("t.Ini"), mark + utf16("[S]\r\nk=1\r\n[T]\r\nbad=#x\r\nend=1", bigEndian) +
+                                           (bigEndian ? std::string("\xFF\xFD", 2) : std::string("\xFD\xFF", 2)) +
+                                           utf16("\r\nn=2\r\n", bigEndian));
     }
 }
 
 TEST_F(IniFileTest, ReadOnlyFileRefusesWritesWithItsFullPath) {
     const std::string before = "[HotKey]\nVKCode=32\n";
     IniFile file = FileWith(before);
-    std::filesystem::permissions(folder.Path() / "t.Ini", std::filesystem::perms::owner_write |
-                                                              std::filesystem::perms::group_write |
-                                                              std::filesystem::perms::others_write,
+    std::filesystem::permissions(folder.Path() / "t.Ini",
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
     try {
         file.WriteInteger("HotKey", "VKCode", 65);
@@ -403,8 +395,7 @@ TEST_F(IniFileTest, ErrorNamesTheFullPathOfARelativeName) {
         file.WriteInteger("HotKey", "VKCode", 65);
         ADD_FAILURE() << "the write went through";
     } catch (const IniWriteError& e) {
-        EXPECT_EQ(std::filesystem::path(test::PathFromUtf8(e.FileName())),
-                  std::filesystem::absolute("plain/calc.Ini"));
+        EXPECT_EQ(std::filesystem::path(test::PathFromUtf8(e.FileName())), std::filesystem::absolute("plain/calc.Ini"));
     }
     std::filesystem::current_path(previous);
 }
@@ -414,14 +405,10 @@ TEST(IniFileName, ReplacesTheExtensionOfTheFileNameOnly) {
         const char* executable;
         const char* ini;
     } cases[] = {
-        {"D:\\Apps\\calc.exe", "D:\\Apps\\calc.Ini"},
-        {"C:\\a.b\\calc", "C:\\a.b\\calc.Ini"},
-        {"C:\\a\\calc.tar.exe", "C:\\a\\calc.tar.Ini"},
-        {"C:\\a\\calc.", "C:\\a\\calc.Ini"},
-        {"/opt/a.b/tarbelo", "/opt/a.b/tarbelo.Ini"},
-        {"/opt/bin/tarbelo-cli.exe", "/opt/bin/tarbelo-cli.Ini"},
-        {"/opt/bin/.hidden", "/opt/bin/.Ini"},
-        {"calc.exe", "calc.Ini"},
+        {"D:\\Apps\\calc.exe", "D:\\Apps\\calc.Ini"},   {"C:\\a.b\\calc", "C:\\a.b\\calc.Ini"},
+        {"C:\\a\\calc.tar.exe", "C:\\a\\calc.tar.Ini"}, {"C:\\a\\calc.", "C:\\a\\calc.Ini"},
+        {"/opt/a.b/tarbelo", "/opt/a.b/tarbelo.Ini"},   {"/opt/bin/tarbelo-cli.exe", "/opt/bin/tarbelo-cli.Ini"},
+        {"/opt/bin/.hidden", "/opt/bin/.Ini"},          {"calc.exe", "calc.Ini"},
     };
     for (const auto& c : cases) EXPECT_EQ(IniFileName(c.executable), c.ini) << c.executable;
 }

@@ -85,8 +85,10 @@ int Run(int kills, unsigned seed) {
         const std::string text = folder.Get("Tarbelo.Ini");
         ++seen[text == first ? "first" : text == second ? "second" : "neither"];
         for (const std::string& name : folder.Names()) {
-            if (name == "Tarbelo.Ini.tmp") ++seen["Tarbelo.Ini.tmp left"];
-            else if (name != "Tarbelo.Ini") ++seen["other files left"];
+            if (name == "Tarbelo.Ini.tmp")
+                ++seen["Tarbelo.Ini.tmp left"];
+            else if (name != "Tarbelo.Ini")
+                ++seen["other files left"];
         }
         if (text != first && text != second) {
             ++bad;

@@ -56,13 +56,15 @@ TEST(ChooseSettingsFile, SettingsInTheUsersOwnFileStickFromOneStartToTheNext) {
     const std::string user = folder.File("Roaming/Tarbelo/");
     const auto refuseProgramFolder = [&](const std::string& f) { return f.find("Program Files") == std::string::npos; };
 
-    const std::string first = ChooseSettingsFile(program, [&] { return user; }, refuseProgramFolder);
+    const std::string first = ChooseSettingsFile(
+        program, [&] { return user; }, refuseProgramFolder);
     ASSERT_EQ(first, user + names::kUserSettingsFile);
     IniFile file(first);
     ASSERT_EQ(ReadSettings(file).version, 0);
     WriteVersion(file);
 
-    const std::string second = ChooseSettingsFile(program, [&] { return user; }, refuseProgramFolder);
+    const std::string second = ChooseSettingsFile(
+        program, [&] { return user; }, refuseProgramFolder);
     EXPECT_EQ(second, first);
     EXPECT_EQ(ReadSettings(IniFile(second)).version, names::kProgramVersion);
 }

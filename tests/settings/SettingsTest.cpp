@@ -26,11 +26,14 @@ constexpr char kExampleFile[] =
     "[System]\nVersion=1022400\n"
     "[HotKey]\nVKCode=32\nModifier=6\n"
     "[Design]\nBackColor=-2147483624\n"
-    "DigitFontCharset=128\nDigitFontName=" FACE "\nDigitFontColor=0\nDigitFontSize=12\n"
+    "DigitFontCharset=128\nDigitFontName=" FACE
+    "\nDigitFontColor=0\nDigitFontSize=12\n"
     "DigitFontBold=0\nDigitFontItalic=0\nDigitFontUnderline=0\nDigitFontStrikeout=0\n"
-    "InfoFontCharset=128\nInfoFontName=" FACE "\nInfoFontColor=0\nInfoFontSize=6\n"
+    "InfoFontCharset=128\nInfoFontName=" FACE
+    "\nInfoFontColor=0\nInfoFontSize=6\n"
     "InfoFontBold=0\nInfoFontItalic=0\nInfoFontUnderline=0\nInfoFontStrikeout=0\n"
-    "BaseFontCharset=128\nBaseFontName=" FACE "\nBaseFontColor=0\nBaseFontSize=9\n"
+    "BaseFontCharset=128\nBaseFontName=" FACE
+    "\nBaseFontColor=0\nBaseFontSize=9\n"
     "BaseFontBold=1\nBaseFontItalic=0\nBaseFontUnderline=0\nBaseFontStrikeout=0\n"
     "[Function]\nNoDirectEnter=1\nValueRecycle=1\nShowMemorySign=1\nDelivery=0\n";
 
@@ -109,7 +112,7 @@ TEST_F(SettingsTest, SavedConfigurationReadsBackAndLeavesVersionAndIcon) {
     changed.infoFont.color = Rgb{255, 0, 0};
     changed.baseFont.size = 11;
     changed.baseFont.style = {false, false, true, true};
-    changed.version = 5;            // not the dialog's to write
+    changed.version = 5;             // not the dialog's to write
     changed.trayIconVisible = true;  // nor this
     SaveConfiguration(file, changed);
 
@@ -136,7 +139,7 @@ TEST_F(SettingsTest, DeliveryReadsItsThreeNumbersAndTakesAnyOtherAsAutomatic) {
         const char* stored;
         DeliveryOption read;
     } cases[] = {
-        {"0", DeliveryOption::Automatic}, {"1", DeliveryOption::Posted}, {"2", DeliveryOption::Keyboard},
+        {"0", DeliveryOption::Automatic}, {"1", DeliveryOption::Posted},     {"2", DeliveryOption::Keyboard},
         {"3", DeliveryOption::Automatic}, {"-1", DeliveryOption::Automatic}, {"keyboard", DeliveryOption::Automatic},
     };
     for (const auto& c : cases) {
@@ -169,7 +172,7 @@ TEST_F(SettingsTest, SystemColourSurvivesASave) {
 // with nothing changed gives the file back byte for byte.
 TEST_F(SettingsTest, OddColoursAndScriptsAreSavedAsTheyWereRead) {
     std::string odd = kExampleFile;
-    for (const auto& [from, to] : {std::pair{"BackColor=-2147483624", "BackColor=-16777192"},  // $FF000018
+    for (const auto& [from, to] : {std::pair{"BackColor=-2147483624", "BackColor=-16777192"},   // $FF000018
                                    std::pair{"DigitFontColor=0", "DigitFontColor=2130706687"},  // $7F0000FF
                                    std::pair{"InfoFontCharset=128", "InfoFontCharset=3"},
                                    std::pair{"BaseFontColor=0", "BaseFontColor=$80000000"}}) {
@@ -194,9 +197,9 @@ TEST_F(SettingsTest, StartUpRemovesTheTemporaryFileOfAKilledSave) {
 TEST_F(SettingsTest, SaveIntoAReadOnlyFileFailsAtOnceAndChangesNothing) {
     const std::string before = "[System]\nVersion=1022400\n";
     folder.Put("Tarbelo.Ini", before);
-    std::filesystem::permissions(folder.Path() / "Tarbelo.Ini", std::filesystem::perms::owner_write |
-                                                                    std::filesystem::perms::group_write |
-                                                                    std::filesystem::perms::others_write,
+    std::filesystem::permissions(folder.Path() / "Tarbelo.Ini",
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
     IniFile file = File();
     EXPECT_THROW(SaveConfiguration(file, Settings{}), IniWriteError);

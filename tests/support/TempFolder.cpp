@@ -15,8 +15,10 @@ namespace tarbelo::test {
 
 // Windows paths hold UTF-16: the conversion is the program's own, not the library's.
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
-    if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>) return sys::Widen(utf8);
-    else return std::string(utf8);
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>)
+        return sys::Widen(utf8);
+    else
+        return std::string(utf8);
 }
 
 namespace {
@@ -76,8 +78,10 @@ std::string FileText(std::string_view bytes) {
 std::string WithNativeLineEnds(std::string_view text) {
     std::string out;
     for (const char c : text) {
-        if (c == '\n') out += sys::NativeLineEnd();
-        else out += c;
+        if (c == '\n')
+            out += sys::NativeLineEnd();
+        else
+            out += c;
     }
     return out;
 }

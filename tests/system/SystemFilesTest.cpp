@@ -147,8 +147,16 @@ TEST(SystemFiles_Encoding, Utf16ThatIsNoTextDecodesToReplacementCharacters) {
         std::string le;
         std::string text;
     } cases[] = {
-        {"lone high surrogate", std::string("\x3D\xD8" "a\0", 4), fffd + "a"},
-        {"lone low surrogate", std::string("\x00\xDE" "a\0", 4), fffd + "a"},
+        {"lone high surrogate",
+         std::string("\x3D\xD8"
+                     "a\0",
+                     4),
+         fffd + "a"},
+        {"lone low surrogate",
+         std::string("\x00\xDE"
+                     "a\0",
+                     4),
+         fffd + "a"},
         {"high surrogate at the end", std::string("a\0\x3D\xD8", 4), "a" + fffd},
         {"odd last byte", std::string("a\0b", 3), "a" + fffd},
     };

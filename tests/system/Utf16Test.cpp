@@ -30,11 +30,19 @@ TEST(Utf16, WellFormedTextConvertsBothWays) {
 }
 
 TEST(Utf16, WideStringsHoldThePlatformsUnits) {
-    EXPECT_EQ(Widen("\xE3\x82\xBF" "1"), L"\u30BF" L"1");
-    EXPECT_EQ(Narrow(L"\u30BF" L"1"), "\xE3\x82\xBF" "1");
+    EXPECT_EQ(Widen("\xE3\x82\xBF"
+                    "1"),
+              L"\u30BF"
+              L"1");
+    EXPECT_EQ(Narrow(L"\u30BF"
+                     L"1"),
+              "\xE3\x82\xBF"
+              "1");
     EXPECT_EQ(Widen("\xF0\x9F\x98\x80"), L"\U0001F600");
     EXPECT_EQ(Narrow(L"\U0001F600"), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(Widen("1\xFF" "2"), L"1\uFFFD2");
+    EXPECT_EQ(Widen("1\xFF"
+                    "2"),
+              L"1\uFFFD2");
 }
 
 TEST(Utf16, EachMalformedUtf8SequenceBecomesOneReplacementCharacter) {
@@ -43,18 +51,28 @@ TEST(Utf16, EachMalformedUtf8SequenceBecomesOneReplacementCharacter) {
         std::string_view utf8;
         std::u16string_view utf16;
     } cases[] = {
-        {"a byte that never starts a sequence", "1\xFF" "2", u"1\uFFFD2"},
-        {"a lone continuation byte", "\x80" "a\xBF", u"\uFFFDa\uFFFD"},
+        {"a byte that never starts a sequence",
+         "1\xFF"
+         "2",
+         u"1\uFFFD2"},
+        {"a lone continuation byte",
+         "\x80"
+         "a\xBF",
+         u"\uFFFDa\uFFFD"},
         {"C0 and C1 only ever start overlong forms", "\xC0\xAF\xC1\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"an overlong three-byte form", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
-        {"an encoded surrogate", "\xED\xA0\x80" "x", u"\uFFFD\uFFFD\uFFFDx"},
+        {"an encoded surrogate",
+         "\xED\xA0\x80"
+         "x",
+         u"\uFFFD\uFFFD\uFFFDx"},
         {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"F5 and above start nothing", "\xF5\x80", u"\uFFFD\uFFFD"},
         {"a sequence cut by the end", "1\xE3\x82", u"1\uFFFD"},
-        {"a cut sequence is one subpart, then the next character", "\xF0\x9F\x98" "a",
+        {"a cut sequence is one subpart, then the next character",
+         "\xF0\x9F\x98"
+         "a",
          u"\uFFFDa"},
-        {"the example of the Unicode standard",
-         "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+        {"the example of the Unicode standard", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
          u"a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"},
     };
     for (const auto& c : cases) {
@@ -69,12 +87,15 @@ TEST(Utf16, UnpairedSurrogatesBecomeReplacementCharacters) {
         std::u16string_view utf16;
         std::string_view utf8;
     } cases[] = {
-        {"a lone high surrogate", u"1\xD800" u"2", "1\xEF\xBF\xBD" "2"},
+        {"a lone high surrogate",
+         u"1\xD800"
+         u"2",
+         "1\xEF\xBF\xBD"
+         "2"},
         {"a lone low surrogate", u"\xDC00", "\xEF\xBF\xBD"},
         {"a high surrogate at the end", u"a\xDBFF", "a\xEF\xBF\xBD"},
         {"a pair the wrong way round", u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"two high surrogates, then a pair", u"\xD800\xD83D\xDE00",
-         "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"two high surrogates, then a pair", u"\xD800\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

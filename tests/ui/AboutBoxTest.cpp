@@ -14,12 +14,19 @@ TEST(AboutBoxVersionText, FollowsTheSuffixRulesOfEachStage) {
         const char* text;
     };
     const Case cases[] = {
-        {1, 2, 24, 0, "1.02 "},  {1, 2, 1, 3, "1.02β3"},   {1, 2, 0, 0, "1.02α0"},
-        {1, 2, 23, 0, "1.02ω0"}, {1, 2, 24, 1, "1.02a"},   {1, 2, 24, 26, "1.02z"},
-        {3, 5, 99, 0, "3.05 "},  {1, 2, 57, 2, "1.02b"},   {1, 2, 22, 99, "1.02ψ99"},
+        {1, 2, 24, 0, "1.02 "},
+        {1, 2, 1, 3, "1.02β3"},
+        {1, 2, 0, 0, "1.02α0"},
+        {1, 2, 23, 0, "1.02ω0"},
+        {1, 2, 24, 1, "1.02a"},
+        {1, 2, 24, 26, "1.02z"},
+        {3, 5, 99, 0, "3.05 "},
+        {1, 2, 57, 2, "1.02b"},
+        {1, 2, 22, 99, "1.02ψ99"},
         {12, 34, 24, 5, "12.34e"},
         // Past the end of the letter table: the build in decimal after a dot.
-        {1, 2, 24, 27, "1.02.27"}, {1, 2, 99, 99, "1.02.99"},
+        {1, 2, 24, 27, "1.02.27"},
+        {1, 2, 99, 99, "1.02.99"},
         {0, 0, 0, 0, "0.00α0"},
     };
     for (const Case& c : cases) {
@@ -55,7 +62,10 @@ TEST(AboutBox, FocusInAFieldOrAHelpButtonStopsTheTimerForGood) {
     for (int way = 0; way < 2; ++way) {
         AboutBox box(AboutMode::FirstRun, 1022400, 200);
         ASSERT_EQ(box.Shown(), 200);
-        if (way == 0) box.FieldFocused(); else box.HelpPressed();
+        if (way == 0)
+            box.FieldFocused();
+        else
+            box.HelpPressed();
         EXPECT_FALSE(box.TimerArmed());
         EXPECT_FALSE(box.Tick()) << way;  // a tick already queued closes nothing
     }

@@ -149,8 +149,9 @@ TEST_F(ConfigDialogPresenterTest, OkWithAKeyEveryProgramNeedsRefusesItAndStaysOp
     EXPECT_FALSE(presenter.Closed());
     EXPECT_EQ(presenter.Result(), std::nullopt);
     EXPECT_EQ(view.calls, (std::vector<std::string>{
-                              "page 0", "refuse このキーをホットキーにすると、ほかのプログラムでこのキーが使えなくなります。\r\n"
-                                        "Ctrl か Alt と組み合わせてください。"}));
+                              "page 0",
+                              "refuse このキーをホットキーにすると、ほかのプログラムでこのキーが使えなくなります。\r\n"
+                              "Ctrl か Alt と組み合わせてください。"}));
     view.hotKey = HotKey{Key::A, {.shift = true, .ctrl = true}};
     presenter.OnButton(ConfigButton::Ok);
     ASSERT_TRUE(presenter.Result());
@@ -231,7 +232,7 @@ TEST_F(ConfigDialogPresenterTest, APreviewClickChoosesWhatItHitsWhenPressedAndRe
     presenter.OnPreviewClick(digit, digit);
     presenter.OnPreviewClick(base, base);
     presenter.OnPreviewClick(back, back);
-    presenter.OnPreviewClick(digit, base);             // dragged off: nothing
+    presenter.OnPreviewClick(digit, base);               // dragged off: nothing
     presenter.OnPreviewClick(Point{0, 0}, Point{0, 0});  // the frame around the preview
     EXPECT_EQ(view.calls, (std::vector<std::string>{"choose font 12", "choose font 8", "choose colour #00FF00"}));
 }

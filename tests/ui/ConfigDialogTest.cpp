@@ -1,4 +1,5 @@
-// The configuration dialog's portable rules: what it shows of the settings, what OK applies, the default buttons and the capture of a key.
+// The configuration dialog's portable rules: what it shows of the settings, what OK applies, the default buttons and
+// the capture of a key.
 #include <gtest/gtest.h>
 
 #include "ConfigDialog.h"
@@ -131,10 +132,10 @@ TEST(ConfigDialog, AKeyThatTypesOrMovesTheCaretNeedsCtrlAltOrWin) {
         std::uint16_t code;
         const char* name;
     } everyProgramsKeys[] = {
-        {'A', "A"}, {'Z', "Z"}, {'0', "0"}, {'9', "9"}, {0x20, "Space"}, {0x0D, "Enter"}, {0x1B, "Esc"},
-        {0x09, "Tab"}, {0x08, "Backspace"}, {0x2E, "Delete"}, {0x25, "Left"}, {0x24, "Home"},
-        {0x60, "keypad 0"}, {0x6B, "keypad +"}, {0xBA, "; :"}, {0xC0, "` ~"}, {0xDB, "[ {"}, {0xDE, "' \""},
-        {0xDF, "OEM 8"}, {0xE2, "< >"},
+        {'A', "A"},      {'Z', "Z"},     {'0', "0"},         {'9', "9"},          {0x20, "Space"},
+        {0x0D, "Enter"}, {0x1B, "Esc"},  {0x09, "Tab"},      {0x08, "Backspace"}, {0x2E, "Delete"},
+        {0x25, "Left"},  {0x24, "Home"}, {0x60, "keypad 0"}, {0x6B, "keypad +"},  {0xBA, "; :"},
+        {0xC0, "` ~"},   {0xDB, "[ {"},  {0xDE, "' \""},     {0xDF, "OEM 8"},     {0xE2, "< >"},
     };
     for (const auto& k : everyProgramsKeys) {
         const Key key = static_cast<Key>(k.code);
@@ -147,7 +148,12 @@ TEST(ConfigDialog, AKeyThatTypesOrMovesTheCaretNeedsCtrlAltOrWin) {
         std::uint16_t code;
         const char* name;
     } aloneIsFine[] = {
-        {0, "no hot key"}, {0x70, "F1"}, {0x87, "F24"}, {0x13, "Pause"}, {0x91, "Scroll Lock"}, {0x5D, "Apps"},
+        {0, "no hot key"},
+        {0x70, "F1"},
+        {0x87, "F24"},
+        {0x13, "Pause"},
+        {0x91, "Scroll Lock"},
+        {0x5D, "Apps"},
         {0xC1, "past the OEM keys"},
     };
     for (const auto& k : aloneIsFine) {

@@ -27,9 +27,12 @@ namespace tarbelo::test {
 
 inline std::string LabelName(LabelId label) {
     switch (label) {
-        case LabelId::Info: return "Info";
-        case LabelId::Digit: return "Digit";
-        case LabelId::Base: return "Base";
+        case LabelId::Info:
+            return "Info";
+        case LabelId::Digit:
+            return "Digit";
+        case LabelId::Base:
+            return "Base";
     }
     return "?";
 }
@@ -86,8 +89,7 @@ public:
     bool registerSucceeds = true;
     bool unregisterSucceeds = true;
     std::optional<std::string> clipboard;
-    std::map<LabelId, Size> mSizes{
-        {LabelId::Digit, {10, 20}}, {LabelId::Info, {5, 8}}, {LabelId::Base, {8, 14}}};
+    std::map<LabelId, Size> mSizes{{LabelId::Digit, {10, 20}}, {LabelId::Info, {5, 8}}, {LabelId::Base, {8, 14}}};
     Size windowSize{200, 50};  // ApplyLayout sets it to the client size: the window has no border
     bool visible = false;
 
@@ -102,7 +104,7 @@ public:
     std::map<LabelId, Font> labelFont;
     std::optional<PopupLayout> layout;
     std::optional<MenuId> contextMenu;
-    Point position;  // where MoveTo put the window
+    Point position;    // where MoveTo put the window
     int repaints = 0;  // label texts drawn anew: a text set again draws nothing
     std::map<MenuCommand, bool> enabled;
     bool ended = false;
@@ -160,8 +162,8 @@ public:
         return found->second;
     }
     bool ReturnFocus(WindowRef window, TargetRef target, std::chrono::milliseconds timeout) override {
-        Log("ReturnFocus(" + std::to_string(window) + "," + std::to_string(static_cast<std::uintptr_t>(target)) +
-            "," + std::to_string(timeout.count()) + "ms)");
+        Log("ReturnFocus(" + std::to_string(window) + "," + std::to_string(static_cast<std::uintptr_t>(target)) + "," +
+            std::to_string(timeout.count()) + "ms)");
         if (!focusReturns) return false;
         foreground = window;
         return true;
@@ -300,9 +302,7 @@ public:
         return true;
     }
 
-    bool Called(const std::string& call) const {
-        return std::find(calls.begin(), calls.end(), call) != calls.end();
-    }
+    bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
         std::vector<std::string> found;
         for (const auto& call : calls) {

@@ -17,7 +17,6 @@
 namespace tarbelo::test {
 namespace {
 
-
 class FakeWindowSystemAdapter {
 public:
     FakeWindowSystemAdapter() { fake_.monitors = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}}; }

@@ -76,9 +76,8 @@ TEST_F(OpenHelpTest, AMissingOrEmptyPageIsNamedInAMessageAndNothingOpens) {
         system_.calls.clear();
         EXPECT_FALSE(OpenHelp(topic, Exe(), dialogs_, system_));
         const std::string path = Page(topic == HelpTopic::Contents ? "index.html" : "history.html");
-        EXPECT_EQ(system_.calls, std::vector<std::string>{
-                                     "ShowMessage(ヘルプのページが見つかりません。\n" + path +
-                                     "|タルベロ|error)"});
+        EXPECT_EQ(system_.calls, std::vector<std::string>{"ShowMessage(ヘルプのページが見つかりません。\n" + path +
+                                                          "|タルベロ|error)"});
     }
     EXPECT_TRUE(dialogs_.opened.empty());
 }
@@ -88,11 +87,11 @@ TEST(HelpPages, EveryTopicHasAPageAndTheContentsLinkThemAll) {
     const std::string exe = std::string(TARBELO_RESOURCES_DIR) + "/tarbelo.exe";
     const std::optional<std::string> contents = sys::ReadWholeFile(HelpPagePath(exe, HelpTopic::Contents));
     ASSERT_TRUE(contents && !contents->empty()) << HelpPagePath(exe, HelpTopic::Contents);
-    for (const char* page : {"caution.html", "history.html", "hotkey.html", "design.html",
-                             "function.html", "keys.html"})
+    for (const char* page :
+         {"caution.html", "history.html", "hotkey.html", "design.html", "function.html", "keys.html"})
         EXPECT_NE(contents->find(std::string("href=\"") + page + "\""), std::string::npos) << page;
-    for (HelpTopic topic : {HelpTopic::Contents, HelpTopic::Caution, HelpTopic::History,
-                            HelpTopic::HotKey, HelpTopic::Design, HelpTopic::Function}) {
+    for (HelpTopic topic : {HelpTopic::Contents, HelpTopic::Caution, HelpTopic::History, HelpTopic::HotKey,
+                            HelpTopic::Design, HelpTopic::Function}) {
         const std::optional<std::string> page = sys::ReadWholeFile(HelpPagePath(exe, topic));
         ASSERT_TRUE(page && !page->empty()) << HelpPagePath(exe, topic);
         EXPECT_NE(page->find("<meta charset=\"utf-8\">"), std::string::npos) << HelpPagePath(exe, topic);

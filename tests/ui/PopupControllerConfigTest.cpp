@@ -44,12 +44,18 @@ TEST_F(PopupController_Config, OkWithoutChangesSavesTheThirtyKeysWithTheirDefaul
         const char* key;
         const char* value;
     } saved[] = {
-        {"HotKey", "VKCode", "32"},          {"HotKey", "Modifier", "6"},
-        {"Design", "BackColor", "-2147483624"}, {"Function", "NoDirectEnter", "1"},
-        {"Function", "ValueRecycle", "1"},   {"Function", "ShowMemorySign", "1"},
-        {"Design", "DigitFontSize", "12"},   {"Design", "InfoFontSize", "6"},
-        {"Design", "BaseFontSize", "9"},     {"Design", "BaseFontBold", "1"},
-        {"Design", "DigitFontCharset", "128"}, {"Design", "InfoFontStrikeout", "0"},
+        {"HotKey", "VKCode", "32"},
+        {"HotKey", "Modifier", "6"},
+        {"Design", "BackColor", "-2147483624"},
+        {"Function", "NoDirectEnter", "1"},
+        {"Function", "ValueRecycle", "1"},
+        {"Function", "ShowMemorySign", "1"},
+        {"Design", "DigitFontSize", "12"},
+        {"Design", "InfoFontSize", "6"},
+        {"Design", "BaseFontSize", "9"},
+        {"Design", "BaseFontBold", "1"},
+        {"Design", "DigitFontCharset", "128"},
+        {"Design", "InfoFontStrikeout", "0"},
     };
     for (const auto& s : saved) EXPECT_EQ(Stored(s.section, s.key), s.value) << s.key;
     EXPECT_EQ(Stored("Design", "TrayIconVisible"), "(none)") << "the dialog does not save the icon";
@@ -67,10 +73,11 @@ TEST_F(PopupController_Config, TheCommandIsBracketedAndOkAppliesLayoutBeforeTheD
     platform.mSizes[LabelId::Digit] = {20, 40};
     Configure(values);
 
-    EXPECT_EQ(duringTheDialog, (std::vector<std::string>{"UnregisterHotKey", "ShowConfigDialog",
-                                                         "BringModalToFront"}));
+    EXPECT_EQ(duringTheDialog, (std::vector<std::string>{"UnregisterHotKey", "ShowConfigDialog", "BringModalToFront"}));
     const auto& calls = platform.calls;
-    const auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+    const auto at = [&](const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
     EXPECT_LT(at("SetLabelFont(Digit," + platform.labelFont[LabelId::Digit].name + ",24)"), at("ApplyLayout(377x42)"));
     EXPECT_LT(at("ApplyLayout(377x42)"), at("SetLabelText(Digit,0.)"));
     EXPECT_EQ(calls.back(), "RegisterHotKey(Alt+81)");
@@ -82,8 +89,8 @@ TEST_F(PopupController_Config, TheCommandIsBracketedAndOkAppliesLayoutBeforeTheD
 TEST_F(PopupController_Config, CancelAppliesAndSavesNothing) {
     ConfigValues values = FromSettings(controller.CurrentSettings());
     Configure(std::nullopt);
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UnregisterHotKey", "ShowConfigDialog",
-                                                        "RegisterHotKey(Ctrl+Shift+32)"}));
+    EXPECT_EQ(platform.calls,
+              (std::vector<std::string>{"UnregisterHotKey", "ShowConfigDialog", "RegisterHotKey(Ctrl+Shift+32)"}));
     EXPECT_EQ(Stored("HotKey", "VKCode"), "(none)");
     EXPECT_EQ(FromSettings(controller.CurrentSettings()), values);
 }

@@ -16,7 +16,6 @@ namespace tarbelo::test {
 // start-up writes no version and shows no first-run about box.
 inline const std::string kSeenVersion = "[System]\nVersion=" + std::to_string(names::kProgramVersion) + "\n";
 
-
 class PopupControllerTest : public ::testing::Test {
 protected:
     TempFolder folder;
@@ -37,10 +36,18 @@ protected:
     void Type(const std::string& keysToPress) {
         for (const char c : keysToPress) {
             switch (c) {
-                case '+': Press(Key::Add); break;
-                case '/': Press(Key::Divide); break;
-                case '\r': Press(Key::Return); break;
-                default: Press(static_cast<Key>(c)); break;
+                case '+':
+                    Press(Key::Add);
+                    break;
+                case '/':
+                    Press(Key::Divide);
+                    break;
+                case '\r':
+                    Press(Key::Return);
+                    break;
+                default:
+                    Press(static_cast<Key>(c));
+                    break;
             }
         }
     }

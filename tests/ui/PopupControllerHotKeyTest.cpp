@@ -40,12 +40,8 @@ TEST_F(PopupController_HotKey, ShowsThePopupAboveTheCaretOfTheApplicationInFront
     PressHotKey();
 
     const std::vector<std::string> expected{
-        "ForegroundWindow",
-        "FindFocusAndCaret(20)",
-        "UseDpiOfMonitorAt(300,400)",
-        "MonitorRectAt(300,400)",
-        "MoveTo(300,350)",
-        "ShowInFront",
+        "ForegroundWindow",       "FindFocusAndCaret(20)", "UseDpiOfMonitorAt(300,400)",
+        "MonitorRectAt(300,400)", "MoveTo(300,350)",       "ShowInFront",
     };
     EXPECT_EQ(platform.calls, expected);
     EXPECT_EQ(controller.Target(), TargetRef{kEditorFocus});
@@ -103,8 +99,8 @@ TEST_F(PopupController_HotKey, WithNoApplicationInFrontEveryOtherPressShowsAtThe
     };
     platform.cursor = Point{1900, 1075};
     const std::vector<std::string> shown{
-        "ForegroundWindow",  "FindFocusAndCaret(?)", "UseDpiOfMonitorAt(1900,1075)", "MonitorRectAt(1900,1075)",
-        "MoveTo(1720,1025)", "ShowInFront",
+        "ForegroundWindow",         "FindFocusAndCaret(?)", "UseDpiOfMonitorAt(1900,1075)",
+        "MonitorRectAt(1900,1075)", "MoveTo(1720,1025)",    "ShowInFront",
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,8 +130,8 @@ TEST_F(PopupController_HotKey, WithNoApplicationInFrontEveryOtherPressShowsAtThe
 
 // Each case starts with a target from an earlier showing (window 99) to show whether it is kept.
 TEST_F(PopupController_HotKey, TargetAndPlaceFollowWhatTheApplicationInFrontGives) {
-    const std::string detachMessage = std::string("ShowMessage(") + names::text::kDetachFailed + "|" +
-                                      names::text::kDetachCaption + "|info)";
+    const std::string detachMessage =
+        std::string("ShowMessage(") + names::text::kDetachFailed + "|" + names::text::kDetachCaption + "|info)";
     struct Case {
         const char* name;
         FocusAndCaret found;
@@ -183,16 +179,26 @@ TEST_F(PopupController_HotKey, CaretComesFromTheFirstSourceThatKnowsIt) {
         std::vector<std::string> asked;
         Point topLeft;
     } cases[] = {
-        {"system caret", Point{300, 400},
+        {"system caret",
+         Point{300, 400},
          {{CaretSource::Accessible, {700, 500, 702, 516}}, {CaretSource::FocusedWindow, {100, 200, 600, 500}}},
-         {}, {300, 350}},
-        {"accessible caret above its top", std::nullopt,
+         {},
+         {300, 350}},
+        {"accessible caret above its top",
+         std::nullopt,
          {{CaretSource::Accessible, {700, 500, 702, 516}}, {CaretSource::FocusedWindow, {100, 200, 600, 500}}},
-         {accessible}, {700, 450}},
-        {"inside the window at its corner", std::nullopt, {{CaretSource::FocusedWindow, {100, 200, 600, 500}}},
-         {accessible, window}, {100, 200}},
-        {"a maximised window's corner off the monitor", std::nullopt,
-         {{CaretSource::FocusedWindow, {-8, -8, 1928, 1048}}}, {accessible, window}, {0, 0}},
+         {accessible},
+         {700, 450}},
+        {"inside the window at its corner",
+         std::nullopt,
+         {{CaretSource::FocusedWindow, {100, 200, 600, 500}}},
+         {accessible, window},
+         {100, 200}},
+        {"a maximised window's corner off the monitor",
+         std::nullopt,
+         {{CaretSource::FocusedWindow, {-8, -8, 1928, 1048}}},
+         {accessible, window},
+         {0, 0}},
         {"above the mouse cursor", std::nullopt, {}, {accessible, window}, {1200, 740}},
     };
     for (const auto& c : cases) {

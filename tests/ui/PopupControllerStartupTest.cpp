@@ -102,8 +102,8 @@ TEST_F(PopupController_Startup, StoredHotKeyIsMaskedBeforeRegistering) {
 
 TEST_F(PopupController_Startup, StoredOptionsColourAndFontsReachTheEngineAndTheView) {
     WriteSettings(kSeenVersion +
-        "[Design]\nBackColor=255\nDigitFontSize=20\nBaseFontBold=0\nInfoFontName=Courier\n"
-        "[Function]\nNoDirectEnter=0\nValueRecycle=0\nShowMemorySign=0\n");
+                  "[Design]\nBackColor=255\nDigitFontSize=20\nBaseFontBold=0\nInfoFontName=Courier\n"
+                  "[Function]\nNoDirectEnter=0\nValueRecycle=0\nShowMemorySign=0\n");
     controller.Start();
 
     EXPECT_TRUE(platform.Called("SetBackground(#FF0000)"));
@@ -120,7 +120,7 @@ TEST_F(PopupController_Startup, ChangedOrMissingVersionIsRewrittenAndTheSameVers
         std::optional<std::string> settings;  // none: no file yet
         bool readOnly;
     } cases[] = {
-        {std::nullopt, false},            // first start creates the file
+        {std::nullopt, false},             // first start creates the file
         {"[System]\nVersion=1\n", false},  // an older program
         // A newer one counts as a change too.
         {"[System]\nVersion=" + std::to_string(names::kProgramVersion + 1) + "\n", false},
@@ -146,7 +146,8 @@ TEST_F(PopupController_Startup, RefusedVersionWriteIsReportedOnceAndStartUpGoesO
     MakeReadOnly(iniPath);
     controller.Start();
 
-    const std::vector<std::string> messages{"ShowMessage(" + iniPath.string() + kCannotWrite + "|" + kTitle + "|error)"};
+    const std::vector<std::string> messages{"ShowMessage(" + iniPath.string() + kCannotWrite + "|" + kTitle +
+                                            "|error)"};
     EXPECT_EQ(platform.CallsStartingWith("ShowMessage"), messages);
     // Reported after the settings were applied, and the rest of start-up still ran.
     const auto at = [&](const std::string& call) {
@@ -162,7 +163,8 @@ TEST_F(PopupController_Startup, RefusedHotKeyIsShownAndTheProgramRunsOn) {
     platform.registerSucceeds = false;
     controller.Start();
 
-    const std::vector<std::string> tail{"RegisterHotKey(Ctrl+Shift+32)", "ShowMessage(" + kRegisterFailed + "|Tarbelo|info)"};
+    const std::vector<std::string> tail{"RegisterHotKey(Ctrl+Shift+32)",
+                                        "ShowMessage(" + kRegisterFailed + "|Tarbelo|info)"};
     ASSERT_GE(platform.calls.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(platform.calls.end() - 2, platform.calls.end()), tail);
 }
@@ -175,8 +177,8 @@ TEST_F(PopupController_Startup, ClosingUnregistersTheHotKeyAndReportsARefusal) {
     platform.calls.clear();
     platform.unregisterSucceeds = false;
     EXPECT_FALSE(controller.UnregisterHotKey());
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UnregisterHotKey",
-                                                        "ShowMessage(" + kUnregisterFailed + "|Tarbelo|info)"}));
+    EXPECT_EQ(platform.calls,
+              (std::vector<std::string>{"UnregisterHotKey", "ShowMessage(" + kUnregisterFailed + "|Tarbelo|info)"}));
 }
 
 }  // namespace

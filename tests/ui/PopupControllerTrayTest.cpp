@@ -18,9 +18,7 @@ protected:
         platform.calls.clear();
         platform.trayIcons.Dispatch(controller.Tray().Id(), notification);
     }
-    std::string Stored(const char* key) const {
-        return IniFile(iniPath.string()).ReadString("Design", key, "(none)");
-    }
+    std::string Stored(const char* key) const { return IniFile(iniPath.string()).ReadString("Design", key, "(none)"); }
 };
 
 TEST_F(PopupController_Tray, StartUpShowsTheIconAsStoredAndPicksTheContextMenu) {
@@ -105,9 +103,9 @@ TEST_F(PopupController_Tray, SecondStartShowsThePopupAtTheCursorOrBringsTheOpenB
     Start();
     platform.cursor = Point{700, 500};
     controller.OnSecondStart();
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UseDpiOfMonitorAt(700,500)", "MonitorRectAt(700,500)",
-                                                        "MoveTo(700," + std::to_string(500 - platform.windowSize.cy) + ")",
-                                                        "ShowInFront"}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{
+                                  "UseDpiOfMonitorAt(700,500)", "MonitorRectAt(700,500)",
+                                  "MoveTo(700," + std::to_string(500 - platform.windowSize.cy) + ")", "ShowInFront"}));
     EXPECT_EQ(controller.Target(), TargetRef::None);
     platform.calls.clear();
     controller.OnSecondStart();
@@ -156,8 +154,8 @@ TEST_F(PopupController_Tray, AboutBoxIsBracketedAndClicksMeanwhileBringItToTheFr
     platform.duringModal = nullptr;
     platform.calls.clear();
     controller.OnMenuCommand(MenuCommand::About);
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UnregisterHotKey", "ShowAboutBox(menu)",
-                                                        "RegisterHotKey(Ctrl+Shift+32)"}));
+    EXPECT_EQ(platform.calls,
+              (std::vector<std::string>{"UnregisterHotKey", "ShowAboutBox(menu)", "RegisterHotKey(Ctrl+Shift+32)"}));
 }
 
 TEST_F(PopupController_Tray, HideAndShowIconWriteTheSettingAndSwitchTheContextMenu) {

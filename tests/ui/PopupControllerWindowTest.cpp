@@ -50,8 +50,8 @@ TEST_F(PopupController_Window, ChangeOfDpiResizesWithoutGivingTheFontsAgain) {
 // Glyph sizes no font has, as a broken or hostile font driver might report them.
 TEST_F(PopupController_Window, LayoutOfHugeGlyphsIsClampedInsteadOfWrappingAround) {
     Start();
-    platform.mSizes = {{LabelId::Digit, {1 << 27, 1 << 27}}, {LabelId::Info, {1 << 27, 1 << 30}},
-                       {LabelId::Base, {-5, -5}}};
+    platform.mSizes = {
+        {LabelId::Digit, {1 << 27, 1 << 27}}, {LabelId::Info, {1 << 27, 1 << 30}}, {LabelId::Base, {-5, -5}}};
     controller.AdjustLayout();
     ASSERT_TRUE(platform.layout);
     EXPECT_EQ(platform.layout->client, (Size{32767, 32767}));

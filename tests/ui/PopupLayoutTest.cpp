@@ -43,20 +43,17 @@ TEST(PopupLayout, PreviewIsSizedFromTheLetterMAndCentredInItsFrame) {
         PreviewLayout expected;
     } cases[] = {
         // panel; client, info, base and digit panel widths, info, digit and base label heights
-        {{10, 20}, {5, 8}, {8, 14}, {396, 105},
-         {{91, 41, 305, 63}, {{214, 22}, 15, 40, 157, 16, 20, 14}}},
+        {{10, 20}, {5, 8}, {8, 14}, {396, 105}, {{91, 41, 305, 63}, {{214, 22}, 15, 40, 157, 16, 20, 14}}},
         // Odd sizes: each half is rounded down on its own.
-        {{9, 17}, {5, 11}, {7, 13}, {395, 105},
-         {{100, 40, 294, 64}, {{194, 24}, 15, 35, 142, 22, 17, 13}}},
+        {{9, 17}, {5, 11}, {7, 13}, {395, 105}, {{100, 40, 294, 64}, {{194, 24}, 15, 35, 142, 22, 17, 13}}},
         // Wider than the frame: centred with a negative left, both ends cut off.
-        {{30, 40}, {5, 8}, {8, 14}, {396, 105},
-         {{-69, 31, 465, 73}, {{534, 42}, 15, 40, 477, 16, 40, 14}}},
+        {{30, 40}, {5, 8}, {8, 14}, {396, 105}, {{-69, 31, 465, 73}, {{534, 42}, 15, 40, 477, 16, 40, 14}}},
         // Taller too: a negative top.
-        {{30, 130}, {5, 8}, {8, 14}, {396, 105},
-         {{-69, -14, 465, 118}, {{534, 132}, 15, 40, 477, 16, 130, 14}}},
+        {{30, 130}, {5, 8}, {8, 14}, {396, 105}, {{-69, -14, 465, 118}, {{534, 132}, 15, 40, 477, 16, 130, 14}}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AdjustPreview(LabelMSizes{c.info, c.digit, c.base}, c.frame), c.expected) << c.expected.layout.client.cx;
+        EXPECT_EQ(AdjustPreview(LabelMSizes{c.info, c.digit, c.base}, c.frame), c.expected)
+            << c.expected.layout.client.cx;
     }
 }
 
@@ -75,9 +72,9 @@ TEST(PopupLayout, APreviewClickHitsALabelOrElseTheBackground) {
         Point at;
         PreviewPart part;
     } cases[] = {
-        {{10, 10}, PreviewPart::None},   {{91, 41}, PreviewPart::Back},   {{95, 60}, PreviewPart::Info},
-        {{95, 44}, PreviewPart::Back},   {{200, 50}, PreviewPart::Digit}, {{300, 60}, PreviewPart::Base},
-        {{300, 45}, PreviewPart::Back},  {{305, 50}, PreviewPart::None},
+        {{10, 10}, PreviewPart::None},  {{91, 41}, PreviewPart::Back},   {{95, 60}, PreviewPart::Info},
+        {{95, 44}, PreviewPart::Back},  {{200, 50}, PreviewPart::Digit}, {{300, 60}, PreviewPart::Base},
+        {{300, 45}, PreviewPart::Back}, {{305, 50}, PreviewPart::None},
     };
     for (const auto& c : cases) EXPECT_EQ(HitPreview(preview, c.at), c.part) << c.at.x << "," << c.at.y;
 }

@@ -50,11 +50,20 @@ TEST(StartWithSystem, TickingPointsTheEntryAtThisCopyAndUntickingRemovesOnlyThis
         std::vector<std::string> writes;
         std::optional<std::string> after;
     } cases[] = {
-        {"tick, no entry", std::nullopt, true, {"\"C:\\Program Files\\タルベロ\\tarbelo.exe\""},
+        {"tick, no entry",
+         std::nullopt,
+         true,
+         {"\"C:\\Program Files\\タルベロ\\tarbelo.exe\""},
          "\"C:\\Program Files\\タルベロ\\tarbelo.exe\""},
-        {"tick, another copy's", "\"D:\\Tools\\tarbelo.exe\"", true, {"\"C:\\Program Files\\タルベロ\\tarbelo.exe\""},
+        {"tick, another copy's",
+         "\"D:\\Tools\\tarbelo.exe\"",
+         true,
+         {"\"C:\\Program Files\\タルベロ\\tarbelo.exe\""},
          "\"C:\\Program Files\\タルベロ\\tarbelo.exe\""},
-        {"tick, already this copy's", "C:\\Program Files\\タルベロ\\tarbelo.exe", true, {},
+        {"tick, already this copy's",
+         "C:\\Program Files\\タルベロ\\tarbelo.exe",
+         true,
+         {},
          "C:\\Program Files\\タルベロ\\tarbelo.exe"},
         {"untick, this copy's", "\"C:\\Program Files\\タルベロ\\tarbelo.exe\"", false, {"(removed)"}, std::nullopt},
         {"untick, another copy's", "\"D:\\Tools\\tarbelo.exe\"", false, {}, "\"D:\\Tools\\tarbelo.exe\""},

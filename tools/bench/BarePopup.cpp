@@ -46,11 +46,13 @@ void TypeInto(HWND hwnd, HWND target) {
     ShowWindow(hwnd, SW_HIDE);
     const DWORD thread = GetWindowThreadProcessId(target, nullptr);
     SetForegroundWindow(target);
-    PollUntil([&] {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        return GetForegroundWindow() == target && GetGUIThreadInfo(thread, &info) && info.hwndFocus;
-    }, 500);
+    PollUntil(
+        [&] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            return GetForegroundWindow() == target && GetGUIThreadInfo(thread, &info) && info.hwndFocus;
+        },
+        500);
     std::vector<INPUT> events;
     const auto add = [&](WORD vk, WORD scan, DWORD flags) {
         INPUT in{};
@@ -81,63 +83,63 @@ void TypeInto(HWND hwnd, HWND target) {
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_HOTKEY:
-        if (IsWindowVisible(hwnd)) {
-            ShowWindow(hwnd, SW_HIDE);
-        } else {
+        case WM_HOTKEY:
+            if (IsWindowVisible(hwnd)) {
+                ShowWindow(hwnd, SW_HIDE);
+            } else {
 #ifdef TARBELO_BENCH_TYPING
-            previous = GetForegroundWindow();
+                previous = GetForegroundWindow();
 #endif
-            ShowWindow(hwnd, SW_SHOW);
-            SetForegroundWindow(hwnd);
-        }
-        return 0;
+                ShowWindow(hwnd, SW_SHOW);
+                SetForegroundWindow(hwnd);
+            }
+            return 0;
 #ifdef TARBELO_BENCH_TYPING
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE && IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_HIDE);
-        return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE && IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_HIDE);
+            return 0;
 #endif
-    case WM_KEYDOWN:
+        case WM_KEYDOWN:
 #ifdef TARBELO_BENCH_TYPING
-        if (wParam == VK_RETURN && previous) {
-            TypeInto(hwnd, previous);
+            if (wParam == VK_RETURN && previous) {
+                TypeInto(hwnd, previous);
+                return 0;
+            }
+#endif
+            if (wParam >= '0' && wParam <= '9') {
+                text += static_cast<wchar_t>(wParam);
+            } else if (wParam == VK_DELETE) {
+                text = L"0";
+            } else {
+                break;
+            }
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            RECT client;
+            GetClientRect(hwnd, &client);
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
+                      DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+            EndPaint(hwnd, &ps);
             return 0;
         }
-#endif
-        if (wParam >= '0' && wParam <= '9') {
-            text += static_cast<wchar_t>(wParam);
-        } else if (wParam == VK_DELETE) {
-            text = L"0";
-        } else {
-            break;
-        }
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT client;
-        GetClientRect(hwnd, &client);
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
-                  DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_DESTROY:
+        case WM_DESTROY:
 #ifdef TARBELO_BENCH_TRAY
-        if (HWND owner = GetWindow(hwnd, GW_OWNER)) {
-            NOTIFYICONDATAW icon{};
-            icon.cbSize = NOTIFYICONDATAW_V1_SIZE;
-            icon.hWnd = owner;
-            icon.uID = 1;
-            Shell_NotifyIconW(NIM_DELETE, &icon);
-        }
+            if (HWND owner = GetWindow(hwnd, GW_OWNER)) {
+                NOTIFYICONDATAW icon{};
+                icon.cbSize = NOTIFYICONDATAW_V1_SIZE;
+                icon.hWnd = owner;
+                icon.uID = 1;
+                Shell_NotifyIconW(NIM_DELETE, &icon);
+            }
 #endif
-        UnregisterHotKey(hwnd, kHotKeyId);
-        PostQuitMessage(0);
-        return 0;
-    default:
-        break;
+            UnregisterHotKey(hwnd, kHotKeyId);
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -161,12 +163,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ownerClass.hInstance = instance;
     ownerClass.lpszClassName = L"BenchBareOwner";
     if (!RegisterClassExW(&ownerClass)) return 1;
-    owner = CreateWindowExW(0, ownerClass.lpszClassName, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                            instance, nullptr);
+    owner = CreateWindowExW(0, ownerClass.lpszClassName, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                            nullptr);
     if (!owner) return 1;
 #endif
-    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"bare", WS_POPUP,
-                                200, 200, 240, 24, owner, nullptr, instance, nullptr);
+    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"bare", WS_POPUP, 200, 200, 240, 24,
+                                owner, nullptr, instance, nullptr);
     if (!hwnd) return 1;
 #ifdef TARBELO_BENCH_TRAY
     NOTIFYICONDATAW icon{};

@@ -1,8 +1,9 @@
 // tarbelo-bench-x11popup: the floor the Linux pop-up is measured against. A bare Xlib window
 // shown at the hot key the way the calculator shows its pop-up: the same grab (X11HotKey),
 // marked off the taskbar, mapped at the pointer, frameless and on top, and activated through the
-// window manager. A key repaints its label (a digit is added, Delete clears). Enter hides it, gives the focus back to the window that was in front and types
-// "36" there with XTEST; the hot key again or Escape hides it. No timers: it sleeps in poll.
+// window manager. A key repaints its label (a digit is added, Delete clears). Enter hides it, gives the focus back to
+// the window that was in front and types "36" there with XTEST; the hot key again or Escape hides it. No timers: it
+// sleeps in poll.
 //
 //   tarbelo-bench-x11popup      (the hot key is Ctrl+Shift+Space, the calculator's default)
 // Before Xlib, whose macros (None) would break the key names.
@@ -33,23 +34,21 @@ constexpr char kCleared[] = "0.";
 
 class BarePopup {
 public:
-    BarePopup(Display* dpy, XConnection& conn)
-        : dpy_(dpy), desktop_(conn), typer_(conn) {
+    BarePopup(Display* dpy, XConnection& conn) : dpy_(dpy), desktop_(conn), typer_(conn) {
         XSetWindowAttributes attributes{};
         attributes.background_pixel = WhitePixel(dpy_, DefaultScreen(dpy_));
         attributes.event_mask = KeyPressMask | ExposureMask | FocusChangeMask;
-        window_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, kWidth, kHeight, 0,
-                                CopyFromParent, InputOutput, CopyFromParent,
-                                CWBackPixel | CWEventMask, &attributes);
+        window_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, kWidth, kHeight, 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWBackPixel | CWEventMask, &attributes);
         XStoreName(dpy_, window_, "tarbelo-bench-x11popup");
         // Frameless: Motif hints without decorations.
         const long motif[5] = {2, 0, 0, 0, 0};
         const Atom hints = XInternAtom(dpy_, "_MOTIF_WM_HINTS", False);
-        XChangeProperty(dpy_, window_, hints, hints, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(motif), 5);
+        XChangeProperty(dpy_, window_, hints, hints, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(motif),
+                        5);
         const long pid = getpid();
-        XChangeProperty(dpy_, window_, XInternAtom(dpy_, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+        XChangeProperty(dpy_, window_, XInternAtom(dpy_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
         XFlush(dpy_);
     }
 
@@ -61,8 +60,8 @@ public:
         target_ = desktop_.ActiveWindow();
         const Point at = desktop_.PointerPosition();
         const Atom above = XInternAtom(dpy_, "_NET_WM_STATE_ABOVE", False);
-        XChangeProperty(dpy_, window_, XInternAtom(dpy_, "_NET_WM_STATE", False), XA_ATOM, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&above), 1);
+        XChangeProperty(dpy_, window_, XInternAtom(dpy_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&above), 1);
         XMoveWindow(dpy_, window_, at.x, at.y - kHeight);
         XFlush(dpy_);
         desktop_.MarkOffTaskbarAndPager(static_cast<xcb_window_t>(window_));
@@ -94,8 +93,8 @@ public:
 private:
     void Paint() {
         XClearWindow(dpy_, window_);
-        XDrawString(dpy_, window_, DefaultGC(dpy_, DefaultScreen(dpy_)), 10, kHeight / 2,
-                    label_.c_str(), static_cast<int>(label_.size()));
+        XDrawString(dpy_, window_, DefaultGC(dpy_, DefaultScreen(dpy_)), 10, kHeight / 2, label_.c_str(),
+                    static_cast<int>(label_.size()));
         XFlush(dpy_);
     }
 

@@ -70,8 +70,9 @@ public:
         unsigned long count = 0;
         unsigned long rest = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy_, w, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                               &rest, &data) != Success || !data) {
+        if (XGetWindowProperty(dpy_, w, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &rest, &data) !=
+                Success ||
+            !data) {
             return std::nullopt;
         }
         std::optional<unsigned long> pid;
@@ -135,8 +136,9 @@ public:
     void Settle(double quietMs, double timeoutMs = 2000) {
         double last = NowMs();
         const double deadline = last + timeoutMs;
-        Pump(timeoutMs, [&] { return NowMs() - last >= quietMs || NowMs() > deadline; },
-             [&](Window, int, double at) { last = at; });
+        Pump(
+            timeoutMs, [&] { return NowMs() - last >= quietMs || NowMs() > deadline; },
+            [&](Window, int, double at) { last = at; });
     }
 
     bool AnyMapped() const {
@@ -174,8 +176,7 @@ private:
         if (watched_.count(w)) return;
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(dpy_, w, &attributes)) return;
-        XSelectInput(dpy_, w, SubstructureNotifyMask | StructureNotifyMask | FocusChangeMask |
-                                  PropertyChangeMask);
+        XSelectInput(dpy_, w, SubstructureNotifyMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask);
         Watched state;
         state.mapped = attributes.map_state == IsViewable;
         watched_[w] = state;
@@ -190,56 +191,54 @@ private:
             std::fprintf(stderr, "%.3f type %d window 0x%lx detail %d\n", at, ev.type, ev.xany.window,
                          ev.type == FocusIn || ev.type == FocusOut ? ev.xfocus.detail : -1);
         switch (ev.type) {
-        case CreateNotify:
-            // A window of a program just started has no pid property yet: any new one counts.
-            if (pid_ == 0 || PidOf(ev.xcreatewindow.window) == pid_) Watch(ev.xcreatewindow.window);
-            return;
-        case MapNotify:
-            w = ev.xmap.window;
-            if (pid_ != 0 && !IsWatched(w) && PidOf(w) == pid_) Watch(w);
-            if (!IsWatched(w)) return;
-            watched_[w].mapped = true;
-            break;
-        case UnmapNotify:
-            w = ev.xunmap.window;
-            if (!IsWatched(w)) return;
-            watched_[w].mapped = false;
-            watched_[w].focused = false;
-            break;
-        case ConfigureNotify:
-            w = ev.xconfigure.window;
-            if (!IsWatched(w)) return;
-            break;
-        case PropertyNotify:
-            w = ev.xproperty.window;
-            if (!IsWatched(w)) return;
-            break;
-        case FocusIn:
-            w = ev.xfocus.window;
-            if (!IsWatched(w) || ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior)
+            case CreateNotify:
+                // A window of a program just started has no pid property yet: any new one counts.
+                if (pid_ == 0 || PidOf(ev.xcreatewindow.window) == pid_) Watch(ev.xcreatewindow.window);
                 return;
-            watched_[w].focused = true;
-            break;
-        case FocusOut:
-            w = ev.xfocus.window;
-            if (!IsWatched(w) || ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior)
-                return;
-            watched_[w].focused = false;
-            break;
-        case DestroyNotify:
-            w = ev.xdestroywindow.window;
-            if (!IsWatched(w)) return;
-            watched_.erase(w);
-            return;
-        default:
-            if (damageEvent_ >= 0 && ev.type == damageEvent_ + XDamageNotify) {
-                const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(ev);
-                auto it = damages_.find(damage.damage);
-                if (it == damages_.end()) return;
-                w = it->second;
+            case MapNotify:
+                w = ev.xmap.window;
+                if (pid_ != 0 && !IsWatched(w) && PidOf(w) == pid_) Watch(w);
+                if (!IsWatched(w)) return;
+                watched_[w].mapped = true;
                 break;
-            }
-            return;
+            case UnmapNotify:
+                w = ev.xunmap.window;
+                if (!IsWatched(w)) return;
+                watched_[w].mapped = false;
+                watched_[w].focused = false;
+                break;
+            case ConfigureNotify:
+                w = ev.xconfigure.window;
+                if (!IsWatched(w)) return;
+                break;
+            case PropertyNotify:
+                w = ev.xproperty.window;
+                if (!IsWatched(w)) return;
+                break;
+            case FocusIn:
+                w = ev.xfocus.window;
+                if (!IsWatched(w) || ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior) return;
+                watched_[w].focused = true;
+                break;
+            case FocusOut:
+                w = ev.xfocus.window;
+                if (!IsWatched(w) || ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior) return;
+                watched_[w].focused = false;
+                break;
+            case DestroyNotify:
+                w = ev.xdestroywindow.window;
+                if (!IsWatched(w)) return;
+                watched_.erase(w);
+                return;
+            default:
+                if (damageEvent_ >= 0 && ev.type == damageEvent_ + XDamageNotify) {
+                    const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(ev);
+                    auto it = damages_.find(damage.damage);
+                    if (it == damages_.end()) return;
+                    w = it->second;
+                    break;
+                }
+                return;
         }
         if (onEvent) onEvent(w, ev.type, at);
     }
@@ -302,9 +301,11 @@ int Cycle(Display* dpy, unsigned long pid) {
     const double t1 = NowMs();
     clock.SendKeys({XK_7});
     const int damage = clock.damageEvent() + XDamageNotify;
-    clock.Pump(2000, [&] { return repaint >= 0; }, [&](Window w, int type, double at) {
-        if (w == popup && type == damage && repaint < 0) repaint = at - t1;
-    });
+    clock.Pump(
+        2000, [&] { return repaint >= 0; },
+        [&](Window w, int type, double at) {
+            if (w == popup && type == damage && repaint < 0) repaint = at - t1;
+        });
     if (repaint < 0) return Fail("a digit did not repaint the pop-up");
     clock.Settle(30);
     clock.SendKeys({XK_Delete});
@@ -389,9 +390,11 @@ int Start(Display* dpy, double pollMs, char** command) {
     const double deadline = t0 + 20000;
     while (answered < 0 && NowMs() < deadline) {
         clock.HotKey();
-        clock.Pump(pollMs, [&] { return answered >= 0; }, [&](Window, int type, double at) {
-            if (type == MapNotify && answered < 0) answered = at - t0;
-        });
+        clock.Pump(
+            pollMs, [&] { return answered >= 0; },
+            [&](Window, int type, double at) {
+                if (type == MapNotify && answered < 0) answered = at - t0;
+            });
     }
     // Presses still queued may have hidden it again: show it once more before Alt+F4.
     clock.Settle(100);
@@ -419,7 +422,8 @@ int Start(Display* dpy, double pollMs, char** command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Fail("usage: find CLASS [MS] | cycle PID | cycles PID N | focus PID N | start POLL_MS -- CMD...");
+    if (argc < 2)
+        return Fail("usage: find CLASS [MS] | cycle PID | cycles PID N | focus PID N | start POLL_MS -- CMD...");
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) return Fail("cannot open the X display");
     XSetErrorHandler(IgnoreErrors);
@@ -432,8 +436,7 @@ int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     if (command == "find" && argc >= 3) return Find(dpy, argv[2], argc >= 4 ? std::atof(argv[3]) : 30000);
     if (command == "cycle" && argc == 3) return Cycle(dpy, std::strtoul(argv[2], nullptr, 10));
-    if (command == "cycles" && argc == 4)
-        return Cycles(dpy, std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]));
+    if (command == "cycles" && argc == 4) return Cycles(dpy, std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]));
     if (command == "focus" && argc == 4)
         return FocusCycles(dpy, std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]));
     if (command == "start" && argc >= 5 && std::strcmp(argv[3], "--") == 0)

@@ -27,9 +27,15 @@ void CliSession::PopUp() {
 
 void CliSession::SetOption(CliOption option, bool on) {
     switch (option) {
-        case CliOption::NoDirectEnter: settings_.noDirectEnter = on; break;
-        case CliOption::ValueRecycle: settings_.valueRecycle = on; break;
-        case CliOption::ShowMemorySign: settings_.showMemorySign = on; break;
+        case CliOption::NoDirectEnter:
+            settings_.noDirectEnter = on;
+            break;
+        case CliOption::ValueRecycle:
+            settings_.valueRecycle = on;
+            break;
+        case CliOption::ShowMemorySign:
+            settings_.showMemorySign = on;
+            break;
         case CliOption::Target:
             target_ = on;
             PopUp();

@@ -60,9 +60,7 @@ std::string Reset(CliSession& session, Argument argument) {
     return session.StateJson();
 }
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // Registers hold finite values only; the formatter is not asked about anything else.
 bool IsFiniteExtended(Extended x) {
@@ -72,8 +70,7 @@ bool IsFiniteExtended(Extended x) {
     return exponent != 0x7FFFu && (exponent == 0 || integerBit);
 }
 
-constexpr std::string_view kNotFinite =
-    "not a finite value: infinities, NaNs and unnormals have no decimal form";
+constexpr std::string_view kNotFinite = "not a finite value: infinities, NaNs and unnormals have no decimal form";
 
 std::string Format(CliSession&, Argument argument) {
     const std::string_view hex = argument.value_or("");
@@ -102,8 +99,7 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"set", Set},       {"clip", Clip},     {"clip-none", ClipNone},
-    {"reset", Reset},   {"format", Format}, {"parse", Parse},
+    {"set", Set}, {"clip", Clip}, {"clip-none", ClipNone}, {"reset", Reset}, {"format", Format}, {"parse", Parse},
 };
 
 }  // namespace
@@ -112,8 +108,7 @@ std::string RunCommand(CliSession& session, std::string_view line) {
     line.remove_prefix(1);  // the ':'
     const std::size_t blank = line.find(' ');
     const std::string_view name = line.substr(0, blank);
-    const Argument argument =
-        blank == std::string_view::npos ? Argument{} : Argument{line.substr(blank + 1)};
+    const Argument argument = blank == std::string_view::npos ? Argument{} : Argument{line.substr(blank + 1)};
     for (const Command& command : kCommands) {
         if (command.name == name) return command.run(session, argument);
     }

@@ -12,14 +12,22 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
     if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead == 0xE0) length = 3, low = 0xA0;
-    else if (lead == 0xED) length = 3, high = 0x9F;
-    else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
-    else if (lead == 0xF0) length = 4, low = 0x90;
-    else if (lead == 0xF4) length = 4, high = 0x8F;
-    else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead == 0xE0)
+        length = 3, low = 0xA0;
+    else if (lead == 0xED)
+        length = 3, high = 0x9F;
+    else if (lead >= 0xE1 && lead <= 0xEF)
+        length = 3;
+    else if (lead == 0xF0)
+        length = 4, low = 0x90;
+    else if (lead == 0xF4)
+        length = 4, high = 0x8F;
+    else if (lead >= 0xF1 && lead <= 0xF3)
+        length = 4;
+    else
+        return 0;
     if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
     for (std::size_t i = 2; i < length; ++i)
         if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
@@ -46,13 +54,27 @@ std::string JsonQuoted(std::string_view text) {
         const auto byte = static_cast<unsigned char>(c);
         std::size_t length = 1;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (byte < 0x20) {
                     escape(byte);
@@ -77,22 +99,14 @@ JsonObject& JsonObject::AddRaw(std::string_view key, std::string_view json) {
     return *this;
 }
 
-JsonObject& JsonObject::AddString(std::string_view key, std::string_view text) {
-    return AddRaw(key, JsonQuoted(text));
-}
+JsonObject& JsonObject::AddString(std::string_view key, std::string_view text) { return AddRaw(key, JsonQuoted(text)); }
 
-JsonObject& JsonObject::AddBool(std::string_view key, bool value) {
-    return AddRaw(key, value ? "true" : "false");
-}
+JsonObject& JsonObject::AddBool(std::string_view key, bool value) { return AddRaw(key, value ? "true" : "false"); }
 
-JsonObject& JsonObject::AddInt(std::string_view key, std::int64_t value) {
-    return AddRaw(key, std::to_string(value));
-}
+JsonObject& JsonObject::AddInt(std::string_view key, std::int64_t value) { return AddRaw(key, std::to_string(value)); }
 
 JsonObject& JsonObject::AddNull(std::string_view key) { return AddRaw(key, "null"); }
 
-std::string InvalidJson(std::string_view reason) {
-    return JsonObject().AddString("invalid", reason).Text();
-}
+std::string InvalidJson(std::string_view reason) { return JsonObject().AddString("invalid", reason).Text(); }
 
 }  // namespace tarbelo::cli

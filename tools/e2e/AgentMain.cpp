@@ -59,14 +59,11 @@ DWORD PidOf(const std::string& nameOrPid) {
 
 HWND NotepadEditOrNull() { return NotepadEdit(FindNotepad()); }
 
-std::string CaretText(const std::optional<RECT>& caret) {
-    return caret ? Describe(*caret) : std::string("none");
-}
+std::string CaretText(const std::optional<RECT>& caret) { return caret ? Describe(*caret) : std::string("none"); }
 
 int CmdWindows(const Args& args) {
     const DWORD pid = args.empty() ? 0 : PidOf(args[0]);
-    for (const WindowInfo& w : TopLevelWindows(pid))
-        Out(DescribeWindow(w.hwnd) + " rect " + Describe(w.rect));
+    for (const WindowInfo& w : TopLevelWindows(pid)) Out(DescribeWindow(w.hwnd) + " rect " + Describe(w.rect));
     return 0;
 }
 
@@ -89,8 +86,7 @@ int CmdMoveNotepad(const Args& args) {
     const RECT r = WindowRect(notepad).value_or(RECT{});
     const int w = static_cast<int>(Number(Arg(args, 2), r.right - r.left));
     const int h = static_cast<int>(Number(Arg(args, 3), r.bottom - r.top));
-    if (!MoveWindow(notepad, static_cast<int>(Number(args[0], 0)), static_cast<int>(Number(args[1], 0)),
-                    w, h, TRUE))
+    if (!MoveWindow(notepad, static_cast<int>(Number(args[0], 0)), static_cast<int>(Number(args[1], 0)), w, h, TRUE))
         return Fail("MoveWindow refused");
     return 0;
 }
@@ -115,9 +111,7 @@ int CmdKeys(const Args& args) {
     return 0;
 }
 
-int CmdHotKey(const Args&) {
-    return SendHotKey() ? 0 : Fail("SendInput refused the hot key");
-}
+int CmdHotKey(const Args&) { return SendHotKey() ? 0 : Fail("SendInput refused the hot key"); }
 
 int CmdClick(const Args& args) {
     if (args.size() < 2) return Fail("usage: click X Y");
@@ -140,8 +134,7 @@ int CmdPopup(const Args&) {
     if (!popup) return Fail("pop-up not found");
     Out(DescribeWindow(popup) + " rect " + Describe(WindowRect(popup).value_or(RECT{})) +
         (PopupHasFocus(popup) ? " focused" : " not-focused"));
-    for (const WindowInfo& child : ChildWindows(popup))
-        Out("  " + DescribeWindow(child.hwnd));
+    for (const WindowInfo& child : ChildWindows(popup)) Out("  " + DescribeWindow(child.hwnd));
     return 0;
 }
 
@@ -239,7 +232,10 @@ int CmdBenchHotKey(const Args& args) {
         bool shown = false;
         for (;;) {
             QueryPerformanceCounter(&now);
-            if (PopupHasFocus(popup)) { shown = true; break; }
+            if (PopupHasFocus(popup)) {
+                shown = true;
+                break;
+            }
             if (now.QuadPart - start.QuadPart > 5 * frequency.QuadPart) break;
             SwitchToThread();
         }
@@ -257,8 +253,8 @@ int CmdBenchHotKey(const Args& args) {
     std::sort(samples.begin(), samples.end());
     const size_t n = samples.size();
     const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-    Out("hotkey_to_focus_ms median " + std::to_string(median) + " max " +
-        std::to_string(samples.back()) + " presses " + std::to_string(n));
+    Out("hotkey_to_focus_ms median " + std::to_string(median) + " max " + std::to_string(samples.back()) + " presses " +
+        std::to_string(n));
     return 0;
 }
 
@@ -284,10 +280,12 @@ int CmdBenchDeliver(const Args& args) {
     };
     const auto inFront = [](HWND window) { return IsVisible(window) && Foreground() == window; };
     for (long i = 0; i < trials; ++i) {
-        if (!BringToFront(target) || !WaitUntil([&] {
-                const auto focus = FocusOfThread(targetThread);
-                return focus && focus->focus == target && !IsVisible(popup);
-            }, 3s))
+        if (!BringToFront(target) || !WaitUntil(
+                                         [&] {
+                                             const auto focus = FocusOfThread(targetThread);
+                                             return focus && focus->focus == target && !IsVisible(popup);
+                                         },
+                                         3s))
             return Fail("the target did not come to the front with the focus");
         if (!SendHotKey() || !WaitUntil([&] { return inFront(popup); }, 5s))
             return Fail("the hot key did not bring the pop-up to the front");
@@ -303,7 +301,8 @@ int CmdBenchDeliver(const Args& args) {
         double text = -1;
         double back = -1;
         while (back < 0 || text < 0) {
-            if (since(start) > 5000) return Fail("no result typed and the pop-up back within 5 s, trial " + std::to_string(i + 1));
+            if (since(start) > 5000)
+                return Fail("no result typed and the pop-up back within 5 s, trial " + std::to_string(i + 1));
             if (text < 0 && TextOf(target).size() >= length + 2) text = since(start);
             if (back < 0 && text >= 0 && inFront(popup)) back = since(start);
             SwitchToThread();
@@ -317,8 +316,8 @@ int CmdBenchDeliver(const Args& args) {
 int CmdRecordOpen(const Args& args) {
     if (args.size() < 2) return 2;
     const std::wstring file = tarbelo::sys::Widen(args[0]);
-    HANDLE out = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE out = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) return 1;
     const std::string line = args[1] + "\n";
     DWORD written = 0;
@@ -367,8 +366,7 @@ constexpr Command kCommands[] = {
 
 int Usage() {
     std::string text = "usage: tarbelo-e2e-agent COMMAND [ARGS] | tarbelo-e2e-agent - (commands on stdin)\n";
-    for (const Command& c : kCommands)
-        text += "  " + std::string(c.name) + " " + std::string(c.usage) + "\n";
+    for (const Command& c : kCommands) text += "  " + std::string(c.name) + " " + std::string(c.usage) + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
     return 2;
 }

@@ -17,21 +17,18 @@ std::string Hex(std::uintptr_t value) {
 
 }  // namespace
 
-std::string Describe(POINT p) {
-    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
-}
+std::string Describe(POINT p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
 std::string Describe(const RECT& r) {
-    return "[" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
-           std::to_string(r.right) + ", " + std::to_string(r.bottom) + "]";
+    return "[" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + "]";
 }
 
 std::string DescribeWindow(HWND window) {
     if (!window) return "none";
     const WindowInfo info = InfoOf(window);
-    return Hex(reinterpret_cast<std::uintptr_t>(window)) + " class \"" + sys::Narrow(info.className) +
-           "\" title \"" + sys::Narrow(info.title) + "\" pid " + std::to_string(info.pid) +
-           (info.visible ? " visible" : " hidden");
+    return Hex(reinterpret_cast<std::uintptr_t>(window)) + " class \"" + sys::Narrow(info.className) + "\" title \"" +
+           sys::Narrow(info.title) + "\" pid " + std::to_string(info.pid) + (info.visible ? " visible" : " hidden");
 }
 
 }  // namespace tarbelo::e2e

@@ -4,7 +4,6 @@
 #include <cwctype>
 #include <string_view>
 
-
 namespace tarbelo::e2e {
 namespace {
 
@@ -31,8 +30,7 @@ std::vector<DialogInfo> VisibleDialogs(DWORD pid) {
 
 bool PressDialogButton(HWND dialog, int id) {
     HWND button = GetDlgItem(dialog, id);
-    return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                        reinterpret_cast<LPARAM>(button)) != FALSE;
+    return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button)) != FALSE;
 }
 
 }  // namespace tarbelo::e2e

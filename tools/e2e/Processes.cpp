@@ -43,14 +43,11 @@ Process& Process::operator=(Process&& other) noexcept {
     return *this;
 }
 
-bool Process::Running() const {
-    return handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT;
-}
+bool Process::Running() const { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT; }
 
 std::optional<DWORD> Process::WaitExit(Millis timeout) const {
     if (!handle_) return std::nullopt;
-    if (!WaitUntil([this] { return WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0; }, timeout))
-        return std::nullopt;
+    if (!WaitUntil([this] { return WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0; }, timeout)) return std::nullopt;
     DWORD code = 0;
     GetExitCodeProcess(handle_, &code);
     return code;
@@ -88,10 +85,8 @@ std::optional<MemoryUse> MemoryOf(DWORD pid) {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
     std::optional<MemoryUse> use;
-    if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                             sizeof counters))
-        use = MemoryUse{counters.WorkingSetSize, counters.PeakWorkingSetSize,
-                        counters.PrivateUsage};
+    if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
+        use = MemoryUse{counters.WorkingSetSize, counters.PeakWorkingSetSize, counters.PrivateUsage};
     CloseHandle(process);
     return use;
 }

@@ -13,16 +13,13 @@ HWND FindNotepad(DWORD pid) {
     return nullptr;
 }
 
-HWND NotepadEdit(HWND notepad) {
-    return notepad ? FindWindowExW(notepad, nullptr, L"Edit", nullptr) : nullptr;
-}
+HWND NotepadEdit(HWND notepad) { return notepad ? FindWindowExW(notepad, nullptr, L"Edit", nullptr) : nullptr; }
 
 bool SetEditText(HWND edit, std::wstring_view text) {
     if (!SetTextOf(edit, text)) return false;
     const auto end = static_cast<WPARAM>(TextOf(edit).size());
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(edit, EM_SETSEL, end, static_cast<LPARAM>(end), SMTO_ABORTIFHUNG,
-                               2000, &result) != 0;
+    return SendMessageTimeoutW(edit, EM_SETSEL, end, static_cast<LPARAM>(end), SMTO_ABORTIFHUNG, 2000, &result) != 0;
 }
 
 HWND FindPopup(DWORD pid) {

@@ -11,13 +11,12 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", Key::Return}, {"Space", Key::Space}, {"Back", Key::Back},     {"Tab", Key::Tab},
-    {"Esc", Key::Escape},   {"PgUp", Key::PageUp}, {"PgDn", Key::PageDown}, {"End", Key::End},
-    {"Home", Key::Home},    {"Ins", Key::Insert},  {"Del", Key::Delete},    {"Up", Key::Up},
-    {"Down", Key::Down},    {"Left", Key::Left},   {"Right", Key::Right},
-    {"F1", Key::F1},        {"F2", Key::F2},       {"F3", Key::F3},         {"F4", Key::F4},
-    {"F5", Key::F5},        {"F6", Key::F6},       {"F7", Key::F7},         {"F8", Key::F8},
-    {"F9", Key::F9},        {"F10", Key::F10},     {"F11", Key::F11},       {"F12", Key::F12},
+    {"Enter", Key::Return}, {"Space", Key::Space},   {"Back", Key::Back}, {"Tab", Key::Tab},   {"Esc", Key::Escape},
+    {"PgUp", Key::PageUp},  {"PgDn", Key::PageDown}, {"End", Key::End},   {"Home", Key::Home}, {"Ins", Key::Insert},
+    {"Del", Key::Delete},   {"Up", Key::Up},         {"Down", Key::Down}, {"Left", Key::Left}, {"Right", Key::Right},
+    {"F1", Key::F1},        {"F2", Key::F2},         {"F3", Key::F3},     {"F4", Key::F4},     {"F5", Key::F5},
+    {"F6", Key::F6},        {"F7", Key::F7},         {"F8", Key::F8},     {"F9", Key::F9},     {"F10", Key::F10},
+    {"F11", Key::F11},      {"F12", Key::F12},
 };
 
 std::optional<KeyStroke> CharacterPress(char c, bool ctrl) {

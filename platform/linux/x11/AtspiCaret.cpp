@@ -104,8 +104,7 @@ std::unique_ptr<AtspiCaret> AtspiCaret::Start() {
     atspi_set_timeout(kReplyTimeoutMs, kReplyTimeoutMs);
     std::unique_ptr<AtspiCaret> caret(new AtspiCaret());
     State& state = *caret->state_;
-    state.listener = GObjectRef<AtspiEventListener>(
-        atspi_event_listener_new(&State::OnEvent, &state, nullptr));
+    state.listener = GObjectRef<AtspiEventListener>(atspi_event_listener_new(&State::OnEvent, &state, nullptr));
     ErrorSink error;
     for (const char* type : {"object:state-changed:focused", "object:text-caret-moved"}) {
         if (!atspi_event_listener_register(state.listener.object, type, &error)) return nullptr;
@@ -117,8 +116,7 @@ AtspiCaret::AtspiCaret() : state_(std::make_unique<State>()) {}
 
 AtspiCaret::~AtspiCaret() {
     if (state_->listener.object) {
-        atspi_event_listener_deregister(state_->listener.object, "object:state-changed:focused",
-                                        nullptr);
+        atspi_event_listener_deregister(state_->listener.object, "object:state-changed:focused", nullptr);
         atspi_event_listener_deregister(state_->listener.object, "object:text-caret-moved", nullptr);
     }
 }
@@ -126,8 +124,7 @@ AtspiCaret::~AtspiCaret() {
 std::uint32_t AtspiCaret::FocusedProcess() const { return state_->focusedPid; }
 
 void AtspiCaret::PumpEvents() {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
 }
 
 namespace {

@@ -45,8 +45,7 @@ std::optional<std::string> InstanceLock::RuntimeFolder(std::string* error) {
     return RuntimeFolder(std::getenv("XDG_RUNTIME_DIR"), "/tmp", error);
 }
 
-std::optional<std::string> InstanceLock::RuntimeFolder(const char* xdgRuntimeDir,
-                                                       const std::string& tmpRoot,
+std::optional<std::string> InstanceLock::RuntimeFolder(const char* xdgRuntimeDir, const std::string& tmpRoot,
                                                        std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<std::string> {
         if (error) *error = why;
@@ -143,8 +142,8 @@ int InstanceLock::TakeShowRequests() {
         if (peer < 0) break;
         ucred credentials{};
         socklen_t size = sizeof credentials;
-        const bool sameUser = getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-                              credentials.uid == getuid();
+        const bool sameUser =
+            getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == getuid();
         char request[sizeof kShowRequest] = {};
         pollfd readable{peer, POLLIN, 0};
         if (sameUser && poll(&readable, 1, kRequestTimeoutMs) == 1 &&

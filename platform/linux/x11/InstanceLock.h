@@ -16,8 +16,8 @@ public:
     // user. None, with the reason in error, when that folder is not the user's alone (another
     // owner, a link, open to others).
     static std::optional<std::string> RuntimeFolder(std::string* error = nullptr);
-    static std::optional<std::string> RuntimeFolder(const char* xdgRuntimeDir,
-                                                    const std::string& tmpRoot, std::string* error);
+    static std::optional<std::string> RuntimeFolder(const char* xdgRuntimeDir, const std::string& tmpRoot,
+                                                    std::string* error);
     // The lock's name for an X display: one instance per display (":0.1" shares ":0").
     static std::string NameForDisplay(const char* display);
 

@@ -21,8 +21,7 @@ SessionKind KindOfSession(const SessionEnvironment& environment) {
 }
 
 SessionKind KindOfSession() {
-    return KindOfSession({std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"),
-                          std::getenv("DISPLAY")});
+    return KindOfSession({std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY")});
 }
 
 }  // namespace tarbelo::x11

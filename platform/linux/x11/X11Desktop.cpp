@@ -17,10 +17,9 @@ using namespace std::chrono_literals;
 // _NET_ACTIVE_WINDOW's source indication: a pager, which asks for the user.
 constexpr std::uint32_t kSourcePager = 2;
 
-std::vector<std::uint32_t> Property32(XConnection& conn, xcb_window_t window, xcb_atom_t name,
-                                      xcb_atom_t type) {
-    auto reply = TakeReply(xcb_get_property_reply(
-        conn.Get(), xcb_get_property(conn.Get(), 0, window, name, type, 0, 1024), nullptr));
+std::vector<std::uint32_t> Property32(XConnection& conn, xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+    auto reply = TakeReply(
+        xcb_get_property_reply(conn.Get(), xcb_get_property(conn.Get(), 0, window, name, type, 0, 1024), nullptr));
     if (!reply || reply->format != 32) return {};
     auto* values = static_cast<std::uint32_t*>(xcb_get_property_value(reply.get()));
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};
@@ -35,8 +34,7 @@ std::int64_t DistanceSquared(const Rect& r, Point p) {
 }  // namespace
 
 xcb_window_t X11Desktop::ActiveWindow() {
-    const auto active =
-        Property32(conn_, conn_.Root(), conn_.Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    const auto active = Property32(conn_, conn_.Root(), conn_.Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     return active.empty() ? 0 : active[0];
 }
 
@@ -47,14 +45,12 @@ std::optional<std::uint32_t> X11Desktop::ProcessOf(xcb_window_t window) {
 }
 
 bool X11Desktop::HasInputFocus(xcb_window_t window) {
-    auto focus = TakeReply(
-        xcb_get_input_focus_reply(conn_.Get(), xcb_get_input_focus(conn_.Get()), nullptr));
+    auto focus = TakeReply(xcb_get_input_focus_reply(conn_.Get(), xcb_get_input_focus(conn_.Get()), nullptr));
     if (!focus || window == 0) return false;
     // PointerRoot (1) and None (0) are in no window.
     for (xcb_window_t w = focus->focus; w > 1 && w != conn_.Root();) {
         if (w == window) return true;
-        auto tree = TakeReply(xcb_query_tree_reply(conn_.Get(), xcb_query_tree(conn_.Get(), w),
-                                                   nullptr));
+        auto tree = TakeReply(xcb_query_tree_reply(conn_.Get(), xcb_query_tree(conn_.Get(), w), nullptr));
         if (!tree) return false;
         w = tree->parent;
     }
@@ -104,8 +100,7 @@ void X11Desktop::MarkOffTaskbarAndPager(xcb_window_t window) {
 }
 
 Point X11Desktop::PointerPosition() {
-    auto reply = TakeReply(xcb_query_pointer_reply(
-        conn_.Get(), xcb_query_pointer(conn_.Get(), conn_.Root()), nullptr));
+    auto reply = TakeReply(xcb_query_pointer_reply(conn_.Get(), xcb_query_pointer(conn_.Get(), conn_.Root()), nullptr));
     if (!reply) return {};
     return {reply->root_x, reply->root_y};
 }
@@ -114,8 +109,8 @@ std::vector<Rect> X11Desktop::Monitors() {
     std::vector<Rect> monitors;
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(conn_.Get(), &xcb_randr_id);
     if (randr && randr->present) {
-        auto reply = TakeReply(xcb_randr_get_monitors_reply(
-            conn_.Get(), xcb_randr_get_monitors(conn_.Get(), conn_.Root(), 1), nullptr));
+        auto reply = TakeReply(
+            xcb_randr_get_monitors_reply(conn_.Get(), xcb_randr_get_monitors(conn_.Get(), conn_.Root(), 1), nullptr));
         if (reply) {
             for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
                  xcb_randr_monitor_info_next(&it)) {
@@ -125,8 +120,8 @@ std::vector<Rect> X11Desktop::Monitors() {
         }
     }
     if (monitors.empty()) {
-        auto geometry = TakeReply(xcb_get_geometry_reply(
-            conn_.Get(), xcb_get_geometry(conn_.Get(), conn_.Root()), nullptr));
+        auto geometry =
+            TakeReply(xcb_get_geometry_reply(conn_.Get(), xcb_get_geometry(conn_.Get(), conn_.Root()), nullptr));
         if (geometry) monitors.push_back({0, 0, geometry->width, geometry->height});
     }
     return monitors;

@@ -25,27 +25,47 @@ struct X11HotKey::KeySymbols {
 namespace {
 
 constexpr std::pair<Key, std::uint32_t> kNamedKeys[] = {
-    {Key::Back, XK_BackSpace},      {Key::Tab, XK_Tab},
-    {Key::Return, XK_Return},       {Key::Pause, XK_Pause},
-    {Key::Escape, XK_Escape},       {Key::Space, XK_space},
-    {Key::PageUp, XK_Prior},        {Key::PageDown, XK_Next},
-    {Key::End, XK_End},             {Key::Home, XK_Home},
-    {Key::Left, XK_Left},           {Key::Up, XK_Up},
-    {Key::Right, XK_Right},         {Key::Down, XK_Down},
-    {Key::Insert, XK_Insert},       {Key::Delete, XK_Delete},
-    {Key::PrintScreen, XK_Print},   {Key::LeftWin, XK_Super_L},
-    {Key::RightWin, XK_Super_R},    {Key::Apps, XK_Menu},
+    {Key::Back, XK_BackSpace},
+    {Key::Tab, XK_Tab},
+    {Key::Return, XK_Return},
+    {Key::Pause, XK_Pause},
+    {Key::Escape, XK_Escape},
+    {Key::Space, XK_space},
+    {Key::PageUp, XK_Prior},
+    {Key::PageDown, XK_Next},
+    {Key::End, XK_End},
+    {Key::Home, XK_Home},
+    {Key::Left, XK_Left},
+    {Key::Up, XK_Up},
+    {Key::Right, XK_Right},
+    {Key::Down, XK_Down},
+    {Key::Insert, XK_Insert},
+    {Key::Delete, XK_Delete},
+    {Key::PrintScreen, XK_Print},
+    {Key::LeftWin, XK_Super_L},
+    {Key::RightWin, XK_Super_R},
+    {Key::Apps, XK_Menu},
     {Key::Multiply, XK_KP_Multiply},
-    {Key::Add, XK_KP_Add},          {Key::Separator, XK_KP_Separator},
-    {Key::Subtract, XK_KP_Subtract}, {Key::Decimal, XK_KP_Decimal},
-    {Key::Divide, XK_KP_Divide},    {Key::NumLock, XK_Num_Lock},
-    {Key::ScrollLock, XK_Scroll_Lock}, {Key::CapsLock, XK_Caps_Lock},
-    {Key::Oem1, XK_semicolon},      {Key::OemPlus, XK_equal},
-    {Key::OemComma, XK_comma},      {Key::OemMinus, XK_minus},
-    {Key::OemPeriod, XK_period},    {Key::Oem2, XK_slash},
-    {Key::Oem3, XK_grave},          {Key::Oem4, XK_bracketleft},
-    {Key::Oem5, XK_backslash},      {Key::Oem6, XK_bracketright},
-    {Key::Oem7, XK_apostrophe},     {Key::Oem102, XK_less},
+    {Key::Add, XK_KP_Add},
+    {Key::Separator, XK_KP_Separator},
+    {Key::Subtract, XK_KP_Subtract},
+    {Key::Decimal, XK_KP_Decimal},
+    {Key::Divide, XK_KP_Divide},
+    {Key::NumLock, XK_Num_Lock},
+    {Key::ScrollLock, XK_Scroll_Lock},
+    {Key::CapsLock, XK_Caps_Lock},
+    {Key::Oem1, XK_semicolon},
+    {Key::OemPlus, XK_equal},
+    {Key::OemComma, XK_comma},
+    {Key::OemMinus, XK_minus},
+    {Key::OemPeriod, XK_period},
+    {Key::Oem2, XK_slash},
+    {Key::Oem3, XK_grave},
+    {Key::Oem4, XK_bracketleft},
+    {Key::Oem5, XK_backslash},
+    {Key::Oem6, XK_bracketright},
+    {Key::Oem7, XK_apostrophe},
+    {Key::Oem102, XK_less},
 };
 
 bool Within(Key key, Key first, Key last) {
@@ -53,15 +73,11 @@ bool Within(Key key, Key first, Key last) {
            static_cast<unsigned>(key) <= static_cast<unsigned>(last);
 }
 
-unsigned Offset(Key key, Key first) {
-    return static_cast<unsigned>(key) - static_cast<unsigned>(first);
-}
+unsigned Offset(Key key, Key first) { return static_cast<unsigned>(key) - static_cast<unsigned>(first); }
 
 // The modifier bit that holds a keysym's key (NumLock is usually Mod2); 0 when none does.
-std::uint16_t ModifierMaskOf(xcb_connection_t* conn, xcb_key_symbols_t* symbols,
-                             xcb_keysym_t keysym) {
-    auto reply = TakeReply(
-        xcb_get_modifier_mapping_reply(conn, xcb_get_modifier_mapping(conn), nullptr));
+std::uint16_t ModifierMaskOf(xcb_connection_t* conn, xcb_key_symbols_t* symbols, xcb_keysym_t keysym) {
+    auto reply = TakeReply(xcb_get_modifier_mapping_reply(conn, xcb_get_modifier_mapping(conn), nullptr));
     xcb_keycode_t* wanted = xcb_key_symbols_get_keycode(symbols, keysym);
     if (!reply || !wanted) {
         std::free(wanted);
@@ -105,20 +121,18 @@ X11HotKey::X11HotKey(std::unique_ptr<XConnection> conn)
     : conn_(std::move(conn)), symbols_(std::make_unique<KeySymbols>(conn_->Get())) {
     // Without it a held key repeats as release and press pairs, like new presses.
     xcb_connection_t* c = conn_->Get();
-    std::free(xcb_xkb_use_extension_reply(
-        c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
+    std::free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
+                                          nullptr));
     std::free(xcb_xkb_per_client_flags_reply(
         c,
-        xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD,
-                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+        xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
                                  XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
         nullptr));
     // A client of the keyboard extension hears of map changes through it, not MappingNotify.
     const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
     const std::uint16_t parts = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
     xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, parts, parts, nullptr);
-    if (const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
-        xkb && xkb->present) {
+    if (const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id); xkb && xkb->present) {
         xkbEvent_ = xkb->first_event;
     }
 }
@@ -140,15 +154,14 @@ X11HotKey::Grabbed X11HotKey::Resolve(const HotKey& hotKey) {
         std::free(codes);
     }
     const Modifiers& m = hotKey.mods;
-    grab.modifiers = static_cast<std::uint16_t>(
-        (m.shift ? XCB_MOD_MASK_SHIFT : 0) | (m.ctrl ? XCB_MOD_MASK_CONTROL : 0) |
-        (m.alt ? XCB_MOD_MASK_1 : 0) | (m.win ? XCB_MOD_MASK_4 : 0));
+    grab.modifiers =
+        static_cast<std::uint16_t>((m.shift ? XCB_MOD_MASK_SHIFT : 0) | (m.ctrl ? XCB_MOD_MASK_CONTROL : 0) |
+                                   (m.alt ? XCB_MOD_MASK_1 : 0) | (m.win ? XCB_MOD_MASK_4 : 0));
     // The lock keys change the state a press reports, so each combination of them is a grab.
     std::vector<std::uint16_t> locks = {XCB_MOD_MASK_LOCK};
     for (xcb_keysym_t lockKey : {XK_Num_Lock, XK_Scroll_Lock}) {
         const std::uint16_t mask = ModifierMaskOf(conn_->Get(), symbols_->symbols, lockKey);
-        if (mask && (mask & grab.modifiers) == 0 &&
-            std::find(locks.begin(), locks.end(), mask) == locks.end()) {
+        if (mask && (mask & grab.modifiers) == 0 && std::find(locks.begin(), locks.end(), mask) == locks.end()) {
             locks.push_back(mask);
         }
     }
@@ -167,9 +180,9 @@ bool X11HotKey::Apply(const Grabbed& grab) {
     std::vector<xcb_void_cookie_t> cookies;
     for (xcb_keycode_t code : grab.keycodes) {
         for (std::uint16_t variant : grab.lockVariants) {
-            cookies.push_back(xcb_grab_key_checked(
-                conn_->Get(), 1, conn_->Root(), static_cast<std::uint16_t>(grab.modifiers | variant),
-                code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            cookies.push_back(xcb_grab_key_checked(conn_->Get(), 1, conn_->Root(),
+                                                   static_cast<std::uint16_t>(grab.modifiers | variant), code,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
     }
     bool all = true;
@@ -187,8 +200,7 @@ void X11HotKey::Release(const Grabbed& grab) {
     // Ungrabbing a combination another client holds leaves that client's grab alone.
     for (xcb_keycode_t code : grab.keycodes) {
         for (std::uint16_t variant : grab.lockVariants) {
-            xcb_ungrab_key(conn_->Get(), code, conn_->Root(),
-                           static_cast<std::uint16_t>(grab.modifiers | variant));
+            xcb_ungrab_key(conn_->Get(), code, conn_->Root(), static_cast<std::uint16_t>(grab.modifiers | variant));
         }
     }
     conn_->Sync();
@@ -210,8 +222,7 @@ void X11HotKey::Ungrab() {
 }
 
 bool X11HotKey::IsGrabbedPress(const xcb_key_press_event_t& event) const {
-    if (std::find(grabbed_.keycodes.begin(), grabbed_.keycodes.end(), event.detail) ==
-        grabbed_.keycodes.end()) {
+    if (std::find(grabbed_.keycodes.begin(), grabbed_.keycodes.end(), event.detail) == grabbed_.keycodes.end()) {
         return false;
     }
     const std::uint16_t state = event.state & 0xff;
@@ -233,33 +244,32 @@ bool X11HotKey::Dispatch(const std::function<void()>& onPress) {
     while (xcb_generic_event_t* raw = xcb_poll_for_event(conn_->Get())) {
         XReply<xcb_generic_event_t> event = TakeReply(raw);
         switch (event->response_type & 0x7f) {
-        case XCB_KEY_PRESS:
-            // With detectable autorepeat a held key repeats its press alone.
-            if (IsGrabbedPress(*reinterpret_cast<xcb_key_press_event_t*>(event.get())) && !down_) {
-                down_ = true;
-                onPress();
+            case XCB_KEY_PRESS:
+                // With detectable autorepeat a held key repeats its press alone.
+                if (IsGrabbedPress(*reinterpret_cast<xcb_key_press_event_t*>(event.get())) && !down_) {
+                    down_ = true;
+                    onPress();
+                }
+                break;
+            case XCB_KEY_RELEASE: {
+                const auto& release = *reinterpret_cast<xcb_key_release_event_t*>(event.get());
+                if (std::find(grabbed_.keycodes.begin(), grabbed_.keycodes.end(), release.detail) !=
+                    grabbed_.keycodes.end()) {
+                    down_ = false;
+                }
+                break;
             }
-            break;
-        case XCB_KEY_RELEASE: {
-            const auto& release = *reinterpret_cast<xcb_key_release_event_t*>(event.get());
-            if (std::find(grabbed_.keycodes.begin(), grabbed_.keycodes.end(), release.detail) !=
-                grabbed_.keycodes.end()) {
-                down_ = false;
-            }
-            break;
-        }
-        case XCB_MAPPING_NOTIFY:
-            if (reinterpret_cast<xcb_mapping_notify_event_t*>(event.get())->request !=
-                XCB_MAPPING_POINTER) {
-                OnMappingChanged();
-            }
-            break;
-        default:
-            if (xkbEvent_ && (event->response_type & 0x7f) == xkbEvent_) {
-                const std::uint8_t type = reinterpret_cast<xcb_xkb_map_notify_event_t*>(event.get())->xkbType;
-                if (type == XCB_XKB_MAP_NOTIFY || type == XCB_XKB_NEW_KEYBOARD_NOTIFY) OnMappingChanged();
-            }
-            break;
+            case XCB_MAPPING_NOTIFY:
+                if (reinterpret_cast<xcb_mapping_notify_event_t*>(event.get())->request != XCB_MAPPING_POINTER) {
+                    OnMappingChanged();
+                }
+                break;
+            default:
+                if (xkbEvent_ && (event->response_type & 0x7f) == xkbEvent_) {
+                    const std::uint8_t type = reinterpret_cast<xcb_xkb_map_notify_event_t*>(event.get())->xkbType;
+                    if (type == XCB_XKB_MAP_NOTIFY || type == XCB_XKB_NEW_KEYBOARD_NOTIFY) OnMappingChanged();
+                }
+                break;
         }
     }
     return conn_->Healthy();

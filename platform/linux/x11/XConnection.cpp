@@ -30,15 +30,12 @@ bool XConnection::Healthy() const { return xcb_connection_has_error(conn_) == 0;
 xcb_atom_t XConnection::Atom(const std::string& name) {
     if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
     auto reply = TakeReply(xcb_intern_atom_reply(
-        conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
-        nullptr));
+        conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     if (atom != XCB_ATOM_NONE) atoms_[name] = atom;
     return atom;
 }
 
-void XConnection::Sync() {
-    std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
-}
+void XConnection::Sync() { std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
 
 }  // namespace tarbelo::x11

@@ -30,10 +30,14 @@ struct KeyStroke {
 
 xcb_keysym_t KeysymOfCharacter(char32_t c) {
     switch (c) {
-    case U'\n': return XK_Return;
-    case U'\t': return XK_Tab;
-    case U'\b': return XK_BackSpace;
-    default: return xkb_utf32_to_keysym(c);
+        case U'\n':
+            return XK_Return;
+        case U'\t':
+            return XK_Tab;
+        case U'\b':
+            return XK_BackSpace;
+        default:
+            return xkb_utf32_to_keysym(c);
     }
 }
 
@@ -45,8 +49,7 @@ public:
         first_ = setup->min_keycode;
         const int count = setup->max_keycode - setup->min_keycode + 1;
         auto reply = TakeReply(xcb_get_keyboard_mapping_reply(
-            conn.Get(), xcb_get_keyboard_mapping(conn.Get(), first_, static_cast<std::uint8_t>(count)),
-            nullptr));
+            conn.Get(), xcb_get_keyboard_mapping(conn.Get(), first_, static_cast<std::uint8_t>(count)), nullptr));
         if (!reply) return;
         perKeycode_ = reply->keysyms_per_keycode;
         const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply.get());
@@ -97,12 +100,10 @@ void Fake(XConnection& conn, std::uint8_t type, xcb_keycode_t keycode) {
 }
 
 // Maps each spare keycode to one keysym at every level (none: cleared again).
-void MapSpares(XConnection& conn, const std::vector<std::pair<xcb_keycode_t, xcb_keysym_t>>& spares,
-               int perKeycode) {
+void MapSpares(XConnection& conn, const std::vector<std::pair<xcb_keycode_t, xcb_keysym_t>>& spares, int perKeycode) {
     for (const auto& [keycode, keysym] : spares) {
         std::vector<xcb_keysym_t> levels(static_cast<std::size_t>(perKeycode), keysym);
-        xcb_change_keyboard_mapping(conn.Get(), 1, keycode, static_cast<std::uint8_t>(perKeycode),
-                                    levels.data());
+        xcb_change_keyboard_mapping(conn.Get(), 1, keycode, static_cast<std::uint8_t>(perKeycode), levels.data());
     }
     conn.Sync();
 }
@@ -110,10 +111,9 @@ void MapSpares(XConnection& conn, const std::vector<std::pair<xcb_keycode_t, xcb
 }  // namespace
 
 bool XTestTyper::KeysUp() {
-    auto reply = TakeReply(
-        xcb_query_keymap_reply(conn_.Get(), xcb_query_keymap(conn_.Get()), nullptr));
-    return reply && std::all_of(std::begin(reply->keys), std::end(reply->keys),
-                                [](std::uint8_t bits) { return bits == 0; });
+    auto reply = TakeReply(xcb_query_keymap_reply(conn_.Get(), xcb_query_keymap(conn_.Get()), nullptr));
+    return reply &&
+           std::all_of(std::begin(reply->keys), std::end(reply->keys), [](std::uint8_t bits) { return bits == 0; });
 }
 
 bool XTestTyper::Type(std::string_view utf8, std::chrono::milliseconds keysUpTimeout) {
@@ -125,8 +125,8 @@ bool XTestTyper::Type(std::string_view utf8, std::chrono::milliseconds keysUpTim
     const std::wstring text = sys::Widen(utf8);
     const KeyboardMap map(conn_);
     const std::optional<KeyStroke> shiftKey = map.Find(XK_Shift_L);
-    auto pointer = TakeReply(xcb_query_pointer_reply(
-        conn_.Get(), xcb_query_pointer(conn_.Get(), conn_.Root()), nullptr));
+    auto pointer =
+        TakeReply(xcb_query_pointer_reply(conn_.Get(), xcb_query_pointer(conn_.Get(), conn_.Root()), nullptr));
     const bool capsLock = pointer && (pointer->mask & XCB_MOD_MASK_LOCK);
 
     std::vector<xcb_keycode_t> spares = map.Spares();

@@ -18,8 +18,7 @@ public:
     // lacks goes through a spare keycode mapped to it for the moment and cleared afterwards
     // (a tenth of a second later, so that the target reads it with the map it was typed with).
     // False when keys stayed down (nothing is typed) or a character could not be typed.
-    bool Type(std::string_view utf8,
-              std::chrono::milliseconds keysUpTimeout = std::chrono::milliseconds(1000));
+    bool Type(std::string_view utf8, std::chrono::milliseconds keysUpTimeout = std::chrono::milliseconds(1000));
 
     // Whether every key is up now.
     bool KeysUp();

@@ -45,10 +45,8 @@ TEST(BigUnsigned_Divide, GivesQuotientAndRemainder) {
          {0x80000000, 0x00000000, 0x00000000, 0x00000000, 0x00000002}},
         {{0x00000007}, {0x00000003}, {0x00000002}, {0x00000001}},
         {{0x00000002}, {0x00000003}, {}, {0x00000002}},
-        {{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, {0x00000010}, {0x0FFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},
-         {0x0000000F}},
-        {{0x00000001, 0x00000000, 0x00000000}, {0x00000001, 0x00000000},
-         {0x00000001, 0x00000000}, {}},
+        {{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, {0x00000010}, {0x0FFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, {0x0000000F}},
+        {{0x00000001, 0x00000000, 0x00000000}, {0x00000001, 0x00000000}, {0x00000001, 0x00000000}, {}},
     };
     for (const DivisionCase& c : cases) {
         BigUnsigned n = FromDigits(c.dividend);
@@ -106,8 +104,7 @@ TEST(BigUnsigned_DivideForRounding, ReportsTheRemainderAgainstHalfTheDivisor) {
         {1, 3, 0, 0, -1, false},
     };
     for (const auto& c : cases) {
-        RoundingQuotient r =
-            DivideForRounding(BigUnsigned(c.numerator), BigUnsigned(c.denominator), c.shift);
+        RoundingQuotient r = DivideForRounding(BigUnsigned(c.numerator), BigUnsigned(c.denominator), c.shift);
         EXPECT_EQ(r.quotient, c.quotient) << c.numerator;
         EXPECT_EQ(r.remainderVsHalf, c.vsHalf) << c.numerator;
         EXPECT_EQ(r.exact, c.exact) << c.numerator;

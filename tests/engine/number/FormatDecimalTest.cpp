@@ -95,10 +95,10 @@ TEST(FormatDecimal, NonCanonicalPatternsGiveASaneText) {
         const char* hex;
         const char* text;
     } const cases[] = {
-        {"00008000000000000000", "0"},           // pseudo-denormal: exponent field 0
-        {"8000FFFFFFFFFFFFFFFF", "0"},           // another one, negative
-        {"3FFF4000000000000000", "0.5"},         // unnormal: the value its bits denote
-        {"3FFF0000000000000000", "0"},           // unnormal zero
+        {"00008000000000000000", "0"},                 // pseudo-denormal: exponent field 0
+        {"8000FFFFFFFFFFFFFFFF", "0"},                 // another one, negative
+        {"3FFF4000000000000000", "0.5"},               // unnormal: the value its bits denote
+        {"3FFF0000000000000000", "0"},                 // unnormal zero
         {"C00A0000000000000001", "-0.0000000000000"},  // unnormal -2^-52
         {"C0000000000000000001", "0"},                 // unnormal -2^-62, below 10^-16
         {"7FFF8000000000000000", "INF"},
@@ -204,8 +204,7 @@ void ExpectMatchesReference(Extended x) {
     ExtendedBits bits = BitsOf(x);
     if ((bits.signExponent & 0x7FFF) != 0) {
         PrintfDigits r = ReferenceDigits(x);
-        LeadingDigits lead = LeadingDecimalDigits(bits.significand,
-                                                  (bits.signExponent & 0x7FFF) - 16383 - 63);
+        LeadingDigits lead = LeadingDecimalDigits(bits.significand, (bits.signExponent & 0x7FFF) - 16383 - 63);
         ASSERT_EQ(std::to_string(lead.digits), r.digits) << ToHex20(x);
         ASSERT_EQ(lead.exponent, r.exponent) << ToHex20(x);
     }
@@ -239,11 +238,19 @@ TEST(FormatDecimal, MatchesPrintfAroundEveryPowerOfTen) {
 
 TEST(FormatDecimal, MatchesPrintfAtTheDisplayBoundaries) {
     // Boundaries of the 15th place, of the 14-digit cut and of the 18-digit rounding.
-    const char* mantissas[] = {"1",      "5",         "4.99999999999999999", "9.9999999999999",
-                               "9.99999999999995",    "9.999999999999995",
-                               "9.9999999999999995",  "9.99999999999999995",
-                               "1.00000000000000005", "1.5",
-                               "1.25",   "1.23456789012345",   "1.234567890123455"};
+    const char* mantissas[] = {"1",
+                               "5",
+                               "4.99999999999999999",
+                               "9.9999999999999",
+                               "9.99999999999995",
+                               "9.999999999999995",
+                               "9.9999999999999995",
+                               "9.99999999999999995",
+                               "1.00000000000000005",
+                               "1.5",
+                               "1.25",
+                               "1.23456789012345",
+                               "1.234567890123455"};
     for (int k = -20; k <= 20; ++k) {
         for (const char* m : mantissas) {
             ExpectNeighbourhoodMatches(Strtold(std::string(m) + "e" + std::to_string(k)));
@@ -276,8 +283,8 @@ TEST(FormatDecimal, MatchesPrintfOnRandomBitPatterns) {
         std::uint64_t significand = random() | (std::uint64_t{1} << 63);
         std::uint16_t sign = (random() & 1) != 0 ? 0x8000 : 0;
         // Mostly where the display changes form, the rest anywhere in the range.
-        int field = i % 8 == 0 ? 1 + static_cast<int>(random() % 0x7FFE)
-                               : 0x3FFF - 70 + static_cast<int>(random() % 140);
+        int field =
+            i % 8 == 0 ? 1 + static_cast<int>(random() % 0x7FFE) : 0x3FFF - 70 + static_cast<int>(random() % 140);
         ExpectMatchesReference(FromBits({static_cast<std::uint16_t>(sign | field), significand}));
         if (testing::Test::HasFatalFailure()) return;
     }

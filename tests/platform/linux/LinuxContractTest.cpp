@@ -137,8 +137,8 @@ public:
         xcb_connection_t* c = desktop_.conn->Get();
         auto reply = x11::TakeReply(xcb_translate_coordinates_reply(
             c,
-            xcb_translate_coordinates(c, static_cast<xcb_window_t>(desktop_.popup->winId()), desktop_.conn->Root(),
-                                      0, 0),
+            xcb_translate_coordinates(c, static_cast<xcb_window_t>(desktop_.popup->winId()), desktop_.conn->Root(), 0,
+                                      0),
             nullptr));
         return reply ? Point{reply->dst_x, reply->dst_y} : Point{};
     }

@@ -17,7 +17,8 @@ TEST(ChooseDisplayFace, KeepsAnInstalledFaceThatHasEveryCharacter) {
 
 TEST(ChooseDisplayFace, FallsBackFromAMissingOrIncompleteFaceToOneWithTheFullWidthSigns) {
     // The Windows default face, missing here, and a face that lacks the full-width + and -.
-    for (const char* face : {"\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF", "DejaVu Sans"}) {
+    for (const char* face :
+         {"\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF", "DejaVu Sans"}) {
         const FaceChoice choice = ChooseDisplayFace(face, LabelCharacters(LabelId::Info), true);
         EXPECT_FALSE(choice.asked) << face;
         EXPECT_EQ(choice.missing, 0) << face << " fell back to " << choice.face;

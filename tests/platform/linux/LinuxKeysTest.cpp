@@ -44,8 +44,7 @@ TEST(TranslateKeyPress, GivesWindowsKeysAndCharactersForTheSamePresses) {
         {"F10", Press(76, kF10, kF10), Key::F10, 0, std::nullopt},
         {"a Shift key", Press(50, kShiftL, kShiftL, true), Key::Shift, 0, std::nullopt},
         // A German layout's u-umlaut sits where the US layout has [.
-        {"punctuation of another layout by its place", Press(34, kUdiaeresis, kUdiaeresis), Key::Oem4, 0,
-         std::nullopt},
+        {"punctuation of another layout by its place", Press(34, kUdiaeresis, kUdiaeresis), Key::Oem4, 0, std::nullopt},
         {"an unknown key", Press(200, 0x1008FF11, 0x1008FF11), Key::None, 0, std::nullopt},
     };
     for (const Case& c : cases) {

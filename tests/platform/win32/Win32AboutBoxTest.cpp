@@ -88,8 +88,9 @@ protected:
         };
         actions_.openTarget = [this](const std::string& target) { opened_.push_back(target); };
         actions_.openHelp = [this](HelpTopic topic) {
-            opened_.push_back(topic == HelpTopic::Caution ? "help caution"
-                              : topic == HelpTopic::History ? "help history" : "help other");
+            opened_.push_back(topic == HelpTopic::Caution   ? "help caution"
+                              : topic == HelpTopic::History ? "help history"
+                                                            : "help other");
         };
     }
     void TearDown() override {
@@ -175,8 +176,8 @@ TEST_F(Win32AboutBoxTest, FirstRunShowsTheWholeBoxAndClosesItself) {
             at = GetNextDlgTabItem(box, at, FALSE);
             order.push_back(GetDlgCtrlID(at));
         }
-        EXPECT_EQ(order, (std::vector<int>{id::kMailAddress, id::kHomePage, id::kMemo, id::kCaution,
-                                           id::kHistory, IDOK}));
+        EXPECT_EQ(order,
+                  (std::vector<int>{id::kMailAddress, id::kHomePage, id::kMemo, id::kCaution, id::kHistory, IDOK}));
     });
     const ULONGLONG open = Show(AboutBox(AboutMode::FirstRun, names::kProgramVersion, 400));
     EXPECT_GE(open, 350u);
@@ -189,8 +190,10 @@ TEST_F(Win32AboutBoxTest, FocusInTheMemoOrAHelpButtonKeepsItOpen) {
         windows_.clear();
         opened_.clear();
         script_.steps.emplace_back([way](HWND box) {
-            if (way == 0) SetFocus(GetDlgItem(box, id::kMemo));
-            else SendMessageW(GetDlgItem(box, id::kCaution), BM_CLICK, 0, 0);
+            if (way == 0)
+                SetFocus(GetDlgItem(box, id::kMemo));
+            else
+                SendMessageW(GetDlgItem(box, id::kCaution), BM_CLICK, 0, 0);
         });
         Wait(script_, 800);  // twice the interval
         script_.steps.emplace_back([](HWND box) {
@@ -298,7 +301,7 @@ TEST_F(Win32AboutBoxTest, EveryTextFitsItsControlAndNothingOverlaps) {
     script_.steps.emplace_back([](HWND box) {
         RECT client{};
         GetClientRect(box, &client);
-        const int top[] = {id::kIcon,  id::kTitle,    id::kCopyright, id::kMailLabel, id::kMailAddress,
+        const int top[] = {id::kIcon,     id::kTitle,    id::kCopyright, id::kMailLabel, id::kMailAddress,
                            id::kUrlLabel, id::kHomePage, id::kLogo,      id::kInside,    id::kOk};
         for (int control : top) {
             const RECT r = RectIn(box, control);
@@ -313,7 +316,8 @@ TEST_F(Win32AboutBoxTest, EveryTextFitsItsControlAndNothingOverlaps) {
             for (int b : top) {
                 RECT both{};
                 const RECT ra = RectIn(box, a), rb = RectIn(box, b);
-                EXPECT_TRUE(a == b || !IntersectRect(&both, &ra, &rb)) << "controls " << a << " and " << b << " overlap";
+                EXPECT_TRUE(a == b || !IntersectRect(&both, &ra, &rb))
+                    << "controls " << a << " and " << b << " overlap";
             }
         for (int button : {id::kCaution, id::kHistory})
             EXPECT_GT(RectIn(box, button).right - RectIn(box, button).left, TextExtent(GetDlgItem(box, button)).cx);

@@ -88,10 +88,14 @@ RECT ClientRectOf(HWND hwnd, HWND in) {
 
 std::string TopicName(HelpTopic topic) {
     switch (topic) {
-        case HelpTopic::HotKey: return "hotkey";
-        case HelpTopic::Design: return "design";
-        case HelpTopic::Function: return "function";
-        default: return "other";
+        case HelpTopic::HotKey:
+            return "hotkey";
+        case HelpTopic::Design:
+            return "design";
+        case HelpTopic::Function:
+            return "function";
+        default:
+            return "other";
     }
 }
 
@@ -105,8 +109,7 @@ protected:
     void TearDown() override {
         test::HoldKeys({});
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     }
 
     // Runs the dialog with the script; the script must end it.
@@ -134,18 +137,18 @@ protected:
         font.size = 40;
         return font;
     }();
-    Win32ConfigDialog dialog_{[this](HelpTopic topic) { topics_.push_back(TopicName(topic)); },
-                              Win32ConfigDialog::Choosers{
-                                  [this](HWND, Font& font) {
-                                      fontsChosen_.push_back(font.name + " " + std::to_string(font.size));
-                                      font = fontAnswer_;
-                                      return true;
-                                  },
-                                  [this](HWND, Color& color) {
-                                      colorsChosen_.push_back(color);
-                                      color = Rgb{255, 0, 0};
-                                      return true;
-                                  }}};
+    Win32ConfigDialog dialog_{
+        [this](HelpTopic topic) { topics_.push_back(TopicName(topic)); },
+        Win32ConfigDialog::Choosers{[this](HWND, Font& font) {
+                                        fontsChosen_.push_back(font.name + " " + std::to_string(font.size));
+                                        font = fontAnswer_;
+                                        return true;
+                                    },
+                                    [this](HWND, Color& color) {
+                                        colorsChosen_.push_back(color);
+                                        color = Rgb{255, 0, 0};
+                                        return true;
+                                    }}};
     ConfigValues values_;
 };
 
@@ -154,11 +157,11 @@ TEST(Win32ConfigHotKeyControl, ConvertsEachModifierByMeaning) {
         HotKey key;
         WORD control;
     } cases[] = {
-        {{Key::Q, {.alt = true}}, 0x0451},                   // Alt+Q: HOTKEYF_ALT is 4
-        {{Key::Q, {.shift = true}}, 0x0151},                 // Shift+Q: HOTKEYF_SHIFT is 1
+        {{Key::Q, {.alt = true}}, 0x0451},                      // Alt+Q: HOTKEYF_ALT is 4
+        {{Key::Q, {.shift = true}}, 0x0151},                    // Shift+Q: HOTKEYF_SHIFT is 1
         {{Key::Space, {.shift = true, .ctrl = true}}, 0x0320},  // Ctrl+Shift+Space
-        {{Key::None, {}}, 0x0000},                           // empty
-        {{Key::Delete, {.ctrl = true}}, 0x0A2E},             // Ctrl+Delete, an extended key
+        {{Key::None, {}}, 0x0000},                              // empty
+        {{Key::Delete, {.ctrl = true}}, 0x0A2E},                // Ctrl+Delete, an extended key
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ToHotKeyControl(c.key), c.control) << c.control;
@@ -173,7 +176,7 @@ TEST_F(Win32Config, OpensOnTheHotKeyPageWithTheValuesAndOkGivesThemBackUnchanged
         wchar_t caption[32] = {};
         GetWindowTextW(dialog_.hwnd(), caption, 32);
         EXPECT_EQ(Narrow(caption), "\xE7\x92\xB0\xE5\xA2\x83\xE8\xA8\xAD\xE5\xAE\x9A");  // 環境設定
-        EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), 0x0320);  // Ctrl+Shift+Space
+        EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), 0x0320);                            // Ctrl+Shift+Space
         EXPECT_TRUE(Checked(Control(id::kValueRecycle)));
         EXPECT_TRUE(Checked(Control(id::kNoDirectEnter)));
         EXPECT_TRUE(Checked(Control(id::kShowMemorySign)));
@@ -335,31 +338,34 @@ TEST_F(Win32Config, DefaultButtonsRestoreTheirOwnPageOnly) {
 
 TEST_F(Win32Config, HelpOpensTheTopicOfThePageInFrontAndCtrlTabTurnsThePages) {
     const bool ok = Run({[&] {
-        if (!Open()) return false;
-        Click(Control(id::kHelp));
-        SetFocus(Control(id::kHotKey));
-        test::HoldKeys({VK_CONTROL});
-        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
-        return true;
-    }, [&] {
-        if (VisiblePage() != 1) return false;
-        // The focus left the hidden page for the first control of the new one.
-        EXPECT_EQ(GetFocus(), Control(id::kDigitFont));
-        Click(Control(id::kHelp));
-        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
-        return true;
-    }, [&] {
-        if (VisiblePage() != 2) return false;
-        Click(Control(id::kHelp));
-        test::HoldKeys({VK_CONTROL, VK_SHIFT});
-        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
-        return true;
-    }, [&] {
-        if (VisiblePage() != 1) return false;
-        test::HoldKeys({});
-        Click(Control(IDCANCEL));
-        return true;
-    }});
+                             if (!Open()) return false;
+                             Click(Control(id::kHelp));
+                             SetFocus(Control(id::kHotKey));
+                             test::HoldKeys({VK_CONTROL});
+                             PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+                             return true;
+                         },
+                         [&] {
+                             if (VisiblePage() != 1) return false;
+                             // The focus left the hidden page for the first control of the new one.
+                             EXPECT_EQ(GetFocus(), Control(id::kDigitFont));
+                             Click(Control(id::kHelp));
+                             PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+                             return true;
+                         },
+                         [&] {
+                             if (VisiblePage() != 2) return false;
+                             Click(Control(id::kHelp));
+                             test::HoldKeys({VK_CONTROL, VK_SHIFT});
+                             PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+                             return true;
+                         },
+                         [&] {
+                             if (VisiblePage() != 1) return false;
+                             test::HoldKeys({});
+                             Click(Control(IDCANCEL));
+                             return true;
+                         }});
     EXPECT_FALSE(ok);
     EXPECT_EQ(topics_, (std::vector<std::string>{"hotkey", "design", "function"}));
 }
@@ -425,76 +431,90 @@ TEST_F(Win32Config, TheSpecialKeyButtonTakesTheNextKeyWithItsModifiers) {
         capture = FindWindowW(L"#32770", kCaptureCaption);
         return capture != nullptr && IsWindowVisible(capture);
     };
-    const bool ok = Run({openCapture, findCapture, [&] {
-        // A modifier alone is no hot key: the dialog stays.
-        test::HoldKeys({VK_MENU});
-        PostMessageW(capture, WM_SYSKEYDOWN, VK_MENU, LPARAM{1} << 29);
-        return true;
-    }, [&] {
-        EXPECT_TRUE(IsWindow(capture));
-        EXPECT_FALSE(IsWindowEnabled(dialog_.hwnd()));  // modal to the configuration dialog
-        PostMessageW(capture, WM_SYSKEYDOWN, 'Q', LPARAM{1} << 29);
-        return true;
-    }, [&] {
-        if (IsWindow(capture)) return false;
-        test::HoldKeys({});
-        EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), 0x0451);
-        return true;
-    },
-    // Esc alone would be every program's Esc: refused with a message, and the dialog waits for
-    // another key; F5 alone is taken. The close box changes nothing.
-    openCapture, findCapture, [&] {
-        PostMessageW(capture, WM_KEYDOWN, VK_ESCAPE, 0);
-        return true;
-    }, [&] {
-        HWND warning = nullptr;
-        if (!FindRefusal(capture, &warning)) return false;
-        EXPECT_TRUE(IsWindow(capture));
-        PostMessageW(warning, WM_COMMAND, IDOK, 0);
-        return true;
-    }, [&] {
-        if (FindRefusal(capture, nullptr)) return false;
-        EXPECT_TRUE(IsWindowVisible(capture));
-        PostMessageW(capture, WM_KEYDOWN, VK_F5, 0);
-        return true;
-    }, [&] {
-        if (IsWindow(capture)) return false;
-        EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), VK_F5);
-        EXPECT_TRUE(Open());
-        return true;
-    }, openCapture, findCapture, [&] {
-        PostMessageW(capture, WM_CLOSE, 0, 0);
-        return true;
-    }, [&] {
-        if (IsWindow(capture)) return false;
-        EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), VK_F5);
-        Click(Control(IDOK));
-        return true;
-    }});
+    const bool ok = Run({openCapture, findCapture,
+                         [&] {
+                             // A modifier alone is no hot key: the dialog stays.
+                             test::HoldKeys({VK_MENU});
+                             PostMessageW(capture, WM_SYSKEYDOWN, VK_MENU, LPARAM{1} << 29);
+                             return true;
+                         },
+                         [&] {
+                             EXPECT_TRUE(IsWindow(capture));
+                             EXPECT_FALSE(IsWindowEnabled(dialog_.hwnd()));  // modal to the configuration dialog
+                             PostMessageW(capture, WM_SYSKEYDOWN, 'Q', LPARAM{1} << 29);
+                             return true;
+                         },
+                         [&] {
+                             if (IsWindow(capture)) return false;
+                             test::HoldKeys({});
+                             EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), 0x0451);
+                             return true;
+                         },
+                         // Esc alone would be every program's Esc: refused with a message, and the dialog waits for
+                         // another key; F5 alone is taken. The close box changes nothing.
+                         openCapture, findCapture,
+                         [&] {
+                             PostMessageW(capture, WM_KEYDOWN, VK_ESCAPE, 0);
+                             return true;
+                         },
+                         [&] {
+                             HWND warning = nullptr;
+                             if (!FindRefusal(capture, &warning)) return false;
+                             EXPECT_TRUE(IsWindow(capture));
+                             PostMessageW(warning, WM_COMMAND, IDOK, 0);
+                             return true;
+                         },
+                         [&] {
+                             if (FindRefusal(capture, nullptr)) return false;
+                             EXPECT_TRUE(IsWindowVisible(capture));
+                             PostMessageW(capture, WM_KEYDOWN, VK_F5, 0);
+                             return true;
+                         },
+                         [&] {
+                             if (IsWindow(capture)) return false;
+                             EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), VK_F5);
+                             EXPECT_TRUE(Open());
+                             return true;
+                         },
+                         openCapture, findCapture,
+                         [&] {
+                             PostMessageW(capture, WM_CLOSE, 0, 0);
+                             return true;
+                         },
+                         [&] {
+                             if (IsWindow(capture)) return false;
+                             EXPECT_EQ(ShownHotKey(Control(id::kHotKey)), VK_F5);
+                             Click(Control(IDOK));
+                             return true;
+                         }});
     EXPECT_TRUE(ok);
     EXPECT_EQ(values_.hotKey, (HotKey{Key::F5, {}}));
 }
 
 TEST_F(Win32Config, OkWithAKeyEveryProgramNeedsWarnsAndKeepsTheDialogOpen) {
     HWND warning = nullptr;
-    const bool ok = Run({[&] {
-        if (!Open()) return false;
-        ShowWindow(dialog_.Page(0), SW_HIDE);
-        SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, MAKEWORD('A', HOTKEYF_SHIFT), 0);
-        PostMessageW(Control(IDOK), BM_CLICK, 0, 0);
-        return true;
-    }, [&] { return FindRefusal(dialog_.hwnd(), &warning); }, [&] {
-        PostMessageW(warning, WM_COMMAND, IDOK, 0);
-        return true;
-    }, [&] {
-        if (FindRefusal(dialog_.hwnd(), nullptr)) return false;
-        EXPECT_TRUE(Open());
-        EXPECT_EQ(VisiblePage(), 0);
-        EXPECT_EQ(GetFocus(), Control(id::kHotKey));
-        SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, MAKEWORD('A', HOTKEYF_SHIFT | HOTKEYF_CONTROL), 0);
-        Click(Control(IDOK));
-        return true;
-    }});
+    const bool ok =
+        Run({[&] {
+                 if (!Open()) return false;
+                 ShowWindow(dialog_.Page(0), SW_HIDE);
+                 SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, MAKEWORD('A', HOTKEYF_SHIFT), 0);
+                 PostMessageW(Control(IDOK), BM_CLICK, 0, 0);
+                 return true;
+             },
+             [&] { return FindRefusal(dialog_.hwnd(), &warning); },
+             [&] {
+                 PostMessageW(warning, WM_COMMAND, IDOK, 0);
+                 return true;
+             },
+             [&] {
+                 if (FindRefusal(dialog_.hwnd(), nullptr)) return false;
+                 EXPECT_TRUE(Open());
+                 EXPECT_EQ(VisiblePage(), 0);
+                 EXPECT_EQ(GetFocus(), Control(id::kHotKey));
+                 SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, MAKEWORD('A', HOTKEYF_SHIFT | HOTKEYF_CONTROL), 0);
+                 Click(Control(IDOK));
+                 return true;
+             }});
     EXPECT_TRUE(ok);
     EXPECT_EQ(values_.hotKey, (HotKey{Key::A, {.shift = true, .ctrl = true}}));
 }

@@ -36,8 +36,7 @@ ScopedWindow MakeWindow() {
 
 void DropPendingMessages() {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
 class Win32WindowSystemAdapter {
@@ -195,7 +194,8 @@ private:
 class Win32DialogsAdapter {
 public:
     Win32DialogsAdapter()
-        : owner_(MakeWindow()), system_(owner_.get()),
+        : owner_(MakeWindow()),
+          system_(owner_.get()),
           dialogs_(GetModuleHandleW(nullptr), system_, "C:\\nowhere\\tarbelo.exe", owner_.get()) {}
     ~Win32DialogsAdapter() {
         if (timer_) KillTimer(nullptr, timer_);

@@ -16,8 +16,7 @@
 namespace tarbelo {
 namespace {
 
-::testing::Environment* const kDesktop =
-    ::testing::AddGlobalTestEnvironment(new test::PrivateDesktop);
+::testing::Environment* const kDesktop = ::testing::AddGlobalTestEnvironment(new test::PrivateDesktop);
 
 constexpr wchar_t kIpaGothic[] = L"IPA\u30B4\u30B7\u30C3\u30AF";  // IPAゴシック
 constexpr char kMsGothic[] =
@@ -98,8 +97,7 @@ TEST_F(DisplayFonts, PopupLabelsFromTheDefaultSettingsHaveEveryGlyph) {
     // A DPI change creates the fonts anew, through the same fallback.
     const UINT doubled = popup->Dpi() * 2;
     RECT suggested{0, 0, 100, 30};
-    SendMessageW(popup->hwnd(), WM_DPICHANGED, MAKEWPARAM(doubled, doubled),
-                 reinterpret_cast<LPARAM>(&suggested));
+    SendMessageW(popup->hwnd(), WM_DPICHANGED, MAKEWPARAM(doubled, doubled), reinterpret_cast<LPARAM>(&suggested));
     EXPECT_EQ(Missing(popup->LabelFont(LabelId::Digit), kDigitTexts), 0);
     EXPECT_EQ(Missing(popup->LabelFont(LabelId::Info), kInfoTexts), 0);
 }
@@ -211,9 +209,8 @@ TEST_F(DisplayFonts, MeasuresTheDefaultFaceBeforeAndAfterTheFallback) {
         ASSERT_TRUE(plain);
         const DisplayFont mended = CreateDisplayFont(wanted, kSample);
         ASSERT_TRUE(mended.handle);
-        std::printf("| %s, charset %u | %s | %d | %s | %d |\n", c.face, c.charset,
-                    Narrow(Face(plain.get())).c_str(), Missing(plain.get(), kSample),
-                    Narrow(mended.face).c_str(), mended.missing);
+        std::printf("| %s, charset %u | %s | %d | %s | %d |\n", c.face, c.charset, Narrow(Face(plain.get())).c_str(),
+                    Missing(plain.get(), kSample), Narrow(mended.face).c_str(), mended.missing);
         EXPECT_EQ(Missing(mended.handle.get(), kSample), 0);
     }
     // And what each label of the default settings is painted with.
@@ -228,8 +225,8 @@ TEST_F(DisplayFonts, MeasuresTheDefaultFaceBeforeAndAfterTheFallback) {
     };
     for (const auto& l : labels) {
         const DisplayFont font = CreateDisplayFont(DisplayLogFont(l.font, 96), WideLabelCharacters(l.id));
-        std::printf("| %s label | %s | candidate %d | missing %d |\n", l.label,
-                    Narrow(font.face).c_str(), font.candidate, font.missing);
+        std::printf("| %s label | %s | candidate %d | missing %d |\n", l.label, Narrow(font.face).c_str(),
+                    font.candidate, font.missing);
         EXPECT_EQ(font.missing, 0);
     }
 }

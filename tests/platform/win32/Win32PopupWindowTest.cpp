@@ -17,8 +17,7 @@
 namespace tarbelo {
 namespace {
 
-::testing::Environment* const kDesktop =
-    ::testing::AddGlobalTestEnvironment(new test::PrivateDesktop);
+::testing::Environment* const kDesktop = ::testing::AddGlobalTestEnvironment(new test::PrivateDesktop);
 
 class RecordingEvents final : public PopupEvents {
 public:
@@ -30,7 +29,9 @@ public:
     void OnDeactivated() override { calls.push_back("deactivated"); }
     void OnClose() override { calls.push_back("closing"); }
     void OnDpiChanged() override { calls.push_back("dpi"); }
-    void OnMenuCommand(MenuCommand command) override { calls.push_back("command " + std::to_string(static_cast<int>(command))); }
+    void OnMenuCommand(MenuCommand command) override {
+        calls.push_back("command " + std::to_string(static_cast<int>(command)));
+    }
     void OnSecondStart() override { calls.push_back("second start"); }
     void ReportError(const std::string& text) override { calls.push_back("failed " + text); }
 
@@ -53,8 +54,7 @@ protected:
     void TearDown() override {
         popup_.reset();
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     }
 
     HWND hwnd() const { return popup_->hwnd(); }
@@ -180,8 +180,7 @@ TEST_F(Win32Popup, FontsArePointsAtTheDpiOfTheWindowAndFollowADpiChange) {
     const UINT doubled = popup_->Dpi() * 2;
     RECT suggested{40, 50, 240, 90};
     events_.calls.clear();
-    SendMessageW(hwnd(), WM_DPICHANGED, MAKEWPARAM(doubled, doubled),
-                 reinterpret_cast<LPARAM>(&suggested));
+    SendMessageW(hwnd(), WM_DPICHANGED, MAKEWPARAM(doubled, doubled), reinterpret_cast<LPARAM>(&suggested));
     EXPECT_EQ(popup_->Dpi(), doubled);
     EXPECT_EQ(events_.calls, std::vector<std::string>{"dpi"});
     EXPECT_NEAR(static_cast<double>(popup_->MeasureM(LabelId::Digit).cy), large.cy, 2.0);
@@ -257,10 +256,17 @@ TEST_F(Win32Popup, PaintsAFrameTheBackgroundAndEachLabelAtTheBottomOfItsPanel) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             switch (InkOf(GetPixel(dc.get(), x, y))) {
-            case Ink::Green: info.Add(x, y); break;
-            case Ink::Red: digit.Add(x, y); break;
-            case Ink::Blue: base.Add(x, y); break;
-            case Ink::None: break;
+                case Ink::Green:
+                    info.Add(x, y);
+                    break;
+                case Ink::Red:
+                    digit.Add(x, y);
+                    break;
+                case Ink::Blue:
+                    base.Add(x, y);
+                    break;
+                case Ink::None:
+                    break;
             }
         }
     }

@@ -33,17 +33,10 @@ TEST(Win32KeyPress, KeyCharacterIgnoresModifiersAndTypedCharacterFollowsThem) {
         std::optional<char> typed;
     };
     const Case cases[] = {
-        {'A', {}, 'A', 'a'},
-        {'A', {VK_SHIFT}, 'A', 'A'},
-        {'C', {VK_CONTROL}, 'C', 3},
-        {'V', {VK_CONTROL}, 'V', 22},
-        {'5', {VK_SHIFT}, '5', '%'},
-        {'8', {VK_SHIFT}, '8', '*'},
-        {VK_OEM_1, {}, ';', ';'},
-        {VK_OEM_1, {VK_SHIFT}, ';', ':'},
-        {VK_OEM_PLUS, {VK_SHIFT}, '=', '+'},
-        {VK_F10, {}, 0, std::nullopt},
-        {VK_LEFT, {}, 0, std::nullopt},
+        {'A', {}, 'A', 'a'},           {'A', {VK_SHIFT}, 'A', 'A'},      {'C', {VK_CONTROL}, 'C', 3},
+        {'V', {VK_CONTROL}, 'V', 22},  {'5', {VK_SHIFT}, '5', '%'},      {'8', {VK_SHIFT}, '8', '*'},
+        {VK_OEM_1, {}, ';', ';'},      {VK_OEM_1, {VK_SHIFT}, ';', ':'}, {VK_OEM_PLUS, {VK_SHIFT}, '=', '+'},
+        {VK_F10, {}, 0, std::nullopt}, {VK_LEFT, {}, 0, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "vk " << c.vk << " with " << c.held.size() << " held");
@@ -74,8 +67,7 @@ protected:
         system_ = Win32WindowSystem();
         popup_.reset();
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     }
 
     // Puts one clipboard format, as another program would.
@@ -151,8 +143,8 @@ TEST(Win32Typing, KeyboardTextIsAUnicodeKeyDownAndUpPerUtf16Unit) {
 }
 
 TEST_F(Win32Services, ATargetIsDescribedByItsClassAndThisProcessIsNotAboveItself) {
-    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                nullptr);
+    HWND edit =
+        CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(edit);
     const TargetDescription described = system_.DescribeTarget(ToTargetRef(edit));
     EXPECT_EQ(described.className, "Edit");
@@ -172,8 +164,8 @@ TEST_F(Win32Services, FocusAndCaretOfAnotherThreadAreFoundInScreenCoordinates) {
         // Input can be shared only within one desktop, and the tests run on one of their own.
         SetThreadDesktop(desktop);
         editorThread = GetCurrentThreadId();
-        editor = CreateWindowExW(0, L"STATIC", L"editor", WS_POPUP, 100, 300, 200, 40, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        editor = CreateWindowExW(0, L"STATIC", L"editor", WS_POPUP, 100, 300, 200, 40, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
         SetFocus(editor);
         CreateCaret(editor, nullptr, 1, 12);
         SetCaretPos(30, 8);

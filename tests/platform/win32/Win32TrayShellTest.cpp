@@ -39,12 +39,10 @@ TEST(Win32TrayShell, NotificationsReachTheIconWithThatIdAndARestartAddsItAgain) 
     RecordingEvents events;
     TrayIcon icon(registry, shell, events);
 
-    PostMessageW(shell.CallbackWindow(), names::kTrayCallbackMessage, static_cast<WPARAM>(icon.Id()),
-                 WM_LBUTTONDOWN);
+    PostMessageW(shell.CallbackWindow(), names::kTrayCallbackMessage, static_cast<WPARAM>(icon.Id()), WM_LBUTTONDOWN);
     PostMessageW(shell.CallbackWindow(), names::kTrayCallbackMessage, static_cast<WPARAM>(icon.Id() + 1),
                  WM_LBUTTONDOWN);  // no such icon
-    PostMessageW(shell.CallbackWindow(), names::kTrayCallbackMessage, static_cast<WPARAM>(icon.Id()),
-                 WM_LBUTTONDBLCLK);
+    PostMessageW(shell.CallbackWindow(), names::kTrayCallbackMessage, static_cast<WPARAM>(icon.Id()), WM_LBUTTONDBLCLK);
     Pump();
     EXPECT_EQ(events.calls, (std::vector<std::string>{"left down", "double"}));
 
@@ -53,8 +51,7 @@ TEST(Win32TrayShell, NotificationsReachTheIconWithThatIdAndARestartAddsItAgain) 
     icon.SetIcon(reinterpret_cast<IconRef>(LoadIconW(nullptr, IDI_APPLICATION)));
     try {
         icon.SetVisible(true);
-    } catch (const TrayIconError&) {
-    }
+    } catch (const TrayIconError&) {}
     reports.clear();
     SendMessageW(shell.CallbackWindow(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     EXPECT_TRUE(icon.Registered() || reports == std::vector<std::string>{names::text::kTrayIconRefused});

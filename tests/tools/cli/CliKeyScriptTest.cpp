@@ -28,8 +28,7 @@ TEST(Cli_KeyScript, CharactersPressTheirUsKeysWithShiftWhereNeeded) {
         {"{^}", {{Key::D6, true, false}}},
         {"^{^}", {{Key::D6, true, true}}},
         {"1{{}2{}}3", {{Key::D1}, {Key::Oem4, true}, {Key::D2}, {Key::Oem6, true}, {Key::D3}}},
-        {"{Enter}{Space}{Back}{Tab}{Esc}",
-         {{Key::Return}, {Key::Space}, {Key::Back}, {Key::Tab}, {Key::Escape}}},
+        {"{Enter}{Space}{Back}{Tab}{Esc}", {{Key::Return}, {Key::Space}, {Key::Back}, {Key::Tab}, {Key::Escape}}},
         {"{PgUp}{PgDn}{End}{Home}{Ins}{Del}",
          {{Key::PageUp}, {Key::PageDown}, {Key::End}, {Key::Home}, {Key::Insert}, {Key::Delete}}},
         {"{Up}{Down}{Left}{Right}", {{Key::Up}, {Key::Down}, {Key::Left}, {Key::Right}}},
@@ -57,7 +56,9 @@ TEST(Cli_KeyScript, MalformedLinesAreRefusedWhole) {
         {"5^", "^ at end of line"},
         {"^^c", "^ must be followed by a key, not by ^"},
         {"1\t2", "not a printable ASCII character"},
-        {"2\xC3\x97" "3", "not a printable ASCII character"},
+        {"2\xC3\x97"
+         "3",
+         "not a printable ASCII character"},
     };
     for (const auto& c : cases) {
         const KeyScript script = ParseKeyLine(c.line);

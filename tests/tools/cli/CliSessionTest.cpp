@@ -29,12 +29,10 @@ struct State {
     std::string Json() const {
         const auto text = [](const std::string& s) { return "\"" + s + "\""; };
         const auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
-        return "{\"display\": " + text(display) + ", \"info\": " + text(info) +
-               ", \"base\": " + text(base) + ", \"copy\": " + text(copy) +
-               ", \"error\": " + flag(error) + ", \"typed\": " + text(typed) +
-               ", \"clipboard\": " + (clipboard ? text(*clipboard) : "null") +
-               ", \"visible\": " + flag(visible) + ", \"value\": " + text(value) +
-               ", \"input\": " + text(input) + ", \"memory\": " + text(memory) + "}";
+        return "{\"display\": " + text(display) + ", \"info\": " + text(info) + ", \"base\": " + text(base) +
+               ", \"copy\": " + text(copy) + ", \"error\": " + flag(error) + ", \"typed\": " + text(typed) +
+               ", \"clipboard\": " + (clipboard ? text(*clipboard) : "null") + ", \"visible\": " + flag(visible) +
+               ", \"value\": " + text(value) + ", \"input\": " + text(input) + ", \"memory\": " + text(memory) + "}";
     }
 };
 
@@ -204,10 +202,8 @@ TEST(Cli_Session, MalformedLinesChangeNothing) {
         {":clip-none x", ":clip-none takes no argument"},
         {":format 3FFF80000000000000", "bad hex: :format needs 20 hexadecimal digits"},
         {":format 3FFF800000000000000G", "bad hex: :format needs 20 hexadecimal digits"},
-        {":format 7FFF8000000000000000",
-         "not a finite value: infinities, NaNs and unnormals have no decimal form"},
-        {":format 3FFF0000000000000000",
-         "not a finite value: infinities, NaNs and unnormals have no decimal form"},
+        {":format 7FFF8000000000000000", "not a finite value: infinities, NaNs and unnormals have no decimal form"},
+        {":format 3FFF0000000000000000", "not a finite value: infinities, NaNs and unnormals have no decimal form"},
     };
     CliSession session;
     session.RunLine(":clip x");
@@ -220,7 +216,8 @@ TEST(Cli_Session, MalformedLinesChangeNothing) {
 
 TEST(Cli_Session, StringsEscapeQuotesBackslashesAndControlCharacters) {
     State odd;
-    odd.clipboard = R"(a\"b\\c\u0001\u001f\t\b\f\r\n)" "\xC3\x97";
+    odd.clipboard = R"(a\"b\\c\u0001\u001f\t\b\f\r\n)"
+                    "\xC3\x97";
     ExpectSteps({{":clip a\"b\\c\x01\x1f\t\b\f\r\n\xC3\x97", odd.Json()}});
 }
 

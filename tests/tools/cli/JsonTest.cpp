@@ -18,7 +18,10 @@ TEST(Json, QuotedTextIsValidUtf8ForAnyBytes) {
         {"escapes", "a\"\\\b\f\n\r\t\x01\x1f", R"("a\"\\\b\f\n\r\t\u0001\u001f")"},
         {"UTF-8 passes", "\xE3\x82\xB4 \xC3\xBF \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \x7F",
          "\"\xE3\x82\xB4 \xC3\xBF \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \x7F\""},
-        {"a byte outside UTF-8", "1\xFF" "2", R"("1\u00ff2")"},
+        {"a byte outside UTF-8",
+         "1\xFF"
+         "2",
+         R"("1\u00ff2")"},
         {"a lone continuation byte", "\x80", R"("\u0080")"},
         {"overlong slash", "\xC0\xAF", R"("\u00c0\u00af")"},
         {"overlong three bytes", "\xE0\x80\xAF", R"("\u00e0\u0080\u00af")"},

@@ -38,6 +38,5 @@ private:
 
 // The rest of a typed test is skipped when the adapter cannot observe what it needs; an adapter's
 // static Lacks(observation) gives the reason, empty when it can.
-#define TARBELO_CONTRACT_NEEDS(observation)                                          \
-    if (const std::string_view lacking = TypeParam::Lacks(observation); !lacking.empty()) \
-    GTEST_SKIP() << lacking
+#define TARBELO_CONTRACT_NEEDS(observation) \
+    if (const std::string_view lacking = TypeParam::Lacks(observation); !lacking.empty()) GTEST_SKIP() << lacking

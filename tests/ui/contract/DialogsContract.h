@@ -37,7 +37,8 @@ inline ConfigValues SampleConfigValues() {
     values.digitFont.name = "Arial";
     values.digitFont.size = 20;
     values.digitFont.style.italic = true;
-    values.infoFont.name = "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";  // ＭＳ ゴシック
+    values.infoFont.name =
+        "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";  // ＭＳ ゴシック
     values.infoFont.script = Script::Japanese;
     values.infoFont.size = 7;
     values.baseFont.name = "Courier New";

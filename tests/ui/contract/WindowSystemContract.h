@@ -39,9 +39,9 @@ TYPED_TEST_P(WindowSystemContract, DeliveredTextReachesItsTargetAndNothingReache
 TYPED_TEST_P(WindowSystemContract, ClipboardRoundTripsUtf8Text) {
     const char* const texts[] = {
         "-12.5",
-        "",                                                          // the error state's copy
+        "",                                                           // the error state's copy
         "\xE3\x82\xBF\xE3\x83\xAB\xE3\x83\x99\xE3\x83\xAD 1.5e+003",  // タルベロ
-        "\xC3\x97 \xF0\x9F\x98\x80",                                 // ×, then a character beyond 16 bits
+        "\xC3\x97 \xF0\x9F\x98\x80",                                  // ×, then a character beyond 16 bits
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -91,16 +91,17 @@ TYPED_TEST_P(WindowSystemContract, MonitorsAnswerTheMonitorThatHoldsAPoint) {
     const std::vector<Rect> monitors = this->A().Monitors();
     ASSERT_FALSE(monitors.empty());
     for (const Rect& m : monitors) {
-        SCOPED_TRACE(::testing::Message() << "monitor " << m.left << "," << m.top << " to " << m.right << ","
-                                          << m.bottom);
+        SCOPED_TRACE(::testing::Message()
+                     << "monitor " << m.left << "," << m.top << " to " << m.right << "," << m.bottom);
         // Every corner belongs to it: right and bottom are the first pixels beyond it.
-        for (const Point p : {Point{m.left, m.top}, Point{m.right - 1, m.top}, Point{m.left, m.bottom - 1},
-                              Point{m.right - 1, m.bottom - 1}, Point{(m.left + m.right) / 2, (m.top + m.bottom) / 2}}) {
+        for (const Point p :
+             {Point{m.left, m.top}, Point{m.right - 1, m.top}, Point{m.left, m.bottom - 1},
+              Point{m.right - 1, m.bottom - 1}, Point{(m.left + m.right) / 2, (m.top + m.bottom) / 2}}) {
             EXPECT_EQ(this->A().System().MonitorRectAt(p), m) << p.x << "," << p.y;
         }
         // Beyond its edges, where another monitor may be or none: the one that holds it, or the nearest.
-        for (const Point p : {Point{m.right, m.top}, Point{m.left, m.bottom}, Point{m.right + 5000, (m.top + m.bottom) / 2},
-                              Point{m.left - 5000, m.top - 5000}}) {
+        for (const Point p : {Point{m.right, m.top}, Point{m.left, m.bottom},
+                              Point{m.right + 5000, (m.top + m.bottom) / 2}, Point{m.left - 5000, m.top - 5000}}) {
             EXPECT_EQ(this->A().System().MonitorRectAt(p), contract::MonitorFor(monitors, p)) << p.x << "," << p.y;
         }
     }

@@ -29,17 +29,20 @@ protected:
     // The caret of pid once it differs from before (events pumped meanwhile).
     std::optional<Rect> CaretAfterChange(std::uint32_t pid, std::optional<Rect> before) {
         std::optional<Rect> now;
-        WaitUntil([&] {
-            AtspiCaret::PumpEvents();
-            now = caret_->CaretOf(pid);
-            return now && now != before;
-        }, 3s);
+        WaitUntil(
+            [&] {
+                AtspiCaret::PumpEvents();
+                now = caret_->CaretOf(pid);
+                return now && now != before;
+            },
+            3s);
         return now;
     }
 
     // The window's rectangle on the screen.
     Rect ScreenRectOf(xcb_window_t window) {
-        auto geometry = TakeReply(xcb_get_geometry_reply(conn_->Get(), xcb_get_geometry(conn_->Get(), window), nullptr));
+        auto geometry =
+            TakeReply(xcb_get_geometry_reply(conn_->Get(), xcb_get_geometry(conn_->Get(), window), nullptr));
         auto moved = TakeReply(xcb_translate_coordinates_reply(
             conn_->Get(), xcb_translate_coordinates(conn_->Get(), window, conn_->Root(), 0, 0), nullptr));
         return {moved->dst_x, moved->dst_y, moved->dst_x + geometry->width, moved->dst_y + geometry->height};
@@ -53,8 +56,7 @@ protected:
 const std::vector<std::string> kEditors[] = {{"mousepad"}, {"featherpad"}};
 const std::map<std::string, std::string> kQtAccessible = {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
 
-class AtspiCaretInEditor : public AtspiCaretTest,
-                           public testing::WithParamInterface<std::vector<std::string>> {
+class AtspiCaretInEditor : public AtspiCaretTest, public testing::WithParamInterface<std::vector<std::string>> {
 protected:
     void Open(const std::string& text) {
         folder_.Put("text.txt", text);
@@ -69,15 +71,17 @@ protected:
     std::optional<Rect> Settled() {
         std::optional<Rect> last;
         auto since = std::chrono::steady_clock::now();
-        WaitUntil([&] {
-            AtspiCaret::PumpEvents();
-            const std::optional<Rect> now = caret_->CaretOf(pid_);
-            if (now != last) {
-                last = now;
-                since = std::chrono::steady_clock::now();
-            }
-            return last && std::chrono::steady_clock::now() - since > 300ms;
-        }, 5s);
+        WaitUntil(
+            [&] {
+                AtspiCaret::PumpEvents();
+                const std::optional<Rect> now = caret_->CaretOf(pid_);
+                if (now != last) {
+                    last = now;
+                    since = std::chrono::steady_clock::now();
+                }
+                return last && std::chrono::steady_clock::now() - since > 300ms;
+            },
+            5s);
         return last;
     }
 

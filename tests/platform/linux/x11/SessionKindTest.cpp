@@ -26,8 +26,8 @@ TEST(SessionKind, TellsX11FromWaylandWithAndWithoutAnXServer) {
     for (const auto& c : cases) {
         const SessionEnvironment& e = c.environment;
         EXPECT_EQ(KindOfSession(e), c.kind)
-            << (e.sessionType ? e.sessionType : "-") << " " << (e.waylandDisplay ? e.waylandDisplay : "-")
-            << " " << (e.display ? e.display : "-");
+            << (e.sessionType ? e.sessionType : "-") << " " << (e.waylandDisplay ? e.waylandDisplay : "-") << " "
+            << (e.display ? e.display : "-");
     }
 }
 

@@ -26,11 +26,11 @@ protected:
     // A top-level window of this process, as the pop-up is one, not yet mapped.
     xcb_window_t CreateWindow() {
         const xcb_window_t window = xcb_generate_id(conn_->Get());
-        xcb_create_window(conn_->Get(), XCB_COPY_FROM_PARENT, window, conn_->Root(), 100, 100, 200,
-                          80, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_create_window(conn_->Get(), XCB_COPY_FROM_PARENT, window, conn_->Root(), 100, 100, 200, 80, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
-        xcb_change_property(conn_->Get(), XCB_PROP_MODE_REPLACE, window, conn_->Atom("_NET_WM_PID"),
-                            XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_change_property(conn_->Get(), XCB_PROP_MODE_REPLACE, window, conn_->Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
+                            32, 1, &pid);
         return window;
     }
 
@@ -81,9 +81,7 @@ TEST_F(X11DesktopTest, APopUpMarkedBeforeItsMapStaysOffTheTaskbarAndTheFocusRetu
         const auto states = [&] {
             auto reply = TakeReply(xcb_get_property_reply(
                 conn_->Get(),
-                xcb_get_property(conn_->Get(), 0, popup, conn_->Atom("_NET_WM_STATE"),
-                                 XCB_ATOM_ATOM, 0, 64),
-                nullptr));
+                xcb_get_property(conn_->Get(), 0, popup, conn_->Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr));
             auto* atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(reply.get()));
             return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
         }();
@@ -110,9 +108,8 @@ TEST_F(X11DesktopTest, MonitorsComeFromRandrAndAPointBelongsToTheNearest) {
         Point point;
         Rect monitor;
     } cases[] = {
-        {{0, 0}, left},       {{639, 799}, left},    {{640, 0}, right},
-        {{1279, 400}, right}, {{-300, 100}, left},   {{2000, 2000}, right},
-        {{630, -50}, left},   {{650, 900}, right},
+        {{0, 0}, left},      {{639, 799}, left},    {{640, 0}, right},  {{1279, 400}, right},
+        {{-300, 100}, left}, {{2000, 2000}, right}, {{630, -50}, left}, {{650, 900}, right},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(desktop_->MonitorAt(c.point), c.monitor) << c.point.x << "," << c.point.y;

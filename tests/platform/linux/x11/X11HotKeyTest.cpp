@@ -23,8 +23,8 @@ int Presses(X11HotKey& hotKey, int expected, std::chrono::milliseconds more = 10
     bool extra = expected == 0;
     if (extra) deadline = std::chrono::steady_clock::now() + more;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd fd{hotKey.FileDescriptor(), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(left.count()));
@@ -42,16 +42,27 @@ TEST(X11HotKey_KeysymOfKey, NamesTheUsKeyOfEachKindOfVirtualKey) {
         Key key;
         std::uint32_t keysym;
     } cases[] = {
-        {Key::A, XK_a},          {Key::Z, XK_z},           {Key::D0, XK_0},
-        {Key::D9, XK_9},         {Key::Numpad7, XK_KP_7},  {Key::F1, XK_F1},
-        {Key::F24, XK_F24},      {Key::Space, XK_space},   {Key::PageDown, XK_Next},
-        {Key::Divide, XK_KP_Divide}, {Key::Oem3, XK_grave}, {Key::Oem7, XK_apostrophe},
-        {Key::Oem102, XK_less},  {Key::LeftWin, XK_Super_L}, {Key::PrintScreen, XK_Print},
-        {Key::Shift, 0},         {static_cast<Key>(0x07), 0}, {static_cast<Key>(0xFF), 0},
+        {Key::A, XK_a},
+        {Key::Z, XK_z},
+        {Key::D0, XK_0},
+        {Key::D9, XK_9},
+        {Key::Numpad7, XK_KP_7},
+        {Key::F1, XK_F1},
+        {Key::F24, XK_F24},
+        {Key::Space, XK_space},
+        {Key::PageDown, XK_Next},
+        {Key::Divide, XK_KP_Divide},
+        {Key::Oem3, XK_grave},
+        {Key::Oem7, XK_apostrophe},
+        {Key::Oem102, XK_less},
+        {Key::LeftWin, XK_Super_L},
+        {Key::PrintScreen, XK_Print},
+        {Key::Shift, 0},
+        {static_cast<Key>(0x07), 0},
+        {static_cast<Key>(0xFF), 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(KeysymOfKey(c.key), c.keysym) << "virtual key 0x" << std::hex
-                                                << static_cast<unsigned>(c.key);
+        EXPECT_EQ(KeysymOfKey(c.key), c.keysym) << "virtual key 0x" << std::hex << static_cast<unsigned>(c.key);
     }
 }
 
@@ -70,8 +81,7 @@ TEST(X11HotKey, FiresOncePerPressWhateverLockKeysAreOnAndWhicheverApplicationIsI
         {"CapsLock", {XK_Caps_Lock}},
         {"NumLock and CapsLock", {XK_Num_Lock, XK_Caps_Lock}},
     };
-    const std::vector<std::string> applications[] = {
-        {"xterm"}, {"mousepad"}, {"featherpad"}};
+    const std::vector<std::string> applications[] = {{"xterm"}, {"mousepad"}, {"featherpad"}};
     for (const auto& argv : applications) {
         TestApp app(argv);
         ASSERT_FALSE(testing::Test::HasFailure());
@@ -116,11 +126,10 @@ TEST(X11HotKey, ACombinationAnotherClientHoldsFailsAndLeavesNoPartialGrab) {
     const xcb_keycode_t t = keyboard.KeycodeOf(XK_t);
     // The other client holds only the CapsLock variant, which the grab meets after others.
     const std::uint16_t ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
-    ASSERT_EQ(xcb_request_check(other.Get(),
-                                xcb_grab_key_checked(other.Get(), 1, other.Root(),
-                                                     ctrlAlt | XCB_MOD_MASK_LOCK, t,
-                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
-              nullptr);
+    ASSERT_EQ(
+        xcb_request_check(other.Get(), xcb_grab_key_checked(other.Get(), 1, other.Root(), ctrlAlt | XCB_MOD_MASK_LOCK,
+                                                            t, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+        nullptr);
     auto hotKey = X11HotKey::Open();
     ASSERT_TRUE(hotKey);
     EXPECT_FALSE(hotKey->Grab(kCtrlAltT));
@@ -128,8 +137,8 @@ TEST(X11HotKey, ACombinationAnotherClientHoldsFailsAndLeavesNoPartialGrab) {
     // Nothing of the failed grab stays: a third client gets the plain combination.
     auto third = XConnection::Open();
     xcb_generic_error_t* error = xcb_request_check(
-        third->Get(), xcb_grab_key_checked(third->Get(), 1, third->Root(), ctrlAlt, t,
-                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        third->Get(),
+        xcb_grab_key_checked(third->Get(), 1, third->Root(), ctrlAlt, t, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     EXPECT_EQ(error, nullptr) << "the failed grab left a variant grabbed";
     std::free(error);
 
@@ -160,8 +169,9 @@ TEST(X11HotKey, FollowsItsKeyWhenTheKeyboardMapChangesAndOutlivesADeliverysSpare
     const xcb_keycode_t old = keyboard.KeycodeOf(XK_F9);
     const xcb_setup_t* setup = xcb_get_setup(conn.Get());
     auto mapping = TakeReply(xcb_get_keyboard_mapping_reply(
-        conn.Get(), xcb_get_keyboard_mapping(conn.Get(), setup->min_keycode,
-                                             static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
+        conn.Get(),
+        xcb_get_keyboard_mapping(conn.Get(), setup->min_keycode,
+                                 static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
         nullptr));
     const int per = mapping->keysyms_per_keycode;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());

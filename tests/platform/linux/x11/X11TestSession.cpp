@@ -58,8 +58,8 @@ void FakeKeyboard::Tap(std::uint32_t keysym, std::initializer_list<std::uint32_t
 }
 
 std::uint16_t FakeKeyboard::State() {
-    auto reply = TakeReply(xcb_query_pointer_reply(
-        conn_->Get(), xcb_query_pointer(conn_->Get(), conn_->Root()), nullptr));
+    auto reply =
+        TakeReply(xcb_query_pointer_reply(conn_->Get(), xcb_query_pointer(conn_->Get(), conn_->Root()), nullptr));
     return reply ? reply->mask : 0;
 }
 
@@ -68,8 +68,7 @@ namespace {
 std::vector<xcb_window_t> ClientList(XConnection& conn) {
     auto reply = TakeReply(xcb_get_property_reply(
         conn.Get(),
-        xcb_get_property(conn.Get(), 0, conn.Root(), conn.Atom("_NET_CLIENT_LIST"),
-                         XCB_ATOM_WINDOW, 0, 1024),
+        xcb_get_property(conn.Get(), 0, conn.Root(), conn.Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024),
         nullptr));
     if (!reply || reply->format != 32) return {};
     auto* w = static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
@@ -78,8 +77,7 @@ std::vector<xcb_window_t> ClientList(XConnection& conn) {
 
 std::uint32_t CardinalOf(XConnection& conn, xcb_window_t window, const char* name) {
     auto reply = TakeReply(xcb_get_property_reply(
-        conn.Get(),
-        xcb_get_property(conn.Get(), 0, window, conn.Atom(name), XCB_ATOM_ANY, 0, 1), nullptr));
+        conn.Get(), xcb_get_property(conn.Get(), 0, window, conn.Atom(name), XCB_ATOM_ANY, 0, 1), nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return 0;
     return *static_cast<std::uint32_t*>(xcb_get_property_value(reply.get()));
 }
@@ -97,9 +95,7 @@ xcb_window_t ClientWindowOf(XConnection& conn, pid_t pid) {
     return 0;
 }
 
-xcb_window_t ActiveWindowOf(XConnection& conn) {
-    return CardinalOf(conn, conn.Root(), "_NET_ACTIVE_WINDOW");
-}
+xcb_window_t ActiveWindowOf(XConnection& conn) { return CardinalOf(conn, conn.Root(), "_NET_ACTIVE_WINDOW"); }
 
 TestApp::TestApp(std::vector<std::string> argv, std::map<std::string, std::string> env,
                  std::chrono::milliseconds timeout) {

@@ -19,12 +19,11 @@
 
 // scripts/x11-session.sh runs the tests on a fresh Xvfb with openbox and a D-Bus session; it
 // says when it could not start the server.
-#define TARBELO_REQUIRE_X()                                                        \
-    do {                                                                           \
-        if (const char* why = std::getenv("TARBELO_X11_UNAVAILABLE"))              \
-            GTEST_SKIP() << "no X server could be started: " << why;               \
-        if (!std::getenv("DISPLAY"))                                               \
-            GTEST_SKIP() << "no DISPLAY: run the tests through scripts/x11-session.sh"; \
+#define TARBELO_REQUIRE_X()                                                                                      \
+    do {                                                                                                         \
+        if (const char* why = std::getenv("TARBELO_X11_UNAVAILABLE"))                                            \
+            GTEST_SKIP() << "no X server could be started: " << why;                                             \
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run the tests through scripts/x11-session.sh"; \
     } while (0)
 
 namespace tarbelo::x11::test {

@@ -36,11 +36,16 @@ const std::map<std::string, std::string> kUtf8 = {{"LC_ALL", "en_US.UTF-8"}};
 const Target kTargets[] = {
     {"xterm", TerminalWritingLineTo, kUtf8, false},
     {"mousepad (GTK 3)",
-     [](const std::string& file) -> std::vector<std::string> { return {"mousepad", file}; }, kUtf8,
-     true},
+     [](const std::string& file) -> std::vector<std::string> {
+         return {"mousepad", file};
+     },
+     kUtf8, true},
     {"featherpad (Qt)",
-     [](const std::string& file) -> std::vector<std::string> { return {"featherpad", file}; },
-     {{"LC_ALL", "en_US.UTF-8"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}}, true},
+     [](const std::string& file) -> std::vector<std::string> {
+         return {"featherpad", file};
+     },
+     {{"LC_ALL", "en_US.UTF-8"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}},
+     true},
 };
 
 TEST(XTestTyper, TypesIntoTheFocusedTerminalAndEditorsWithShiftLevelsAndCharactersTheMapLacks) {
@@ -69,8 +74,7 @@ TEST(XTestTyper, TypesIntoTheFocusedTerminalAndEditorsWithShiftLevelsAndCharacte
             const std::string saved = folder.Get("typed.txt");
             return saved == text || (target.savesWithCtrlS && saved == text + "\n");
         };
-        EXPECT_TRUE(WaitUntil(typed))
-            << "read back: " << testing::PrintToString(folder.Get("typed.txt"));
+        EXPECT_TRUE(WaitUntil(typed)) << "read back: " << testing::PrintToString(folder.Get("typed.txt"));
         EXPECT_EQ(KeyboardMapping(*conn), mapBefore) << "the spare keycodes were not cleared";
     }
 }
