@@ -281,9 +281,9 @@ void PopupController::OnKeyDown(const KeyPress& press) {
     // A registered hot key never reaches a window as keys; where the platform lets one through
     // anyway (Wine, now and then, right after the pop-up took the focus), it still is the hot
     // key, not Space typing the result.
-    const HotKey& hotKey = settings_.hotKey;
-    if (hotKey.key != Key::None && press.key == hotKey.key && press.mods.shift == hotKey.mods.shift &&
-        press.mods.ctrl == hotKey.mods.ctrl && press.mods.alt == hotKey.mods.alt) {
+    // The Win key is none of a hot key's modifiers.
+    const HotKey pressed{press.key, Modifiers{press.mods.shift, press.mods.ctrl, press.mods.alt}};
+    if (settings_.hotKey.key != Key::None && pressed == settings_.hotKey) {
         OnHotKey();
         return;
     }

@@ -6,6 +6,7 @@
 #include "ExternalNames.h"
 #include "ScopedWin.h"
 #include "Win32Caret.h"
+#include "Win32Geometry.h"
 #include "Win32Strings.h"
 #include "Win32Typing.h"
 
@@ -54,8 +55,7 @@ Rect Win32WindowSystem::MonitorRectAt(Point p) {
     if (!monitor || !GetMonitorInfoW(monitor, &info)) {
         return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     }
-    const RECT& r = info.rcMonitor;
-    return Rect{r.left, r.top, r.right, r.bottom};
+    return FromRECT(info.rcMonitor);
 }
 
 bool Win32WindowSystem::RegisterHotKey(const HotKey& hotKey) {
@@ -94,7 +94,7 @@ std::optional<Rect> Win32WindowSystem::FindCaret(TargetRef target, CaretSource s
     HWND window = ToHwnd(target);
     const auto found = source == CaretSource::Accessible ? AccessibleCaretOf(window) : WindowRectOf(window);
     if (!found) return std::nullopt;
-    return Rect{found->left, found->top, found->right, found->bottom};
+    return FromRECT(*found);
 }
 
 bool Win32WindowSystem::ReturnFocus(WindowRef foreground, TargetRef target, std::chrono::milliseconds timeout) {
