@@ -40,7 +40,14 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-bench-linux.XXXXXX")
 # a: tarbelo, b: the bare Xlib pop-up, c: the bare Qt label (memory and wake-ups only).
 progs=(b c)
 [[ -x $tarbelo ]] && progs=(a b c)
-declare -A cmd=([a]=$tarbelo [b]=$tools/tarbelo-bench-x11popup [c]=$tools/tarbelo-bench-qtlabel)
+declare -A cmd=([a]=$work/a/bin/tarbelo [b]=$tools/tarbelo-bench-x11popup [c]=$tools/tarbelo-bench-qtlabel)
+if [[ -x $tarbelo ]]; then
+    # A copy with its settings beside it: this version seen (no first-run box), Enter types the
+    # result; the tray icon shown, as users have it.
+    mkdir -p "$work/a/bin"
+    cp "$tarbelo" "$work/a/bin/tarbelo"
+    printf '[System]\nVersion=1022400\n[Function]\nNoDirectEnter=0\n' >"$work/a/bin/tarbelo.Ini"
+fi
 declare -A pid=() target=()
 sessions=()
 # shellcheck disable=SC2317  # run by the trap

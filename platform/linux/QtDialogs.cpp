@@ -527,7 +527,7 @@ void QtDialogs::ShowAboutBox(AboutBox box) {
     auto* home = new LinkEdit(&dialog, box.HomePage(), open, focused);
     Place(*home, l::kHomePage);
     auto* logo = new QLabel(&dialog);
-    logo->setPixmap(QIcon(QStringLiteral(":/tarbelo/logo.ico")).pixmap(32, 32));
+    logo->setPixmap(QtTrayShell::LogoQIcon().pixmap(32, 32));
     Place(*logo, l::kLogo);
     PlacedLabel(&dialog, Q(a::kInside), l::kInsideLabel);
     auto* ok = new QPushButton(Q(a::kOk), &dialog);

@@ -72,6 +72,10 @@ QFont DisplayFont(const Font& font, LabelId label, double dpi) {
     display.setItalic(font.style.italic);
     display.setUnderline(font.style.underline);
     display.setStrikeOut(font.style.strikeout);
+    // The font's own hints, as GDI draws them on Windows. The default light hinting runs
+    // FreeType's auto-hinter, which for a Japanese face reads dozens of kanji outlines to set
+    // its zones: about 1.5 MB of the font file kept mapped by a pop-up that shows digits.
+    display.setHintingPreference(QFont::PreferFullHinting);
     return display;
 }
 

@@ -1,6 +1,9 @@
 #include "QtTrayShell.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <exception>
 
@@ -13,8 +16,23 @@ QtTrayShell::QtTrayShell(TrayIconRegistry& registry) : registry_(registry), prog
 QtTrayShell::~QtTrayShell() = default;
 
 QIcon QtTrayShell::ProgramQIcon() {
-    // The same icon file as the Windows program, every size of it.
-    static const QIcon icon(QStringLiteral(":/tarbelo/tarbelo.ico"));
+    // The pictures of the Windows program's icon file, one file a size (the build made them).
+    static const QIcon icon = IconOfSizes(QStringLiteral(":/tarbelo/hicolor"), QStringLiteral("tarbelo"));
+    return icon;
+}
+
+QIcon QtTrayShell::LogoQIcon() { return IconOfSizes(QStringLiteral(":/tarbelo/logo"), QStringLiteral("logo")); }
+
+QIcon QtTrayShell::IconOfSizes(const QString& folder, const QString& name) {
+    QIcon icon;
+    // <n>x<n>/apps/<name>.png, read as PNG and nothing else: a reader that may guess loads every
+    // image plugin to ask it first, and they stay loaded.
+    for (const QString& size : QDir(folder).entryList(QDir::Dirs)) {
+        QImageReader reader(folder + QLatin1Char('/') + size + QStringLiteral("/apps/") + name + QStringLiteral(".png"),
+                            "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

@@ -35,8 +35,11 @@ public:
 
     // The program's icon, for the windows too.
     static QIcon ProgramQIcon();
+    // The about box's logo.
+    static QIcon LogoQIcon();
 
 private:
+    static QIcon IconOfSizes(const QString& folder, const QString& name);
     void Apply(QSystemTrayIcon& tray, const TrayIconData& icon);
     void Notify(int id, QSystemTrayIcon::ActivationReason reason);
 

@@ -141,6 +141,19 @@ public:
             [&](Window, int, double at) { last = at; });
     }
 
+    // Windows already mapped when a trial begins (a tray icon, a main window) are not the pop-up,
+    // which a trial starts hidden.
+    void IgnoreMapped() {
+        for (auto it = watched_.begin(); it != watched_.end();) {
+            if (it->second.mapped) {
+                ignored_.insert(it->first);
+                it = watched_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     bool AnyMapped() const {
         for (const auto& [w, state] : watched_)
             if (state.mapped) return true;
@@ -173,7 +186,7 @@ private:
     }
 
     void Watch(Window w) {
-        if (watched_.count(w)) return;
+        if (watched_.count(w) || ignored_.count(w)) return;
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(dpy_, w, &attributes)) return;
         XSelectInput(dpy_, w, SubstructureNotifyMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask);
@@ -248,6 +261,7 @@ private:
     Atom pidAtom_ = None;
     int damageEvent_ = -1;
     std::map<Window, Watched> watched_;
+    std::set<Window> ignored_;
     std::map<Damage, Window> damages_;
 };
 
@@ -279,7 +293,7 @@ int Cycle(Display* dpy, unsigned long pid) {
     Clock clock(dpy);
     clock.WatchTree(pid);
     if (clock.watched().empty()) return Fail("the program has no X window");
-    if (clock.AnyMapped()) return Fail("the pop-up is already shown");
+    clock.IgnoreMapped();
     if (clock.damageEvent() < 0) return Fail("the X server has no DAMAGE extension");
     clock.Settle(20, 500);
 
@@ -324,6 +338,7 @@ int Cycles(Display* dpy, unsigned long pid, int count) {
     Clock clock(dpy);
     clock.WatchTree(pid);
     if (clock.watched().empty()) return Fail("the program has no X window");
+    clock.IgnoreMapped();
     int notHidden = 0;
     for (int i = 0; i < count; ++i) {
         clock.HotKey();
@@ -348,7 +363,7 @@ int FocusCycles(Display* dpy, unsigned long pid, int count) {
     Clock clock(dpy);
     clock.WatchTree(pid);
     if (clock.watched().empty()) return Fail("the program has no X window");
-    if (clock.AnyMapped()) return Fail("the pop-up is already shown");
+    clock.IgnoreMapped();
     int lost = 0;
     int notHidden = 0;
     for (int i = 0; i < count; ++i) {
