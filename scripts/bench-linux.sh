@@ -2,7 +2,9 @@
 # Benchmark of the Linux program against floors (a measurement, not a test; it fails only when it
 # cannot measure). Each program runs in an X session of its own (scripts/x11-session.sh --tray:
 # Xvfb, openbox, tint2, a D-Bus session and the accessibility bus) with mousepad in front, so both
-# hold the same hot key (Ctrl+Shift+Space); trials alternate between the two.
+# hold the same hot key (Ctrl+Shift+Space); trials alternate between them. The floor is a bare
+# Xlib pop-up shown the same way (tarbelo-bench-x11popup): placed above mousepad's caret, which it
+# asks the accessibility bus for as tarbelo does, and once more at the pointer without asking.
 #   - hot key -> shown with focus: an XTEST hot key to the pop-up's X window mapped with the X
 #     focus (tarbelo-xclock cycle, which also times a digit to the pop-up repainted);
 #   - Enter -> typed into mousepad: hot key, 12*3 typed into the pop-up, then Enter to mousepad's
@@ -10,8 +12,8 @@
 #   - memory when idle: the proportional set size (Pss of /proc/PID/smaps_rollup) of the hidden
 #     pop-up's process, beside a bare Qt 6 widgets program showing one label;
 #   - wake-ups while hidden over S seconds: context switches of all its threads, and CPU time.
-# Medians with p10 and p90 over N trials; the paired ratio is the median of tarbelo / bare over the
-# alternating trials. Without build/linux/platform/linux/tarbelo only the floors are measured.
+# Medians with p10 and p90 over N trials; the paired difference is the median of tarbelo - bare
+# over the alternating trials. Without build/linux/platform/linux/tarbelo only the floors are measured.
 #
 #   scripts/bench-linux.sh [--trials N] [--idle S] [TARBELO]
 #
@@ -37,10 +39,13 @@ for tool in tarbelo-xclock tarbelo-bench-x11popup tarbelo-bench-typed tarbelo-be
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-bench-linux.XXXXXX")
-# a: tarbelo, b: the bare Xlib pop-up, c: the bare Qt label (memory and wake-ups only).
-progs=(b c)
-[[ -x $tarbelo ]] && progs=(a b c)
-declare -A cmd=([a]=$work/a/bin/tarbelo [b]=$tools/tarbelo-bench-x11popup [c]=$tools/tarbelo-bench-qtlabel)
+# a: tarbelo, b: the bare Xlib pop-up placed at the caret as tarbelo places its own, d: the same
+# at the pointer (no caret asked for), c: the bare Qt label (memory and wake-ups only).
+progs=(b d c)
+[[ -x $tarbelo ]] && progs=(a b d c)
+declare -A cmd=([a]=$work/a/bin/tarbelo [b]=$tools/tarbelo-bench-x11popup [c]=$tools/tarbelo-bench-qtlabel
+                [d]=$tools/tarbelo-bench-x11popup)
+declare -A args=([d]=--pointer)
 if [[ -x $tarbelo ]]; then
     # A copy with its settings beside it: this version seen (no first-run box), Enter types the
     # result; the tray icon shown, as users have it.
@@ -98,7 +103,8 @@ for p in "${progs[@]}"; do
     done
     in_session "$p" xdotool search --onlyvisible --pid "${target[$p]}" >/dev/null 2>&1 ||
         { echo "bench: mousepad did not start: $(cat "$work/$p/mousepad.log")" >&2; exit 1; }
-    launch "$p" "$work/$p/program.log" "${cmd[$p]}"
+    # shellcheck disable=SC2086  # an option or none
+    launch "$p" "$work/$p/program.log" "${cmd[$p]}" ${args[$p]:-}
     pid[$p]=$!
 done
 sleep 2
@@ -111,6 +117,7 @@ shown=(); for p in "${progs[@]}"; do [[ $p != c ]] && shown+=("$p"); done
 # Warm-up, not counted: the first show creates and lays out what later ones reuse.
 for p in "${shown[@]}"; do
     for _ in 1 2 3; do clock "$p" cycle "${pid[$p]}" >/dev/null; done
+    [[ $p == d ]] && continue
     typed "$p" >/dev/null
     sleep 0.3
     [[ $p == a ]] && in_session "$p" xdotool key ctrl+shift+space
@@ -123,6 +130,7 @@ for ((i = 0; i < trials; i++)); do
 done
 for ((i = 0; i < trials; i++)); do
     for p in "${shown[@]}"; do
+        [[ $p == d ]] && continue
         typed "$p" >>"$work/$p.typed"
         # tarbelo shows its pop-up again after a delivery, the floor does not: hide it.
         sleep 0.3
@@ -165,20 +173,19 @@ rows = []
 for label, key, file in [("hot key -> shown with focus (ms)", "shown_focus", "cycle"),
                          ("digit -> pop-up repainted (ms)", "repaint", "cycle"),
                          ("Enter -> 36 typed into mousepad (ms)", "typed", "typed")]:
-    va = [r[key] for r in fields("a." + file)]
-    vb = [r[key] for r in fields("b." + file)]
-    paired = [x - y for x, y in zip(va, vb)]
-    rows.append((label, cell(va), cell(vb), "-",
-                 f"{statistics.median(paired):+.2f} ms" if paired else "-"))
-mem = {p: fields(f"{p}.memory")[0]["pss_kb"] / 1024 if fields(f"{p}.memory") else None for p in "abc"}
+    va, vb, vd = ([r[key] for r in fields(p + "." + file)] for p in "abd")
+    paired = lambda v: f"{statistics.median([x - y for x, y in zip(va, v)]):+.2f} ms" if va and v else "-"
+    rows.append((label, cell(va), cell(vb), cell(vd), "-", f"{paired(vb)} (at the pointer {paired(vd)})"))
+mem = {p: fields(f"{p}.memory")[0]["pss_kb"] / 1024 if fields(f"{p}.memory") else None for p in "abcd"}
 show = lambda m: f"{m:.1f}" if m is not None else "-"
-rows.append(("memory when idle, PSS (MB)", show(mem["a"]), show(mem["b"]), show(mem["c"]),
+rows.append(("memory when idle, PSS (MB)", show(mem["a"]), show(mem["b"]), show(mem["d"]), show(mem["c"]),
              f"{mem['a'] - mem['c']:+.1f} MB vs Qt label" if mem["a"] and mem["c"] else "-"))
-idle_rows = {p: fields(f"{p}.idle")[0] if fields(f"{p}.idle") else None for p in "abc"}
+idle_rows = {p: fields(f"{p}.idle")[0] if fields(f"{p}.idle") else None for p in "abcd"}
 show = lambda r: f"{r['switches']:.0f} / {r['cpu_ms']:.0f} ms" if r else "-"
 rows.append((f"hidden {idle} s: context switches / CPU", show(idle_rows["a"]), show(idle_rows["b"]),
-             show(idle_rows["c"]), "-"))
+             show(idle_rows["d"]), show(idle_rows["c"]), "-"))
 
 bench_table.print_table(
-    ("measure (median, p10-p90)", "tarbelo", "bare Xlib pop-up", "bare Qt label", "paired difference"), rows)
+    ("measure (median, p10-p90)", "tarbelo", "bare Xlib, at the caret", "bare Xlib, at the pointer",
+     "bare Qt label", "paired difference (vs at the caret)"), rows)
 EOF

@@ -116,7 +116,9 @@ std::unique_ptr<PopupView> LinuxFrontEnd::MakePopup(const std::string& title, Po
         }
     });
     popup->SetShowHooks(
-        [this](WindowRef window) { desktop_->MarkOffTaskbarAndPager(static_cast<xcb_window_t>(window)); },
+        [this](WindowRef window) {
+            desktop_->MarkPopUp(static_cast<xcb_window_t>(window), ToolkitConnection());
+        },
         [this](WindowRef window) {
             // Qt's own request may be refused as focus stealing; a pager's is not. Waited for, so
             // that the window has the focus once shown and a late report of an earlier loss of

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "AtspiCaret.h"
@@ -31,11 +32,39 @@ xcb_window_t WindowOf(WindowRef window) { return static_cast<xcb_window_t>(windo
 
 }  // namespace
 
+xcb_connection_t* ToolkitConnection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+bool MapToolkitWindow(WindowRef window) {
+    xcb_connection_t* c = ToolkitConnection();
+    if (!c) return false;
+    xcb_map_window(c, WindowOf(window));
+    xcb_flush(c);
+    return true;
+}
+
+bool UnmapToolkitWindow(WindowRef window) {
+    xcb_connection_t* c = ToolkitConnection();
+    if (!c) return false;
+    xcb_unmap_window(c, WindowOf(window));
+    // A window the window manager iconified is unmapped already: the synthetic notice withdraws it.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_unmap_notify_event_t notice{};
+    notice.response_type = XCB_UNMAP_NOTIFY;
+    notice.event = root;
+    notice.window = WindowOf(window);
+    // The server copies an event's full 32 bytes; this one is shorter.
+    char event[32] = {};
+    std::memcpy(event, &notice, sizeof notice);
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, event);
+    xcb_flush(c);
+    return true;
+}
+
 void SyncToolkit() {
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        xcb_connection_t* c = x11->connection();
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
+    if (xcb_connection_t* c = ToolkitConnection()) std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 LinuxWindowSystem::LinuxWindowSystem(x11::XConnection& conn, x11::X11Desktop& desktop, x11::AtspiCaret* caret,
@@ -56,10 +85,13 @@ void LinuxWindowSystem::DispatchHotKey() {
     if (!hotKey_->Dispatch([&presses] { ++presses; })) hotKeyNotifier_->setEnabled(false);
     for (; presses > 0; --presses) {
         try {
+            // Asked now, answered while the caret is looked up; an answer not taken is dropped.
+            desktop_.PrefetchMonitors();
             events_.OnHotKey();
         } catch (const std::exception& e) {
             events_.ReportError(e.what());
         }
+        desktop_.DropPrefetchedMonitors();
     }
 }
 

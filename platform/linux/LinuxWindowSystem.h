@@ -12,6 +12,7 @@
 #include "WindowSystem.h"
 
 class QSocketNotifier;
+struct xcb_connection_t;
 
 namespace tarbelo {
 
@@ -72,6 +73,12 @@ private:
 // Qt's own requests to the X server, handled by it before another connection acts on them (a
 // window Qt maps, then activated through the services' connection).
 void SyncToolkit();
+// Qt's own connection to the X server; null without one.
+xcb_connection_t* ToolkitConnection();
+// Maps or withdraws (ICCCM) a window Qt made, on Qt's connection, so that Qt's own requests
+// before and after stay in order; false without an X server.
+bool MapToolkitWindow(WindowRef window);
+bool UnmapToolkitWindow(WindowRef window);
 
 // A modal box with an OK button; bringToFront (may be empty) is given the box once it is shown.
 void ShowMessageBox(const std::string& text, const std::string& caption, MessageKind kind,

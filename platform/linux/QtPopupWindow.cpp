@@ -5,11 +5,14 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include <exception>
+
+#include "LinuxWindowSystem.h"
 
 namespace tarbelo {
 
@@ -22,6 +25,8 @@ QtPopupWindow::QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEv
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The keys go straight to the calculator: an input method must not compose the digits.
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    // No taskbar shows it: an icon would only be read by the window manager at every showing.
+    setWindowIcon(QIcon());
     for (Label& label : labels_) label.display = DisplayFont(label.font, LabelId::Digit, logicalDpiY());
     // The X window exists from the start, hidden, as on Windows: the first hot key does not pay
     // for making it.
@@ -29,7 +34,7 @@ QtPopupWindow::QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEv
     // The program lost the focus to another application (a box of its own keeps it).
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) return;
-        if (isVisible() && hasFocus_ && hasFocus_(Handle())) return;
+        if (shown_ && hasFocus_ && hasFocus_(Handle())) return;
         Guarded([](PopupEvents& events) { events.OnDeactivated(); });
     });
 }
@@ -123,18 +128,29 @@ Size QtPopupWindow::WindowSize() { return Size{width(), height()}; }
 void QtPopupWindow::MoveTo(Point topLeft) { move(topLeft.x, topLeft.y); }
 
 void QtPopupWindow::ShowInFront() {
-    if (!isVisible()) {
+    if (shown_) {
+        raise();
+    } else {
         if (beforeShow_) beforeShow_(Handle());
-        show();
+        // A fresh map comes on top by itself. Off an X server (Qt's offscreen platform) Qt
+        // shows and hides it each time.
+        if (!mappedNatively_ || !MapToolkitWindow(Handle())) {
+            show();
+            mappedNatively_ = ToolkitConnection() != nullptr;
+        }
+        shown_ = true;
     }
-    raise();
     // show() alone leaves the focus in the application in front.
     activateWindow();
     if (afterShow_) afterShow_(Handle());
 }
 
-void QtPopupWindow::Hide() { hide(); }
+void QtPopupWindow::Hide() {
+    if (!shown_) return;
+    shown_ = false;
+    if (!mappedNatively_ || !UnmapToolkitWindow(Handle())) hide();
+}
 
-bool QtPopupWindow::Visible() { return isVisible(); }
+bool QtPopupWindow::Visible() { return shown_; }
 
 }  // namespace tarbelo

@@ -21,8 +21,8 @@ public:
     QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEvents& events);
     ~QtPopupWindow() override;
 
-    // Called with the window's id before each showing (the taskbar and pager flags, which the
-    // window manager drops when a window is hidden) and after it (the focus request).
+    // Called with the window's id before each showing (the window manager's states, which it
+    // drops when a window is hidden) and after it (the focus request).
     void SetShowHooks(std::function<void(WindowRef)> beforeShow, std::function<void(WindowRef)> afterShow);
     // Whether the desktop gives the window the focus now, asked when Qt reports the program
     // inactive: Qt reports a loss of focus a moment late, after the window may have been hidden
@@ -75,6 +75,12 @@ private:
     std::function<void(WindowRef)> afterShow_;
     std::function<bool(WindowRef)> hasFocus_;
     MenuId contextMenu_ = MenuId::Context;
+    // Shown as the window logic sees it. After the first showing Qt keeps the widget shown and
+    // only the X window is mapped and unmapped: Qt's own show makes two round trips each time
+    // (about a millisecond of the hot key's path) and follows the mapping anyway (exposure,
+    // focus) from the X events.
+    bool shown_ = false;
+    bool mappedNatively_ = false;
     Color background_ = kInfoBackground;
     PopupLayout layout_;
     std::array<Label, 3> labels_;

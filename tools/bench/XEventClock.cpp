@@ -300,6 +300,7 @@ int Cycle(Display* dpy, unsigned long pid) {
     double firstChange = -1;
     double shownFocus = -1;
     const double t0 = NowMs();
+    if (std::getenv("TARBELO_XCLOCK_TRACE")) std::fprintf(stderr, "%.3f hot key\n", t0);
     clock.HotKey();
     const bool shown = clock.Pump(
         3000, [&] { return clock.Shown().has_value(); },

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <thread>
 
@@ -86,17 +87,13 @@ void X11Desktop::RequestActivation(xcb_window_t window) {
     xcb_flush(conn_.Get());
 }
 
-void X11Desktop::MarkOffTaskbarAndPager(xcb_window_t window) {
-    const xcb_atom_t stateAtom = conn_.Atom("_NET_WM_STATE");
-    std::vector<std::uint32_t> states = Property32(conn_, window, stateAtom, XCB_ATOM_ATOM);
-    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        const xcb_atom_t atom = conn_.Atom(name);
-        if (std::find(states.begin(), states.end(), atom) == states.end()) states.push_back(atom);
-    }
-    xcb_change_property(conn_.Get(), XCB_PROP_MODE_REPLACE, window, stateAtom, XCB_ATOM_ATOM, 32,
-                        static_cast<std::uint32_t>(states.size()), states.data());
-    // The map comes on the toolkit's connection: the server must have the states first.
-    conn_.Sync();
+void X11Desktop::MarkPopUp(xcb_window_t window, xcb_connection_t* mapping) {
+    // Atoms are the server's: interned here, valid on any connection. STAYS_ON_TOP is KDE's older
+    // name for ABOVE, which Qt sets too.
+    const std::uint32_t states[] = {conn_.Atom("_NET_WM_STATE_ABOVE"), conn_.Atom("_NET_WM_STATE_STAYS_ON_TOP"),
+                                    conn_.Atom("_NET_WM_STATE_SKIP_TASKBAR"), conn_.Atom("_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(mapping, XCB_PROP_MODE_REPLACE, window, conn_.Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        std::size(states), states);
 }
 
 Point X11Desktop::PointerPosition() {
@@ -105,12 +102,30 @@ Point X11Desktop::PointerPosition() {
     return {reply->root_x, reply->root_y};
 }
 
+bool X11Desktop::HasRandr() {
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(conn_.Get(), &xcb_randr_id);
+    return randr && randr->present;
+}
+
+void X11Desktop::DropPrefetchedMonitors() {
+    if (monitorsAsked_) xcb_discard_reply(conn_.Get(), monitorsAsked_->sequence);
+    monitorsAsked_.reset();
+}
+
+void X11Desktop::PrefetchMonitors() {
+    DropPrefetchedMonitors();
+    if (!HasRandr()) return;
+    monitorsAsked_ = xcb_randr_get_monitors(conn_.Get(), conn_.Root(), 1);
+    xcb_flush(conn_.Get());
+}
+
 std::vector<Rect> X11Desktop::Monitors() {
     std::vector<Rect> monitors;
-    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(conn_.Get(), &xcb_randr_id);
-    if (randr && randr->present) {
-        auto reply = TakeReply(
-            xcb_randr_get_monitors_reply(conn_.Get(), xcb_randr_get_monitors(conn_.Get(), conn_.Root(), 1), nullptr));
+    if (HasRandr()) {
+        const xcb_randr_get_monitors_cookie_t asked =
+            monitorsAsked_ ? *monitorsAsked_ : xcb_randr_get_monitors(conn_.Get(), conn_.Root(), 1);
+        monitorsAsked_.reset();
+        auto reply = TakeReply(xcb_randr_get_monitors_reply(conn_.Get(), asked, nullptr));
         if (reply) {
             for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
                  xcb_randr_monitor_info_next(&it)) {

@@ -3,6 +3,7 @@
 // and the monitors (RandR, else the whole screen).
 #pragma once
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -33,19 +34,28 @@ public:
     bool Activate(xcb_window_t window, std::chrono::milliseconds timeout);
     // The request alone, without waiting: for a window of our own just mapped.
     void RequestActivation(xcb_window_t window);
-    // Keeps a window off the taskbar and the pager: call before each map (the window manager
-    // drops _NET_WM_STATE when a window is withdrawn). The server has the states on return, so
-    // the map may come through another connection.
-    void MarkOffTaskbarAndPager(xcb_window_t window);
+    // Keeps a pop-up on top and off the taskbar and the pager: call before each map (the window
+    // manager drops _NET_WM_STATE when a window is withdrawn). Written on the connection that
+    // maps the window, it precedes the map without a round trip; the states it replaces are none
+    // (the window is withdrawn), and a toolkit merges its own into them when it maps.
+    void MarkPopUp(xcb_window_t window, xcb_connection_t* mapping);
 
     Point PointerPosition();
     // The monitors in screen pixels; the whole screen when RandR knows none.
     std::vector<Rect> Monitors();
+    // Sends the question for the monitors now: the next Monitors() takes its answer, which
+    // comes in while other work is done (RandR tells of no change to its monitors).
+    void PrefetchMonitors();
+    // Drops an answer not taken: a later Monitors() asks again.
+    void DropPrefetchedMonitors();
     // The monitor that holds the point, or the nearest one.
     Rect MonitorAt(Point p);
 
 private:
+    bool HasRandr();
+
     XConnection& conn_;
+    std::optional<xcb_randr_get_monitors_cookie_t> monitorsAsked_;
 };
 
 }  // namespace tarbelo::x11

@@ -73,7 +73,7 @@ TEST_F(X11DesktopTest, APopUpMarkedBeforeItsMapStaysOffTheTaskbarAndTheFocusRetu
     const xcb_window_t popup = CreateWindow();
     for (int showing = 0; showing < 2; ++showing) {
         SCOPED_TRACE(showing ? "shown again" : "shown first");
-        desktop_->MarkOffTaskbarAndPager(popup);
+        desktop_->MarkPopUp(popup, conn_->Get());
         xcb_map_window(conn_->Get(), popup);
         ASSERT_TRUE(desktop_->Activate(popup, 2s));
         EXPECT_TRUE(WaitUntil([&] { return desktop_->ActiveWindow() == popup; }));
@@ -85,7 +85,7 @@ TEST_F(X11DesktopTest, APopUpMarkedBeforeItsMapStaysOffTheTaskbarAndTheFocusRetu
             auto* atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(reply.get()));
             return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
         }();
-        for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+        for (const char* state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
             EXPECT_NE(std::find(states.begin(), states.end(), conn_->Atom(state)), states.end())
                 << state << " is not set on the mapped window";
         }
@@ -114,8 +114,16 @@ TEST_F(X11DesktopTest, MonitorsComeFromRandrAndAPointBelongsToTheNearest) {
     for (const auto& c : cases) {
         EXPECT_EQ(desktop_->MonitorAt(c.point), c.monitor) << c.point.x << "," << c.point.y;
     }
+    // Asked ahead: the answer of that moment, once; an answer dropped is never given.
+    desktop_->PrefetchMonitors();
     ASSERT_EQ(std::system("xrandr --delmonitor right && xrandr --delmonitor left"), 0);
+    EXPECT_EQ(desktop_->Monitors().size(), 2u);
     EXPECT_EQ(desktop_->Monitors(), (std::vector<Rect>{{0, 0, 1280, 800}}));
+    desktop_->PrefetchMonitors();
+    ASSERT_EQ(std::system("xrandr --setmonitor left 640/169x800/211+0+0 screen >/dev/null"), 0);
+    desktop_->DropPrefetchedMonitors();
+    EXPECT_EQ(desktop_->Monitors(), (std::vector<Rect>{left}));
+    ASSERT_EQ(std::system("xrandr --delmonitor left"), 0);
 }
 
 TEST_F(X11DesktopTest, PointerPositionIsWhereThePointerWent) {
