@@ -120,11 +120,13 @@ std::unique_ptr<PopupView> LinuxFrontEnd::MakePopup(const std::string& title, Po
             desktop_->MarkPopUp(static_cast<xcb_window_t>(window), ToolkitConnection());
         },
         [this](WindowRef window) {
-            // Qt's own request may be refused as focus stealing; a pager's is not. Waited for, so
-            // that the window has the focus once shown and a late report of an earlier loss of
-            // focus can be told from a new one (SetFocusCheck).
-            SyncToolkit();
-            desktop_->Activate(static_cast<xcb_window_t>(window), kShowFocusTimeout);
+            // Qt's own request may be refused as focus stealing; a pager's is not. Sent after the
+            // map on Qt's connection, and waited for, so that the window has the focus once shown
+            // and a late report of an earlier loss of focus can be told from a new one
+            // (SetFocusCheck).
+            const auto own = static_cast<xcb_window_t>(window);
+            desktop_->RequestActivation(own, ToolkitConnection());
+            desktop_->WaitForFocus(own, kShowFocusTimeout);
         });
     popup->SetFocusCheck([this](WindowRef window) {
         const auto own = static_cast<xcb_window_t>(window);

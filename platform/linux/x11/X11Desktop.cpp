@@ -73,7 +73,8 @@ bool X11Desktop::Activate(xcb_window_t window, std::chrono::milliseconds timeout
     return WaitForFocus(window, timeout);
 }
 
-void X11Desktop::RequestActivation(xcb_window_t window) {
+void X11Desktop::RequestActivation(xcb_window_t window, xcb_connection_t* via) {
+    xcb_connection_t* c = via ? via : conn_.Get();
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -81,10 +82,9 @@ void X11Desktop::RequestActivation(xcb_window_t window) {
     message.type = conn_.Atom("_NET_ACTIVE_WINDOW");
     message.data.data32[0] = kSourcePager;
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(conn_.Get(), 0, conn_.Root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(c, 0, conn_.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(conn_.Get());
+    xcb_flush(c);
 }
 
 void X11Desktop::MarkPopUp(xcb_window_t window, xcb_connection_t* mapping) {

@@ -32,8 +32,9 @@ public:
     // prevention lets it) unless it has the focus, and waits (at most timeout) until it has.
     // A window just mapped through another connection: sync that one first.
     bool Activate(xcb_window_t window, std::chrono::milliseconds timeout);
-    // The request alone, without waiting: for a window of our own just mapped.
-    void RequestActivation(xcb_window_t window);
+    // The request alone, without waiting: for a window of our own just mapped. Sent on the
+    // connection that mapped it (via), it follows the map without a round trip.
+    void RequestActivation(xcb_window_t window, xcb_connection_t* via = nullptr);
     // Keeps a pop-up on top and off the taskbar and the pager: call before each map (the window
     // manager drops _NET_WM_STATE when a window is withdrawn). Written on the connection that
     // maps the window, it precedes the map without a round trip; the states it replaces are none
