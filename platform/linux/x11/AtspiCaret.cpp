@@ -231,8 +231,14 @@ std::optional<Rect> AtspiCaret::CaretOf(std::uint32_t pid) {
         const int y = CorrectedY(object, text.object, offset, at->y, at->height);
         return Rect{at->x, y, at->x, y + at->height};
     }
-    // Qt has no rectangle at the end of the text: the caret follows the previous character.
-    if (offset == 0) return std::nullopt;
+    // Qt has no rectangle at the end of the text: the caret follows the previous character. An
+    // empty text has none: its caret is at the text area's top left corner, the line's height
+    // unknown.
+    if (offset == 0) {
+        const std::optional<Extents> view = ComponentExtents(object);
+        if (!view || view->Empty()) return std::nullopt;
+        return Rect{view->x, view->y, view->x, view->y};
+    }
     std::optional<Extents> before = CharacterExtents(text.object, offset - 1);
     if (!before || before->Empty() || before->height <= 0) return std::nullopt;
     const int y = CorrectedY(object, text.object, offset - 1, before->y, before->height);

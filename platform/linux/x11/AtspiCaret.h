@@ -26,7 +26,9 @@ public:
     AtspiCaret& operator=(const AtspiCaret&) = delete;
 
     // The caret in screen pixels (zero width, the line's height) of the focused object when it
-    // belongs to the process pid (the active window's) and exposes a caret; none otherwise.
+    // belongs to the process pid (the active window's) and exposes a caret; none otherwise. In a
+    // text whose toolkit gives no rectangle for an empty text (Qt), the text area's top left
+    // corner with no height.
     // When no event has named a focused object of pid yet (it had the focus before the start),
     // the application's tree is searched once (tens of milliseconds).
     std::optional<Rect> CaretOf(std::uint32_t pid);

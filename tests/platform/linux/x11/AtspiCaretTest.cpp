@@ -134,6 +134,21 @@ TEST_P(AtspiCaretInEditor, KnowsTheLineOfTheCaretInAScrolledDocument) {
     EXPECT_EQ(Settled(), (Rect{last->left, last->top - 3 * line, last->left, last->bottom - 3 * line}));
 }
 
+TEST_P(AtspiCaretInEditor, AnEmptyDocumentHasItsCaretAtTheTopLeftOfTheText) {
+    Open("");
+    const std::optional<Rect> caret = Settled();
+    ASSERT_TRUE(caret) << "no caret known for " << GetParam()[0];
+    EXPECT_TRUE(InUpperHalf(*caret)) << testing::PrintToString(caret) << " in a window at " << window_.top;
+    EXPECT_GE(caret->left, window_.left);
+    EXPECT_LT(caret->left, (window_.left + window_.right) / 2) << testing::PrintToString(caret);
+    // The first character typed moves it right along the same line.
+    keyboard_.Tap(XK_w);
+    const std::optional<Rect> after = Settled();
+    ASSERT_TRUE(after);
+    EXPECT_GT(after->left, caret->left) << testing::PrintToString(after);
+    EXPECT_LE(std::abs(after->top - caret->top), 8) << testing::PrintToString(after);
+}
+
 INSTANTIATE_TEST_SUITE_P(GtkAndQt, AtspiCaretInEditor, testing::ValuesIn(kEditors),
                          [](const auto& info) { return info.param[0]; });
 
