@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tarbelo {
@@ -68,8 +69,80 @@ void AboutBox::SetContacts(const std::string& email, const std::string& homePage
 
 std::string AboutBox::Title() const { return names::text::about::kTitle + VersionText(versionNumber_); }
 
-Size AboutBox::ClientSize() const {
-    return {about_layout::kClientWidth, FullView() ? about_layout::kFullClientHeight : about_layout::kTopPanelHeight};
+namespace {
+
+// As Windows' MulDiv(pixels, dpi, 96): to the nearest, halves away from zero.
+int AtDpi(int pixels, int dpi) {
+    const long long scaled = static_cast<long long>(pixels) * dpi;
+    return static_cast<int>((scaled >= 0 ? scaled + 48 : scaled - 48) / 96);
+}
+
+}  // namespace
+
+AboutPlaces LayoutAboutBox(const AboutMeasures& m, int dpi, bool fullView) {
+    namespace l = about_layout;
+    const auto s = [dpi](int pixels) { return AtDpi(pixels, dpi); };
+    const auto design = [&](const Rect& r) { return Rect{s(r.left), s(r.top), s(r.right), s(r.bottom)}; };
+    const auto labelAt = [&](Point at, Size size) {
+        return Rect{s(at.x), s(at.y), s(at.x) + size.cx, s(at.y) + size.cy};
+    };
+    AboutPlaces p;
+    const int gap = s(4);
+    p.icon = design(l::kIcon);
+    p.title = labelAt(l::kTitleLabel, m.title);
+    p.copyright = labelAt(l::kCopyrightLabel, m.copyright);
+    p.mailLabel = labelAt(l::kMailLabel, m.mailLabel);
+    p.urlLabel = labelAt(l::kUrlLabel, m.urlLabel);
+
+    // The fields start after the longer label, as wide as the design or their text, as high as a
+    // line of their face.
+    const int fieldLeft = std::max(s(l::kMailAddress.left), std::max(p.mailLabel.right, p.urlLabel.right) + gap);
+    const auto field = [&](const Rect& place, int text) {
+        Rect r = design(place);
+        const int width = std::max(r.right - r.left, text + gap);
+        r.left = fieldLeft;
+        r.right = r.left + width;
+        r.bottom = std::max(r.bottom, r.top + m.fieldLine);
+        return r;
+    };
+    p.mail = field(l::kMailAddress, m.mailField);
+    p.home = field(l::kHomePage, m.homeField);
+
+    // The logo and its label keep their place unless the home page field reaches them.
+    p.logo = design(l::kLogo);
+    const int shift = std::max(0, p.home.right + gap - p.logo.left);
+    p.logo.left += shift;
+    p.logo.right += shift;
+    const int insideLeft = p.logo.right + s(l::kInsideLabel.x - l::kLogo.right);
+    p.inside = {insideLeft, s(l::kInsideLabel.y), insideLeft + m.inside.cx, s(l::kInsideLabel.y) + m.inside.cy};
+
+    // OK keeps its distance from the right edge; the labels left of it must not reach it.
+    const Rect okDesign = design(l::kOkButton);
+    const int okWidth = okDesign.right - okDesign.left;
+    const int okMargin = s(l::kClientWidth - l::kOkButton.right);
+    const int width = std::max({s(l::kClientWidth), p.inside.right + gap, p.mail.right + gap,
+                                std::max(p.title.right, p.copyright.right) + gap + okWidth + okMargin});
+    p.ok = {width - okMargin - okWidth, okDesign.top, width - okMargin, okDesign.bottom};
+
+    const int top = std::max({s(l::kTopPanelHeight), p.home.bottom + gap, p.inside.bottom + gap, p.logo.bottom});
+    const Rect memoDesign = design(l::kMemo);
+    p.memo = {0, top, width, top + memoDesign.bottom - memoDesign.top};
+
+    // The help buttons below the memo, each as wide as the design or its caption.
+    const auto button = [&](const Rect& place, int left, int caption) {
+        const Rect r = design(place);
+        const int down = p.memo.bottom - memoDesign.bottom;
+        return Rect{left, r.top + down, left + std::max(r.right - r.left, caption + s(16)), r.bottom + down};
+    };
+    p.caution = button(l::kCautionButton, s(l::kCautionButton.left), m.cautionButton);
+    const int historyLeft =
+        std::max(s(l::kHistoryButton.left), p.caution.right + s(l::kHistoryButton.left - l::kCautionButton.right));
+    p.history = button(l::kHistoryButton, historyLeft, m.historyButton);
+    const int fullWidth = std::max({width, p.history.right + s(l::kClientWidth - l::kHistoryButton.right), m.memoLine});
+    // Only the whole box shows the buttons; the memo spans what they need.
+    if (fullView) p.memo.right = fullWidth;
+    p.client = fullView ? Size{fullWidth, p.memo.bottom + s(l::kHelpPanelHeight)} : Size{width, top};
+    return p;
 }
 
 std::optional<int> AboutBox::Shown() {

@@ -44,6 +44,27 @@ inline constexpr Point kUrlLabel{32, 72};
 inline constexpr Point kInsideLabel{295, 72};
 }  // namespace about_layout
 
+// What a front end measured in the faces it draws the box with, in its pixels.
+struct AboutMeasures {
+    Size title, copyright, mailLabel, urlLabel, inside;  // the labels' texts
+    int mailField = 0, homeField = 0;                    // the fields' texts with their inner margins
+    int fieldLine = 0;                                   // a line of the fields' face
+    int cautionButton = 0, historyButton = 0;            // the help buttons' captions
+    int memoLine = 0;  // the memo's longest line with its margins, frame and scroll bar
+};
+
+// Where each part of the box goes, and its client size.
+struct AboutPlaces {
+    Rect icon, title, copyright, mailLabel, urlLabel, mail, home, logo, inside, ok, memo, caution, history;
+    Size client;
+};
+
+// The design's places at dpi, moved and widened where the face in use needs more room than the
+// design's (fallback faces, other DPIs): nothing is cut, nothing runs into its neighbour, and the
+// box grows to hold it all. The memo and the help buttons count in the full view only; the memo
+// is as wide as its longest line, whose end is where the text was written to end.
+AboutPlaces LayoutAboutBox(const AboutMeasures& measured, int dpi, bool fullView);
+
 // A read-only field that opens its target when clicked. Its colour is the state of a click in
 // progress: Idle (navy) or Pressed (red, a left press that may still become a click).
 class LinkField {
@@ -93,7 +114,6 @@ public:
     // The title label: "タルベロ Version " and the version text.
     std::string Title() const;
     bool FullView() const { return mode_ == AboutMode::FirstRun; }
-    Size ClientSize() const;
 
     // The close timer. Shown arms it (first-run mode, positive interval) and says how long to
     // wait; nothing when it stays off. It goes off for good at its first tick, when the memo or

@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolTip>
@@ -96,13 +98,6 @@ bool ChooseFontWithColor(QWidget* parent, Font& font) {
 // A refused hot key: the message over the dialog, modal.
 void WarnPlainHotKey(QWidget* parent, const char* message) {
     QMessageBox::warning(parent, Q(text::kCaption), Lines(message));
-}
-
-QLabel* PlacedLabel(QWidget* parent, const QString& caption, Point at) {
-    auto* label = new QLabel(caption, parent);
-    label->move(at.x, at.y);
-    label->adjustSize();
-    return label;
 }
 
 void Place(QWidget& widget, const Rect& r) { widget.setGeometry(ToQRect(r)); }
@@ -505,54 +500,97 @@ void QtDialogs::ShowAboutBox(AboutBox box) {
         BringModalToFront();
         return;
     }
-    namespace l = about_layout;
     namespace a = names::text::about;
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("about"));
     dialog.setWindowTitle(Q(a::kCaption));
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-    dialog.setFixedSize(box.ClientSize().cx, box.ClientSize().cy);
 
     auto* icon = new QLabel(&dialog);
     icon->setPixmap(QtTrayShell::ProgramQIcon().pixmap(32, 32));
-    Place(*icon, l::kIcon);
-    PlacedLabel(&dialog, QString::fromStdString(box.Title()), l::kTitleLabel);
-    PlacedLabel(&dialog, Q(a::kCopyright), l::kCopyrightLabel);
-    PlacedLabel(&dialog, Q(a::kMailLabel), l::kMailLabel);
-    PlacedLabel(&dialog, Q(a::kUrlLabel), l::kUrlLabel);
+    auto* title = new QLabel(QString::fromStdString(box.Title()), &dialog);
+    auto* copyright = new QLabel(Q(a::kCopyright), &dialog);
+    auto* mailLabel = new QLabel(Q(a::kMailLabel), &dialog);
+    auto* urlLabel = new QLabel(Q(a::kUrlLabel), &dialog);
     const auto open = [this](const std::string& target) { OpenDocument(target); };
     const auto focused = [&box] { box.FieldFocused(); };
     auto* mail = new LinkEdit(&dialog, box.Mail(), open, focused);
-    Place(*mail, l::kMailAddress);
     auto* home = new LinkEdit(&dialog, box.HomePage(), open, focused);
-    Place(*home, l::kHomePage);
     auto* logo = new QLabel(&dialog);
     logo->setPixmap(QtTrayShell::LogoQIcon().pixmap(32, 32));
-    Place(*logo, l::kLogo);
-    PlacedLabel(&dialog, Q(a::kInside), l::kInsideLabel);
+    auto* inside = new QLabel(Q(a::kInside), &dialog);
     auto* ok = new QPushButton(Q(a::kOk), &dialog);
-    Place(*ok, l::kOkButton);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-
+    MemoEdit* memo = nullptr;
+    QPushButton* helpButtons[2] = {};
     if (box.FullView()) {
-        auto* memo = new MemoEdit(&dialog, focused);
+        memo = new MemoEdit(&dialog, focused);
         memo->setReadOnly(true);
         memo->setPlainText(MemoText());
-        Place(*memo, l::kMemo);
-        const std::pair<const char*, HelpTopic> helpButtons[] = {{a::kCautionButton, HelpTopic::Caution},
-                                                                 {a::kHistoryButton, HelpTopic::History}};
-        const Rect places[] = {l::kCautionButton, l::kHistoryButton};
+        const std::pair<const char*, HelpTopic> topics[] = {{a::kCautionButton, HelpTopic::Caution},
+                                                            {a::kHistoryButton, HelpTopic::History}};
         for (std::size_t i = 0; i < 2; ++i) {
-            auto* button = new QPushButton(Q(helpButtons[i].first), &dialog);
-            Place(*button, places[i]);
-            const HelpTopic topic = helpButtons[i].second;
-            QObject::connect(button, &QPushButton::clicked, &dialog, [this, &box, topic] {
+            helpButtons[i] = new QPushButton(Q(topics[i].first), &dialog);
+            const HelpTopic topic = topics[i].second;
+            QObject::connect(helpButtons[i], &QPushButton::clicked, &dialog, [this, &box, topic] {
                 box.HelpPressed();
                 OpenHelpTopic(topic);
             });
         }
     }
+
+    // Laid out from the texts as this desktop's faces draw them.
+    const auto size = [](const QWidget* w) { return Size{w->sizeHint().width(), w->sizeHint().height()}; };
+    const auto fieldText = [](const QLineEdit* field) {
+        // A line edit's hint is 17 x's wide plus its margins and frame.
+        const QFontMetrics metrics = field->fontMetrics();
+        const int margins = field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+        return metrics.horizontalAdvance(field->text()) + margins;
+    };
+    // The design pads a caption by 16 pixels; the style's own button may need more.
+    const auto caption = [](const QPushButton* button) {
+        return button ? std::max(0, button->sizeHint().width() - 16) : 0;
+    };
+    AboutMeasures measured;
+    measured.title = size(title);
+    measured.copyright = size(copyright);
+    measured.mailLabel = size(mailLabel);
+    measured.urlLabel = size(urlLabel);
+    measured.inside = size(inside);
+    measured.mailField = fieldText(mail);
+    measured.homeField = fieldText(home);
+    measured.fieldLine = mail->fontMetrics().height();
+    measured.cautionButton = caption(helpButtons[0]);
+    measured.historyButton = caption(helpButtons[1]);
+    if (memo) {
+        int longest = 0;
+        for (const char* line : names::text::about::kMemoLines)
+            longest = std::max(longest, memo->fontMetrics().horizontalAdvance(QString::fromUtf8(line)));
+        const int margins = 2 * (static_cast<int>(memo->document()->documentMargin()) + memo->frameWidth());
+        measured.memoLine = longest + margins + memo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memo);
+    }
+    // Qt's pixels are the design's: Qt scales them for the screen itself.
+    const AboutPlaces places = LayoutAboutBox(measured, 96, box.FullView());
+    const std::pair<QWidget*, Rect> parts[] = {
+        {icon, places.icon},
+        {title, places.title},
+        {copyright, places.copyright},
+        {mailLabel, places.mailLabel},
+        {urlLabel, places.urlLabel},
+        {mail, places.mail},
+        {home, places.home},
+        {logo, places.logo},
+        {inside, places.inside},
+        {ok, places.ok},
+        {memo, places.memo},
+        {helpButtons[0], places.caution},
+        {helpButtons[1], places.history},
+    };
+    for (const auto& [widget, r] : parts)
+        if (widget) Place(*widget, r);
+    dialog.setFixedSize(places.client.cx, places.client.cy);
+
     QTimer closeTimer;
     closeTimer.setSingleShot(true);
     QObject::connect(&closeTimer, &QTimer::timeout, &dialog, [&] {

@@ -34,10 +34,6 @@ constexpr DWORD kMemoStyle = ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCRO
 // fonts' fall-back finds one that draws every text of the box.
 constexpr wchar_t kDesignFace[] = L"ＭＳ Ｐゴシック";
 
-RECT ScaleRect(const Rect& r, UINT dpi) {
-    return {Scale(r.left, dpi), Scale(r.top, dpi), Scale(r.right, dpi), Scale(r.bottom, dpi)};
-}
-
 std::wstring MemoText() {
     std::wstring text;
     bool first = true;
@@ -311,97 +307,53 @@ void AboutDialog::Create() {
 }
 
 void AboutDialog::Layout() {
-    namespace l = about_layout;
-    // The design's places at this DPI, moved and widened where the face in use needs more room
-    // than the design's face (fallback faces under Wine, other DPIs): nothing is cut, nothing
-    // runs into its neighbour, and the box grows to hold it all.
-    const auto place = [&](int id, RECT r) {
-        MoveWindow(Item(id), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
-    };
     const auto textOf = [&](int id) {
         wchar_t text[256] = {};
         GetWindowTextW(Item(id), text, 256);
         return std::wstring(text);
     };
-    const auto labelAt = [&](int id, Point at, HFONT font) {
+    const auto measure = [&](int id, HFONT font) {
         const SIZE size = TextSize(font, textOf(id));
-        const RECT r{Scale(at.x, dpi_), Scale(at.y, dpi_), Scale(at.x, dpi_) + size.cx, Scale(at.y, dpi_) + size.cy};
-        place(id, r);
-        return r;
+        return Size{size.cx, size.cy};
     };
-    const int gap = Scale(4, dpi_);
-    const RECT title = labelAt(about_control::kTitle, l::kTitleLabel, font_.get());
-    const RECT copyright = labelAt(about_control::kCopyright, l::kCopyrightLabel, font_.get());
-    const RECT mailLabel = labelAt(about_control::kMailLabel, l::kMailLabel, font_.get());
-    const RECT urlLabel = labelAt(about_control::kUrlLabel, l::kUrlLabel, font_.get());
-    place(about_control::kIcon, ScaleRect(l::kIcon, dpi_));
-
-    // The fields start after the longer label, as wide as the design or their text, as high as a
-    // line of their font.
-    const int fieldLeft =
-        std::max<int>(Scale(l::kMailAddress.left, dpi_), std::max(mailLabel.right, urlLabel.right) + gap);
-    const auto field = [&](int id, const Rect& design) {
-        RECT r = ScaleRect(design, dpi_);
+    const auto field = [&](int id) {
         const DWORD margins = static_cast<DWORD>(SendMessageW(Item(id), EM_GETMARGINS, 0, 0));
-        const int textWidth = TextSize(linkFont_.get(), textOf(id)).cx + LOWORD(margins) + HIWORD(margins) + gap;
-        const int width = std::max<int>(r.right - r.left, textWidth);
-        r.left = fieldLeft;
-        r.right = r.left + width;
-        r.bottom = std::max<LONG>(r.bottom, r.top + TextSize(linkFont_.get(), L"Wg").cy);
-        place(id, r);
-        return r;
+        return static_cast<int>(TextSize(linkFont_.get(), textOf(id)).cx + LOWORD(margins) + HIWORD(margins));
     };
-    const RECT mail = field(about_control::kMailAddress, l::kMailAddress);
-    const RECT home = field(about_control::kHomePage, l::kHomePage);
-
-    // The logo and its label keep their place unless the home page field reaches them.
-    RECT logo = ScaleRect(l::kLogo, dpi_);
-    OffsetRect(&logo, std::max<int>(0, home.right + gap - logo.left), 0);
-    place(about_control::kLogo, logo);
-    const SIZE insideSize = TextSize(insideFont_.get(), textOf(about_control::kInside));
-    const RECT inside{logo.right + Scale(l::kInsideLabel.x - l::kLogo.right, dpi_), Scale(l::kInsideLabel.y, dpi_),
-                      logo.right + Scale(l::kInsideLabel.x - l::kLogo.right, dpi_) + insideSize.cx,
-                      Scale(l::kInsideLabel.y, dpi_) + insideSize.cy};
-    place(about_control::kInside, inside);
-
-    // OK keeps its distance from the right edge; the labels left of it must not reach it.
-    const RECT okDesign = ScaleRect(l::kOkButton, dpi_);
-    const int okWidth = okDesign.right - okDesign.left;
-    const int okMargin = Scale(l::kClientWidth - l::kOkButton.right, dpi_);
-    const int width = std::max<int>({Scale(l::kClientWidth, dpi_), inside.right + gap, mail.right + gap,
-                                     std::max(title.right, copyright.right) + gap + okWidth + okMargin});
-    place(about_control::kOk, {width - okMargin - okWidth, okDesign.top, width - okMargin, okDesign.bottom});
-
-    const int top = std::max<int>(
-        {Scale(l::kTopPanelHeight, dpi_), home.bottom + gap, inside.bottom + gap, static_cast<int>(logo.bottom)});
-    const RECT memoDesign = ScaleRect(l::kMemo, dpi_);
-    const RECT memo{0, top, width, top + memoDesign.bottom - memoDesign.top};
-    place(about_control::kMemo, memo);
-    FitMemo();
-
-    // The help buttons below the memo, each as wide as the design or its text.
-    const auto button = [&](int id, const Rect& design, int left) {
-        RECT r = ScaleRect(design, dpi_);
-        const int textWidth = TextSize(font_.get(), textOf(id)).cx + Scale(16, dpi_);
-        r.right = left + std::max<int>(r.right - r.left, textWidth);
-        r.left = left;
-        OffsetRect(&r, 0, memo.bottom - memoDesign.bottom);
-        place(id, r);
-        return r;
-    };
-    const RECT caution = button(about_control::kCaution, l::kCautionButton, Scale(l::kCautionButton.left, dpi_));
-    const int historyLeft =
-        std::max<int>(Scale(l::kHistoryButton.left, dpi_),
-                      caution.right + Scale(l::kHistoryButton.left - l::kCautionButton.right, dpi_));
-    const RECT history = button(about_control::kHistory, l::kHistoryButton, historyLeft);
-    const int fullWidth = std::max<int>(width, history.right + Scale(l::kClientWidth - l::kHistoryButton.right, dpi_));
-    if (fullWidth > width && box_.FullView()) {
-        // Only the whole box shows the buttons; the memo spans what they need.
-        MoveWindow(Item(about_control::kMemo), memo.left, memo.top, fullWidth, memo.bottom - memo.top, FALSE);
-        FitMemo();
+    AboutMeasures measured;
+    measured.title = measure(about_control::kTitle, font_.get());
+    measured.copyright = measure(about_control::kCopyright, font_.get());
+    measured.mailLabel = measure(about_control::kMailLabel, font_.get());
+    measured.urlLabel = measure(about_control::kUrlLabel, font_.get());
+    measured.inside = measure(about_control::kInside, insideFont_.get());
+    measured.mailField = field(about_control::kMailAddress);
+    measured.homeField = field(about_control::kHomePage);
+    measured.fieldLine = TextSize(linkFont_.get(), L"Wg").cy;
+    measured.cautionButton = measure(about_control::kCaution, font_.get()).cx;
+    measured.historyButton = measure(about_control::kHistory, font_.get()).cx;
+    if (HWND memo = Item(about_control::kMemo)) {
+        int longest = 0;
+        for (const char* line : names::text::about::kMemoLines)
+            longest = std::max<int>(longest, TextSize(font_.get(), Widen(line)).cx);
+        const DWORD margins = static_cast<DWORD>(SendMessageW(memo, EM_GETMARGINS, 0, 0));
+        measured.memoLine = longest + LOWORD(margins) + HIWORD(margins) + 2 * GetSystemMetricsForDpi(SM_CXEDGE, dpi_) +
+                            GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_);
     }
-    const int clientWidth = box_.FullView() ? fullWidth : width;
-    const int clientHeight = box_.FullView() ? memo.bottom + Scale(l::kHelpPanelHeight, dpi_) : top;
+    const AboutPlaces places = LayoutAboutBox(measured, static_cast<int>(dpi_), box_.FullView());
+
+    const std::pair<int, const Rect&> parts[] = {
+        {about_control::kIcon, places.icon},           {about_control::kTitle, places.title},
+        {about_control::kCopyright, places.copyright}, {about_control::kMailLabel, places.mailLabel},
+        {about_control::kUrlLabel, places.urlLabel},   {about_control::kMailAddress, places.mail},
+        {about_control::kHomePage, places.home},       {about_control::kLogo, places.logo},
+        {about_control::kInside, places.inside},       {about_control::kOk, places.ok},
+        {about_control::kMemo, places.memo},           {about_control::kCaution, places.caution},
+        {about_control::kHistory, places.history},
+    };
+    for (const auto& [id, r] : parts) MoveWindow(Item(id), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+    FitMemo();
+    const int clientWidth = places.client.cx;
+    const int clientHeight = places.client.cy;
 
     const int iconSize = Scale(32, dpi_);
     icon_.reset(static_cast<HICON>(

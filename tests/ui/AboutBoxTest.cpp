@@ -41,16 +41,99 @@ TEST(AboutBox, MenuModeShowsTheTopPanelAndNeverClosesByItself) {
     AboutBox box(AboutMode::Menu);
     EXPECT_EQ(box.Title(), "タルベロ Version 1.02 ");
     EXPECT_FALSE(box.FullView());
-    EXPECT_EQ(box.ClientSize(), (Size{425, 96}));
     EXPECT_EQ(box.Shown(), std::nullopt);
     EXPECT_FALSE(box.TimerArmed());
     EXPECT_FALSE(box.Tick());
 }
 
+// Texts as short as the design's face makes them.
+AboutMeasures DesignTexts() {
+    AboutMeasures m;
+    m.title = m.copyright = {150, 13};
+    m.mailLabel = m.urlLabel = {30, 13};
+    m.inside = {100, 13};
+    m.mailField = m.homeField = 40;
+    m.fieldLine = 12;
+    m.cautionButton = m.historyButton = 80;
+    return m;
+}
+
+TEST(AboutBoxLayout, TextsThatFitKeepTheDesignAndTheViewDecidesTheHeight) {
+    namespace l = about_layout;
+    const AboutPlaces full = LayoutAboutBox(DesignTexts(), 96, true);
+    EXPECT_EQ(full.client, (Size{425, 279}));
+    EXPECT_EQ(full.ok, l::kOkButton);
+    EXPECT_EQ(full.logo, l::kLogo);
+    EXPECT_EQ(full.mail, l::kMailAddress);
+    EXPECT_EQ(full.home, l::kHomePage);
+    EXPECT_EQ(full.memo, l::kMemo);
+    EXPECT_EQ(full.caution, l::kCautionButton);
+    EXPECT_EQ(full.history, l::kHistoryButton);
+    EXPECT_EQ(full.inside, (Rect{295, 72, 395, 85}));
+    EXPECT_EQ(LayoutAboutBox(DesignTexts(), 96, false).client, (Size{425, 96}));
+    // At twice the DPI, twice the design.
+    const AboutPlaces doubled = LayoutAboutBox(DesignTexts(), 192, true);
+    EXPECT_EQ(doubled.client, (Size{850, 558}));
+    EXPECT_EQ(doubled.ok, (Rect{680, 20, 830, 64}));
+}
+
+TEST(AboutBoxLayout, ALongerTextWidensWhatHoldsItAndTheBoxKeepsOkAtItsMargin) {
+    struct Case {
+        const char* what;
+        void (*lengthen)(AboutMeasures&);
+        int width;
+        Rect logo;
+    } cases[] = {
+        {"the logo's label", [](AboutMeasures& m) { m.inside.cx = 200; }, 499, {262, 64, 294, 96}},
+        // The field reaches the logo, which moves right with its label.
+        {"the home page", [](AboutMeasures& m) { m.homeField = 300; }, 517, {380, 64, 412, 96}},
+        {"the title", [](AboutMeasures& m) { m.title.cx = 300; }, 453, {262, 64, 294, 96}},
+        // The fields start after the longer label, and push the logo on.
+        {"the URL label", [](AboutMeasures& m) { m.urlLabel.cx = 100; }, 443, {306, 64, 338, 96}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AboutMeasures m = DesignTexts();
+        c.lengthen(m);
+        const AboutPlaces p = LayoutAboutBox(m, 96, false);
+        EXPECT_EQ(p.client.cx, c.width);
+        EXPECT_EQ(p.ok, (Rect{c.width - 85, 10, c.width - 10, 32}));
+        EXPECT_EQ(p.logo, c.logo);
+        EXPECT_EQ(p.inside.left, p.logo.right + 1);
+        EXPECT_GE(p.mail.left, p.urlLabel.right + 4);
+        EXPECT_LE(p.inside.right + 4, p.client.cx);
+        EXPECT_LE(p.home.right + 4, p.logo.left);
+    }
+}
+
+TEST(AboutBoxLayout, WideHelpCaptionsWidenTheFullViewOnlyAndTheMemoSpansThem) {
+    AboutMeasures m = DesignTexts();
+    m.cautionButton = 200;
+    m.historyButton = 150;
+    const AboutPlaces full = LayoutAboutBox(m, 96, true);
+    EXPECT_EQ(full.caution, (Rect{68, 249, 284, 274}));
+    EXPECT_EQ(full.history, (Rect{299, 249, 465, 274}));
+    EXPECT_EQ(full.client, (Size{533, 279}));
+    EXPECT_EQ(full.memo.right, 533);
+    EXPECT_EQ(LayoutAboutBox(m, 96, false).client, (Size{425, 96}));
+    // The memo's longest line does the same.
+    m = DesignTexts();
+    m.memoLine = 610;
+    EXPECT_EQ(LayoutAboutBox(m, 96, true).client, (Size{610, 279}));
+    EXPECT_EQ(LayoutAboutBox(m, 96, true).memo.right, 610);
+    EXPECT_EQ(LayoutAboutBox(m, 96, false).client, (Size{425, 96}));
+    // A field's face taller than the design's pushes the memo down.
+    m.fieldLine = 20;
+    const AboutPlaces tall = LayoutAboutBox(m, 96, true);
+    EXPECT_EQ(tall.home.bottom, 92);
+    EXPECT_EQ(tall.memo.top, 96);
+    m.fieldLine = 30;
+    EXPECT_EQ(LayoutAboutBox(m, 96, true).memo.top, 106);
+}
+
 TEST(AboutBox, FirstRunClosesAfterFifteenSecondsAtTheFirstTickOnly) {
     AboutBox box(AboutMode::FirstRun);
     EXPECT_TRUE(box.FullView());
-    EXPECT_EQ(box.ClientSize(), (Size{425, 279}));
     EXPECT_EQ(box.Shown(), 15000);
     EXPECT_TRUE(box.TimerArmed());
     EXPECT_TRUE(box.Tick());
