@@ -34,7 +34,7 @@ QtPopupWindow::QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEv
     // The program lost the focus to another application (a box of its own keeps it).
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) return;
-        if (shown_ && hasFocus_ && hasFocus_(Handle())) return;
+        if (Visible() && hasFocus_ && hasFocus_(Handle())) return;
         Guarded([](PopupEvents& events) { events.OnDeactivated(); });
     });
 }
@@ -128,13 +128,13 @@ Size QtPopupWindow::WindowSize() { return Size{width(), height()}; }
 void QtPopupWindow::MoveTo(Point topLeft) { move(topLeft.x, topLeft.y); }
 
 void QtPopupWindow::ShowInFront() {
-    if (shown_) {
+    if (Visible()) {
         raise();
     } else {
         if (beforeShow_) beforeShow_(Handle());
-        // A fresh map comes on top by itself. Off an X server (Qt's offscreen platform) Qt
-        // shows and hides it each time.
-        if (!mappedNatively_ || !MapToolkitWindow(Handle())) {
+        // A fresh map comes on top by itself. Off an X server (Qt's offscreen platform), or once
+        // Qt hid the widget itself, Qt shows it.
+        if (!mappedNatively_ || !isVisible() || !MapToolkitWindow(Handle())) {
             show();
             mappedNatively_ = ToolkitConnection() != nullptr;
         }
@@ -146,11 +146,11 @@ void QtPopupWindow::ShowInFront() {
 }
 
 void QtPopupWindow::Hide() {
-    if (!shown_) return;
+    if (!Visible()) return;
     shown_ = false;
     if (!mappedNatively_ || !UnmapToolkitWindow(Handle())) hide();
 }
 
-bool QtPopupWindow::Visible() { return shown_; }
+bool QtPopupWindow::Visible() { return shown_ && isVisible(); }
 
 }  // namespace tarbelo

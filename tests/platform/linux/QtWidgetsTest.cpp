@@ -107,6 +107,24 @@ TEST_F(QtWidgets, PopupReportsKeysTabIncludedAsPortablePresses) {
     EXPECT_TRUE(events.presses[2].mods.ctrl);
 }
 
+TEST_F(QtWidgets, PopupHiddenByQtItselfCountsAsHiddenAndShowsAgain) {
+    QtMenus menus;
+    RecordingEvents events;
+    QtPopupWindow popup("t", menus, events);
+    int shows = 0;
+    popup.SetShowHooks([&](WindowRef) { ++shows; }, {});
+    popup.ShowInFront();
+    EXPECT_TRUE(popup.Visible());
+    popup.hide();
+    EXPECT_FALSE(popup.Visible());
+    popup.ShowInFront();
+    EXPECT_TRUE(popup.Visible());
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(shows, 2);
+    popup.Hide();
+    EXPECT_FALSE(popup.Visible());
+}
+
 TEST_F(QtWidgets, MenusCarryTheTablesCommandsAndTheirEnabling) {
     QtMenus menus;
     std::vector<MenuCommand> chosen;
