@@ -1,6 +1,6 @@
 // Build tool: an icon file of the Windows program as PNG files, one a size, in the hicolor
 // theme's layout, for the package and for the program's own resources (Qt reads PNG without a
-// plugin and can load each size only when it is asked for).
+// plugin).
 //   tarbelo-icons ICON_FILE OUTPUT_FOLDER NAME SIZE...  ->  OUTPUT_FOLDER/<n>x<n>/apps/NAME.png
 // Fails unless the icon file holds exactly the sizes listed: the build names its outputs.
 #include <QCoreApplication>

@@ -132,12 +132,9 @@ void QtPopupWindow::ShowInFront() {
         raise();
     } else {
         if (beforeShow_) beforeShow_(Handle());
-        // A fresh map comes on top by itself. Off an X server (Qt's offscreen platform), or once
-        // Qt hid the widget itself, Qt shows it.
-        if (!mappedNatively_ || !isVisible() || !MapToolkitWindow(Handle())) {
-            show();
-            mappedNatively_ = ToolkitConnection() != nullptr;
-        }
+        // A fresh map comes on top by itself. The first time, off an X server (Qt's offscreen
+        // platform) and once Qt hid the widget itself, Qt shows it.
+        if (!isVisible() || !MapToolkitWindow(Handle())) show();
         shown_ = true;
     }
     // show() alone leaves the focus in the application in front.
@@ -148,7 +145,7 @@ void QtPopupWindow::ShowInFront() {
 void QtPopupWindow::Hide() {
     if (!Visible()) return;
     shown_ = false;
-    if (!mappedNatively_ || !UnmapToolkitWindow(Handle())) hide();
+    if (!UnmapToolkitWindow(Handle())) hide();
 }
 
 bool QtPopupWindow::Visible() { return shown_ && isVisible(); }

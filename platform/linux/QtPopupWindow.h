@@ -80,7 +80,6 @@ private:
     // (about a millisecond of the hot key's path) and follows the mapping anyway (exposure,
     // focus) from the X events.
     bool shown_ = false;
-    bool mappedNatively_ = false;
     Color background_ = kInfoBackground;
     PopupLayout layout_;
     std::array<Label, 3> labels_;
