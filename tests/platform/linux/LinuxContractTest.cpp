@@ -21,6 +21,7 @@
 #include "LinuxWindowSystem.h"
 #include "MenuSystemContract.h"
 #include "PopupViewContract.h"
+#include "QtConfigDialog.h"
 #include "QtDialogs.h"
 #include "QtMenus.h"
 #include "QtPopupWindow.h"

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "QtConfigDialog.h"
 #include "QtDialogs.h"
 #include "QtMenus.h"
 #include "QtPopupWindow.h"
