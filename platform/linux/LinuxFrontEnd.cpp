@@ -4,7 +4,6 @@
 #include <QSocketNotifier>
 
 #include <chrono>
-#include <exception>
 #include <stdexcept>
 #include <thread>
 
@@ -12,6 +11,7 @@
 #include "InstanceLock.h"
 #include "LinuxWindowSystem.h"
 #include "QtDialogs.h"
+#include "QtGuard.h"
 #include "QtMenus.h"
 #include "QtPopupWindow.h"
 #include "QtTrayShell.h"
@@ -80,11 +80,7 @@ void LinuxFrontEnd::Wait(std::chrono::milliseconds time) { std::this_thread::sle
 
 void LinuxFrontEnd::ShowRequested() {
     for (int asked = instance_->TakeShowRequests(); asked > 0 && events_; --asked) {
-        try {
-            events_->OnSecondStart();
-        } catch (const std::exception& e) {
-            events_->ReportError(e.what());
-        }
+        RunGuarded(events_, [this] { events_->OnSecondStart(); });
     }
 }
 
@@ -99,22 +95,15 @@ std::unique_ptr<MenuSystem> LinuxFrontEnd::MakeMenus() {
 }
 
 std::unique_ptr<TrayShell> LinuxFrontEnd::MakeTrayShell(TrayIconRegistry& icons, ErrorReport& errors) {
-    auto tray = std::make_unique<QtTrayShell>(icons);
-    tray->SetFailureReport([&errors](const char* text) { errors.ReportError(text); });
-    return tray;
+    return std::make_unique<QtTrayShell>(icons, &errors);
 }
 
 std::unique_ptr<PopupView> LinuxFrontEnd::MakePopup(const std::string& title, PopupEvents& events) {
     auto popup = std::make_unique<QtPopupWindow>(title, *menus_, events);
     popup_ = popup.get();
     events_ = &events;
-    menus_->SetCommandHandler([&events](MenuCommand command) {
-        try {
-            events.OnMenuCommand(command);
-        } catch (const std::exception& e) {
-            events.ReportError(e.what());
-        }
-    });
+    menus_->SetCommandHandler(
+        [&events](MenuCommand command) { RunGuarded(&events, [&] { events.OnMenuCommand(command); }); });
     popup->SetShowHooks(
         [this](WindowRef window) {
             desktop_->MarkPopUp(static_cast<xcb_window_t>(window), ToolkitConnection());

@@ -12,9 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 
 #include "AtspiCaret.h"
+#include "QtGuard.h"
 #include "QtTrayShell.h"
 #include "X11Desktop.h"
 #include "X11HotKey.h"
@@ -84,13 +84,11 @@ void LinuxWindowSystem::DispatchHotKey() {
     int presses = 0;
     if (!hotKey_->Dispatch([&presses] { ++presses; })) hotKeyNotifier_->setEnabled(false);
     for (; presses > 0; --presses) {
-        try {
+        RunGuarded(&events_, [this] {
             // Asked now, answered while the caret is looked up; an answer not taken is dropped.
             desktop_.PrefetchMonitors();
             events_.OnHotKey();
-        } catch (const std::exception& e) {
-            events_.ReportError(e.what());
-        }
+        });
         desktop_.DropPrefetchedMonitors();
     }
 }

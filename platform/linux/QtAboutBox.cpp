@@ -215,5 +215,4 @@ void ShowQtAboutBox(AboutBox box, const AboutBoxActions& actions) {
     actions.run(dialog);
 }
 
-
 }  // namespace tarbelo

@@ -10,9 +10,9 @@
 #include <QPainter>
 #include <QScreen>
 
-#include <exception>
 
 #include "LinuxWindowSystem.h"
+#include "QtGuard.h"
 
 namespace tarbelo {
 
@@ -48,11 +48,7 @@ void QtPopupWindow::SetShowHooks(std::function<void(WindowRef)> beforeShow, std:
 
 template <typename Call>
 void QtPopupWindow::Guarded(Call call) {
-    try {
-        call(events_);
-    } catch (const std::exception& e) {
-        events_.ReportError(e.what());
-    }
+    RunGuarded(&events_, [&] { call(events_); });
 }
 
 void QtPopupWindow::paintEvent(QPaintEvent*) {

@@ -5,13 +5,13 @@
 #include <QImageReader>
 #include <QPixmap>
 
-#include <exception>
-
+#include "QtGuard.h"
 #include "QtMenus.h"
 
 namespace tarbelo {
 
-QtTrayShell::QtTrayShell(TrayIconRegistry& registry) : registry_(registry), programIcon_(ProgramQIcon()) {}
+QtTrayShell::QtTrayShell(TrayIconRegistry& registry, ErrorReport* errors)
+    : registry_(registry), programIcon_(ProgramQIcon()), errors_(errors) {}
 
 QtTrayShell::~QtTrayShell() = default;
 
@@ -59,7 +59,7 @@ bool QtTrayShell::AddIcon(const TrayIconData& icon) {
 }
 
 void QtTrayShell::Notify(int id, QSystemTrayIcon::ActivationReason reason) {
-    try {
+    RunGuarded(errors_, [&] {
         // Qt reports whole clicks; the logic acts on the press and is told of the release.
         switch (reason) {
             case QSystemTrayIcon::Trigger:
@@ -80,9 +80,7 @@ void QtTrayShell::Notify(int id, QSystemTrayIcon::ActivationReason reason) {
             case QSystemTrayIcon::Unknown:
                 break;
         }
-    } catch (const std::exception& e) {
-        if (report_) report_(e.what());
-    }
+    });
 }
 
 bool QtTrayShell::ModifyIcon(const TrayIconData& icon) {

@@ -6,21 +6,20 @@
 #include <QIcon>
 #include <QSystemTrayIcon>
 
-#include <functional>
 #include <map>
 #include <memory>
 
+#include "PopupView.h"
 #include "TrayIcon.h"
 
 namespace tarbelo {
 
 class QtTrayShell final : public TrayShell {
 public:
-    explicit QtTrayShell(TrayIconRegistry& registry);
+    // errors takes what a notification's failing handler reports (none: lost).
+    explicit QtTrayShell(TrayIconRegistry& registry, ErrorReport* errors = nullptr);
     ~QtTrayShell() override;
 
-    // A notification's handler failed: told here instead of unwinding into Qt.
-    void SetFailureReport(std::function<void(const char*)> report) { report_ = std::move(report); }
     // The icon of an id, while it is in the tray (tests).
     QSystemTrayIcon* IconOf(int id) const;
 
@@ -46,7 +45,7 @@ private:
     TrayIconRegistry& registry_;
     QIcon programIcon_;
     std::map<int, std::unique_ptr<QSystemTrayIcon>> icons_;
-    std::function<void(const char*)> report_;
+    ErrorReport* errors_;
 };
 
 }  // namespace tarbelo
