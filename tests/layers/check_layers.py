@@ -24,6 +24,7 @@ USES = {
     "tools/cli": ["ui", "tools/keyscript"],
     "tools/e2e": ["names", "system", "tools/keyscript"],
     "tools/bench": ["platform/linux/x11"],
+    "tools/icons": [],
 }
 # What the tests of a layer may use beyond it: the key map's tests type through the drivers'
 # US layout.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes finger.cur: the link fields' pointer, a hand with a raised index finger, 32 x 32 in
-two colours with the hot spot at the fingertip (5, 8). The .cur is kept in the repository; run
-this only to redraw it."""
+"""Writes resources/finger.cur: the link fields' pointer, a hand with a raised index finger,
+32 x 32 in two colours with the hot spot at the fingertip (5, 8). The .cur is kept in the
+repository; run this only to redraw it."""
 import pathlib
 import struct
 
@@ -54,7 +54,7 @@ def main():
     image = header + palette + xor + mask
     directory = struct.pack("<HHH", 0, 2, 1)
     entry = struct.pack("<BBBBHHII", SIZE, SIZE, 2, 0, HOT_SPOT[0], HOT_SPOT[1], len(image), 6 + 16)
-    out = pathlib.Path(__file__).with_name("finger.cur")
+    out = pathlib.Path(__file__).resolve().parents[2] / "resources" / "finger.cur"
     out.write_bytes(directory + entry + image)
 
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Draws the program icon (a small calculator: body, display, keys) into tarbelo.ico with
-# ImageMagick, in full colour with alpha at every size the shell asks for between 100 % and
+# Draws the program icon (a small calculator: body, display, keys) into resources/tarbelo.ico
+# with ImageMagick, in full colour with alpha at every size the shell asks for between 100 % and
 # 200 % scaling (16 to 64 pixels) and 256 for Explorer. The .ico is kept in the repository; run
 # this only to redraw it.
 set -euo pipefail
-cd "$(dirname "$0")"
+cd "$(dirname "$0")/../../resources"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Draws the about box's small logo (a chip with pins) at 32x32 into logo.ico with ImageMagick.
-# The .ico is kept in the repository; run this only to redraw it.
+# Draws the about box's small logo (a chip with pins) at 32x32 into resources/logo.ico with
+# ImageMagick. The .ico is kept in the repository; run this only to redraw it.
 set -euo pipefail
-cd "$(dirname "$0")"
+cd "$(dirname "$0")/../../resources"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
