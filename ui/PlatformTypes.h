@@ -1,31 +1,13 @@
-// Plain values that cross the platform boundary: window identities, points, sizes, rectangles.
+// Plain values that cross the platform boundary: window identities, and the geometry with them.
 #pragma once
 
 #include <cstdint>
+
+#include "Geometry.h"
 
 namespace tarbelo {
 
 // An opaque window identity of the platform; 0 means none.
 using WindowRef = std::uintptr_t;
-
-struct Point {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Size {
-    std::int32_t cx = 0;
-    std::int32_t cy = 0;
-    friend bool operator==(const Size&, const Size&) = default;
-};
-
-struct Rect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 }  // namespace tarbelo

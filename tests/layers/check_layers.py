@@ -11,16 +11,17 @@ import sys
 
 # Each layer and the layers it may include directly; the uses are transitive.
 USES = {
+    "vocabulary": [],
     "names": [],
     "system": [],
     "engine/number": [],
     "engine": ["engine/number"],
-    "settings": ["system", "names"],
+    "settings": ["vocabulary", "system", "names"],
     "ui": ["engine", "settings"],
     "platform/win32": ["ui"],
-    "platform/linux/x11": ["ui"],
+    "platform/linux/x11": ["vocabulary", "system"],
     "platform/linux": ["ui", "platform/linux/x11"],
-    "tools/keyscript": ["settings"],
+    "tools/keyscript": ["vocabulary"],
     "tools/cli": ["ui", "tools/keyscript"],
     "tools/e2e": ["names", "system", "tools/keyscript"],
     "tools/bench": ["platform/linux/x11"],

@@ -9,7 +9,7 @@ import pathlib
 import re
 import sys
 
-FOLDERS = ["ui"]
+FOLDERS = ["ui", "vocabulary"]
 WORDS = re.compile(
     r"\b(?:VK_\w+|MOD_\w+|WM_\w+|COLORREF|HWND|HINSTANCE|HMENU|HICON|WPARAM|LPARAM|LRESULT|"
     r"PostMessage\w*|SendMessage\w*|GetCaretPos|MapVirtualKey\w*|ToAscii\w*|ToUnicode\w*|"

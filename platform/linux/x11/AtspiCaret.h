@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "PlatformTypes.h"
+#include "Geometry.h"
 
 namespace tarbelo::x11 {
 

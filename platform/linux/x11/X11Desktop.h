@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "PlatformTypes.h"
+#include "Geometry.h"
 #include "XConnection.h"
 
 namespace tarbelo::x11 {
