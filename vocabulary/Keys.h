@@ -13,12 +13,15 @@ enum class Key : std::uint16_t {
     Cancel = 0x03,  // Ctrl+Break
     Back = 0x08,
     Tab = 0x09,
+    Clear = 0x0C,  // the keypad's 5 without Num Lock
     Return = 0x0D,
     Shift = 0x10,
     Control = 0x11,
     Menu = 0x12,  // Alt
     Pause = 0x13,
     CapsLock = 0x14,
+    Convert = 0x1C,     // 変換 of Japanese keyboards
+    NonConvert = 0x1D,  // 無変換
     Escape = 0x1B,
     Space = 0x20,
     PageUp = 0x21,

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "ExternalNames.h"
+#include "LinuxKeys.h"
 #include "QtHotKeyCaptureDialog.h"
 #include "QtKeyboard.h"
 #include "QtPopupPainter.h"

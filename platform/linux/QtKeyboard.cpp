@@ -24,8 +24,8 @@ std::uint32_t BaseKeysym(std::uint32_t keycode) {
 
 }  // namespace
 
-XKeyFacts KeyFactsOf(const QKeyEvent& event) {
-    XKeyFacts facts;
+x11::XKeyFacts KeyFactsOf(const QKeyEvent& event) {
+    x11::XKeyFacts facts;
     facts.keycode = event.nativeScanCode();
     facts.keysym = event.nativeVirtualKey();
     facts.baseKeysym = BaseKeysym(facts.keycode);

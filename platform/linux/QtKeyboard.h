@@ -1,7 +1,7 @@
 // Qt's key events in the program's words.
 #pragma once
 
-#include "LinuxKeys.h"
+#include "X11Keys.h"
 
 class QKeyEvent;
 
@@ -9,8 +9,8 @@ namespace tarbelo {
 
 // The X facts of a key event: its keycode, the keycode's keysym without modifiers (asked of the
 // server's keyboard map, so that Shift+8 is known as the 8 key), the keysym and text typed.
-XKeyFacts KeyFactsOf(const QKeyEvent& event);
+x11::XKeyFacts KeyFactsOf(const QKeyEvent& event);
 
-inline KeyPress KeyPressOf(const QKeyEvent& event) { return TranslateKeyPress(KeyFactsOf(event)); }
+inline KeyPress KeyPressOf(const QKeyEvent& event) { return x11::TranslateKeyPress(KeyFactsOf(event)); }
 
 }  // namespace tarbelo

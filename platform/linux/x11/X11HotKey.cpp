@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "X11Keys.h"
+
 namespace tarbelo::x11 {
 
 struct X11HotKey::KeySymbols {
@@ -23,57 +25,6 @@ struct X11HotKey::KeySymbols {
 };
 
 namespace {
-
-constexpr std::pair<Key, std::uint32_t> kNamedKeys[] = {
-    {Key::Back, XK_BackSpace},
-    {Key::Tab, XK_Tab},
-    {Key::Return, XK_Return},
-    {Key::Pause, XK_Pause},
-    {Key::Escape, XK_Escape},
-    {Key::Space, XK_space},
-    {Key::PageUp, XK_Prior},
-    {Key::PageDown, XK_Next},
-    {Key::End, XK_End},
-    {Key::Home, XK_Home},
-    {Key::Left, XK_Left},
-    {Key::Up, XK_Up},
-    {Key::Right, XK_Right},
-    {Key::Down, XK_Down},
-    {Key::Insert, XK_Insert},
-    {Key::Delete, XK_Delete},
-    {Key::PrintScreen, XK_Print},
-    {Key::LeftWin, XK_Super_L},
-    {Key::RightWin, XK_Super_R},
-    {Key::Apps, XK_Menu},
-    {Key::Multiply, XK_KP_Multiply},
-    {Key::Add, XK_KP_Add},
-    {Key::Separator, XK_KP_Separator},
-    {Key::Subtract, XK_KP_Subtract},
-    {Key::Decimal, XK_KP_Decimal},
-    {Key::Divide, XK_KP_Divide},
-    {Key::NumLock, XK_Num_Lock},
-    {Key::ScrollLock, XK_Scroll_Lock},
-    {Key::CapsLock, XK_Caps_Lock},
-    {Key::Oem1, XK_semicolon},
-    {Key::OemPlus, XK_equal},
-    {Key::OemComma, XK_comma},
-    {Key::OemMinus, XK_minus},
-    {Key::OemPeriod, XK_period},
-    {Key::Oem2, XK_slash},
-    {Key::Oem3, XK_grave},
-    {Key::Oem4, XK_bracketleft},
-    {Key::Oem5, XK_backslash},
-    {Key::Oem6, XK_bracketright},
-    {Key::Oem7, XK_apostrophe},
-    {Key::Oem102, XK_less},
-};
-
-bool Within(Key key, Key first, Key last) {
-    return static_cast<unsigned>(key) >= static_cast<unsigned>(first) &&
-           static_cast<unsigned>(key) <= static_cast<unsigned>(last);
-}
-
-unsigned Offset(Key key, Key first) { return static_cast<unsigned>(key) - static_cast<unsigned>(first); }
 
 // The modifier bit that holds a keysym's key (NumLock is usually Mod2); 0 when none does.
 std::uint16_t ModifierMaskOf(xcb_connection_t* conn, xcb_key_symbols_t* symbols, xcb_keysym_t keysym) {
@@ -99,17 +50,6 @@ std::uint16_t ModifierMaskOf(xcb_connection_t* conn, xcb_key_symbols_t* symbols,
 }
 
 }  // namespace
-
-std::uint32_t KeysymOfKey(Key key) {
-    if (Within(key, Key::A, Key::Z)) return XK_a + Offset(key, Key::A);
-    if (Within(key, Key::D0, Key::D9)) return XK_0 + Offset(key, Key::D0);
-    if (Within(key, Key::Numpad0, Key::Numpad9)) return XK_KP_0 + Offset(key, Key::Numpad0);
-    if (Within(key, Key::F1, Key::F24)) return XK_F1 + Offset(key, Key::F1);
-    for (const auto& [named, keysym] : kNamedKeys) {
-        if (named == key) return keysym;
-    }
-    return 0;
-}
 
 std::unique_ptr<X11HotKey> X11HotKey::Open(const char* display) {
     auto conn = XConnection::Open(display);
@@ -145,14 +85,18 @@ X11HotKey::Grabbed X11HotKey::Resolve(const HotKey& hotKey) {
     Grabbed grab;
     const std::uint32_t keysym = KeysymOfKey(hotKey.key);
     if (keysym == 0) return grab;
+    // A key is read by its unshifted keysym, so the keycodes that have it unshifted are the key
+    // (Oem102's "<" is also Shift+comma on a US map); the keypad's digits have theirs only with
+    // Num Lock.
+    std::vector<xcb_keycode_t> shifted;
     if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_->symbols, keysym)) {
         for (const xcb_keycode_t* c = codes; *c; ++c) {
-            if (std::find(grab.keycodes.begin(), grab.keycodes.end(), *c) == grab.keycodes.end()) {
-                grab.keycodes.push_back(*c);
-            }
+            auto& into = xcb_key_symbols_get_keysym(symbols_->symbols, *c, 0) == keysym ? grab.keycodes : shifted;
+            if (std::find(into.begin(), into.end(), *c) == into.end()) into.push_back(*c);
         }
         std::free(codes);
     }
+    if (grab.keycodes.empty()) grab.keycodes = std::move(shifted);
     const Modifiers& m = hotKey.mods;
     grab.modifiers =
         static_cast<std::uint16_t>((m.shift ? XCB_MOD_MASK_SHIFT : 0) | (m.ctrl ? XCB_MOD_MASK_CONTROL : 0) |

@@ -14,9 +14,6 @@
 
 namespace tarbelo::x11 {
 
-// The keysym of a virtual key on a US keyboard (letters lower case); 0 when it has none.
-std::uint32_t KeysymOfKey(Key key);
-
 class X11HotKey {
 public:
     // Opens a connection of its own to the display (DISPLAY when null); null when it cannot.

@@ -2,9 +2,11 @@
 
 #include <X11/keysym.h>
 #include <poll.h>
+#include <xcb/xcb_keysyms.h>
 
 #include <algorithm>
 
+#include "X11Keys.h"
 #include "X11TestSession.h"
 #include "XTestTyper.h"
 
@@ -35,35 +37,6 @@ int Presses(X11HotKey& hotKey, int expected, std::chrono::milliseconds more = 10
         }
     }
     return presses;
-}
-
-TEST(X11HotKey_KeysymOfKey, NamesTheUsKeyOfEachKindOfVirtualKey) {
-    const struct {
-        Key key;
-        std::uint32_t keysym;
-    } cases[] = {
-        {Key::A, XK_a},
-        {Key::Z, XK_z},
-        {Key::D0, XK_0},
-        {Key::D9, XK_9},
-        {Key::Numpad7, XK_KP_7},
-        {Key::F1, XK_F1},
-        {Key::F24, XK_F24},
-        {Key::Space, XK_space},
-        {Key::PageDown, XK_Next},
-        {Key::Divide, XK_KP_Divide},
-        {Key::Oem3, XK_grave},
-        {Key::Oem7, XK_apostrophe},
-        {Key::Oem102, XK_less},
-        {Key::LeftWin, XK_Super_L},
-        {Key::PrintScreen, XK_Print},
-        {Key::Shift, 0},
-        {static_cast<Key>(0x07), 0},
-        {static_cast<Key>(0xFF), 0},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(KeysymOfKey(c.key), c.keysym) << "virtual key 0x" << std::hex << static_cast<unsigned>(c.key);
-    }
 }
 
 TEST(X11HotKey, FiresOncePerPressWhateverLockKeysAreOnAndWhicheverApplicationIsInFront) {
@@ -196,6 +169,41 @@ TEST(X11HotKey, FollowsItsKeyWhenTheKeyboardMapChangesAndOutlivesADeliverysSpare
     xcb_change_keyboard_mapping(conn.Get(), 1, spare, static_cast<std::uint8_t>(per), none.data());
     xcb_change_keyboard_mapping(conn.Get(), 1, old, static_cast<std::uint8_t>(per), oldSyms.data());
     conn.Sync();
+}
+
+TEST(X11HotKey, EveryKeyOfTheKeyboardThatACaptureReadsCanBeGrabbedAndFiresOnlyOnItsOwnKey) {
+    TARBELO_REQUIRE_X();
+    auto hotKey = X11HotKey::Open();
+    ASSERT_TRUE(hotKey);
+    FakeKeyboard keyboard;
+    XConnection& conn = keyboard.Connection();
+    // A combination that neither the window manager nor the lock keys hold.
+    const Modifiers all{.shift = true, .ctrl = true, .alt = true, .win = true};
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(conn.Get());
+    const xcb_setup_t* setup = xcb_get_setup(conn.Get());
+    int keys = 0;
+    for (int code = setup->min_keycode; code <= setup->max_keycode; ++code) {
+        const xcb_keysym_t base = xcb_key_symbols_get_keysym(symbols, static_cast<xcb_keycode_t>(code), 0);
+        const Key key = KeyOf(base, base, static_cast<std::uint32_t>(code));
+        if (key == Key::None || IsModifierKey(key)) continue;
+        ++keys;
+        EXPECT_TRUE(hotKey->Grab({key, all})) << "keycode " << code << ", key 0x" << std::hex << KeyCode(key);
+    }
+    xcb_key_symbols_free(symbols);
+    EXPECT_GT(keys, 100);
+
+    // Print Screen as the dialog captures it.
+    const HotKey print{KeyOf(XK_Print, XK_Print, keyboard.KeycodeOf(XK_Print)), {.ctrl = true}};
+    ASSERT_TRUE(hotKey->Grab(print));
+    keyboard.Tap(XK_Print, {XK_Control_L});
+    EXPECT_EQ(Presses(*hotKey, 1), 1) << "Ctrl+Print";
+
+    // The key beside the left Shift prints "<", which a US map also has on Shift+comma.
+    ASSERT_TRUE(hotKey->Grab({Key::Oem102, {.ctrl = true}}));
+    keyboard.Tap(XK_comma, {XK_Control_L});
+    EXPECT_EQ(Presses(*hotKey, 0), 0) << "Ctrl+comma";
+    keyboard.Tap(XK_brokenbar, {XK_Control_L});  // found only on the 102nd key
+    EXPECT_EQ(Presses(*hotKey, 1), 1) << "Ctrl and the 102nd key";
 }
 
 TEST(X11HotKey, AKeyTheKeyboardLacksIsRefused) {
