@@ -24,13 +24,9 @@ endif()
 if(NOT TARBELO_APPSTREAM_ID MATCHES "^[a-z0-9_-]+(\\.[a-z0-9_-]+)+$")
   message(FATAL_ERROR "TARBELO_APPSTREAM_ID must be a reverse domain name in lower case: '${TARBELO_APPSTREAM_ID}'")
 endif()
-set(TARBELO_METAINFO_HOMEPAGE ${TARBELO_HOMEPAGE_URL})
-if(NOT TARBELO_METAINFO_HOMEPAGE)
-  set(TARBELO_METAINFO_HOMEPAGE "https://example.org/tarbelo/")
-endif()
+include(${PROJECT_SOURCE_DIR}/cmake/Release.cmake)
 if(NOT TARBELO_SCREENSHOT_URL)
-  string(REGEX REPLACE "/$" "" TARBELO_SCREENSHOT_URL ${TARBELO_METAINFO_HOMEPAGE})
-  string(APPEND TARBELO_SCREENSHOT_URL "/screenshot.png")
+  set(TARBELO_SCREENSHOT_URL ${TARBELO_PACKAGE_SITE}/screenshot.png)
 endif()
 
 set(TARBELO_PACKAGE_SOURCES ${PROJECT_SOURCE_DIR}/resources/linux)
@@ -38,10 +34,6 @@ set(TARBELO_PACKAGE_FILES ${CMAKE_BINARY_DIR}/package-files)
 set(TARBELO_CHANGES ${PROJECT_SOURCE_DIR}/CHANGES)
 
 # The manual page carries the newest release's date and the version the about box shows.
-file(STRINGS ${TARBELO_CHANGES} newest REGEX "^[^ ]+ \\([0-9]+-[0-9]+-[0-9]+, " LIMIT_COUNT 1)
-string(REGEX REPLACE "^([^ ]+) \\(([0-9-]+),.*" "\\1;\\2" newest "${newest}")
-list(GET newest 0 TARBELO_VERSION_TEXT)
-list(GET newest 1 TARBELO_RELEASE_DATE)
 configure_file(${TARBELO_PACKAGE_SOURCES}/tarbelo.1.in ${TARBELO_PACKAGE_FILES}/tarbelo.1 @ONLY)
 
 # The copyright file, with the licence's text as LICENSE has it (DEP-5: blank lines as " .").

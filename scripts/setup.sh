@@ -17,6 +17,10 @@ packages=(
   fonts-ipafont-gothic locales
   fonts-dejavu-core fonts-droid-fallback
   clang-14 libclang-rt-14-dev llvm-14
+  # The package checks: lintian, AppStream, the desktop entry, the manual page, the Windows
+  # package managers' manifests; Qt's own translations, which the Linux program loads.
+  lintian appstream desktop-file-utils groff-base python3-jsonschema python3-yaml
+  qt6-translations-l10n
 )
 
 missing=()

@@ -1,6 +1,9 @@
 // The main program on Linux: x87 precision, the kind of session, Qt, then the main block with
 // the Linux front end.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
@@ -31,6 +34,13 @@ int main(int argc, char** argv) {
     // Through the X server even on Wayland: the hot key, the placement and typing are X11's.
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
+    // Qt's own dialogs (the font and colour pickers) in the user's language, where Debian's
+    // qt6-translations-l10n is installed.
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTranslations);
+    }
     // The program lives in the tray: closing a dialog ends nothing.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("tarbelo"));

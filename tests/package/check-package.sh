@@ -53,6 +53,11 @@ with zipfile.ZipFile(zip_path) as z:
                   "アンインストール", "To remove it"):
         if words not in readme:
             faults.append(f"README.txt does not say {words!r}")
+    for page in sorted(n for n in files if n.startswith(top + "help/") and n.endswith(".html")):
+        text = z.read(page).decode("utf-8")
+        for words in ("~/.config", "XDG", "<!-- linux", "<!-- windows", "<!-- /"):
+            if words in text:
+                faults.append(f"{page} says {words!r}, words of the Linux pages or a marker")
     if "\r\n" not in readme or "\n" in readme.replace("\r\n", ""):
         faults.append("README.txt lines do not all end in CR LF")
     if not z.read(top + "LICENSE").decode("utf-8-sig").startswith("MIT License"):
