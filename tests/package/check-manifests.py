@@ -28,6 +28,8 @@ def main(argv):
     if len(argv) != 5:
         sys.exit(__doc__)
     manifests, zip_path, schemas, version = pathlib.Path(argv[1]), pathlib.Path(argv[2]), pathlib.Path(argv[3]), argv[4]
+    if not zip_path.is_file():
+        sys.exit(f"manifests: {zip_path} is missing; cmake --build --preset windows --target package")
     sha256 = hashlib.sha256(zip_path.read_bytes()).hexdigest()
     with zipfile.ZipFile(zip_path) as z:
         in_zip = set(z.namelist())
