@@ -13,9 +13,9 @@
 # Run it inside scripts/x11-session.sh --tray.
 set -euo pipefail
 
-build=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: check-deb.sh BUILD_DIR}" && pwd)
 fail() { echo "check-deb: $*" >&2; exit 1; }
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-package.XXXXXX")
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-deb.XXXXXX")
 pid=
 cleanup() {
     [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
