@@ -1,52 +1,68 @@
 #include "Delivery.h"
 
-#include <algorithm>
-#include <cctype>
+#include <span>
+
+#include "ExternalNames.h"
 
 namespace tarbelo {
-
-namespace {
-
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool StartsWithoutCase(std::string_view text, std::string_view head) {
-    return text.size() >= head.size() && SameWithoutCase(text.substr(0, head.size()), head);
-}
-
-// The system's own edit controls, the toolkits' that subclass them (Delphi's VCL, Visual
-// Basic 6) and Scintilla, which reads posted characters itself.
-constexpr std::string_view kClassicEditClasses[] = {
-    "Edit",          "RICHEDIT",  "RichEdit20A", "RichEdit20W", "RICHEDIT50W", "RICHEDIT60W",    "RichEditD2D",
-    "RichEditD2DPT", "Scintilla", "TEdit",       "TMemo",       "TRichEdit",   "ThunderTextBox", "ThunderRT6TextBox",
-};
-// Windows Forms names its wrappers of the system's controls after them, with the application's
-// own suffix: "WindowsForms10.EDIT.app.0.141b42a_r6_ad1".
-constexpr std::string_view kClassicEditPrefixes[] = {"WindowsForms10.EDIT.", "WindowsForms10.RichEdit20"};
-
-}  // namespace
-
-bool IsClassicEditClass(std::string_view className) {
-    return std::any_of(std::begin(kClassicEditClasses), std::end(kClassicEditClasses),
-                       [&](std::string_view known) { return SameWithoutCase(className, known); }) ||
-           std::any_of(std::begin(kClassicEditPrefixes), std::end(kClassicEditPrefixes),
-                       [&](std::string_view prefix) { return StartsWithoutCase(className, prefix); });
-}
 
 DeliveryPath ChooseDelivery(const TargetDescription& target, DeliveryOption option) {
     if (target.elevated) return DeliveryPath::Clipboard;
     switch (option) {
         case DeliveryOption::Posted:
-            return DeliveryPath::PostedCharacters;
+            return target.postable ? DeliveryPath::PostedCharacters : DeliveryPath::KeyboardInput;
         case DeliveryOption::Keyboard:
             return DeliveryPath::KeyboardInput;
         case DeliveryOption::Automatic:
             break;
     }
-    return IsClassicEditClass(target.className) ? DeliveryPath::PostedCharacters : DeliveryPath::KeyboardInput;
+    return target.takesPostedCharacters ? DeliveryPath::PostedCharacters : DeliveryPath::KeyboardInput;
+}
+
+ResultDelivery::ResultDelivery(WindowSystem& system, PopupView& view, PopupPlacement& placement)
+    : system_(system), view_(view), placement_(placement) {}
+
+void ResultDelivery::Deliver(const std::string& text, const DeliveryTarget& to, DeliveryOption option, Key pressed) {
+    if (to.target == TargetRef::None) return;
+    switch (ChooseDelivery(system_.DescribeTarget(to.target), option)) {
+        case DeliveryPath::PostedCharacters:
+            if (system_.DeliverText(to.target, text) == DeliveryResult::Refused)
+                CopyInstead(text, names::text::kTypingFailed);
+            break;
+        case DeliveryPath::KeyboardInput:
+            TypeAsKeyboard(text, to, pressed);
+            break;
+        case DeliveryPath::Clipboard:
+            if (toldElevated_.insert(to.target).second) {
+                CopyInstead(text, names::text::kElevatedTarget);
+            } else {
+                system_.SetClipboardText(text);
+            }
+            break;
+    }
+}
+
+void ResultDelivery::TypeAsKeyboard(const std::string& text, const DeliveryTarget& to, Key pressed) {
+    // Keyboard input goes to the window in front; while keys of the press are down the text
+    // would arrive with them held (Ctrl+3) or after an auto-repeated Enter.
+    const Key held[] = {pressed, Key::Shift, Key::Control, Key::Menu, Key::LeftWin, Key::RightWin};
+    const std::span<const Key> keys = pressed == Key::None ? std::span<const Key>(held).subspan(1) : held;
+    view_.Hide();
+    if (!system_.ReturnFocus(to.foreground, to.target, kFocusReturnWait) ||
+        !system_.WaitKeysReleased(keys, kKeyReleaseWait) || !system_.SendKeyboardText(text)) {
+        // The pop-up stays hidden: the user pastes into the target.
+        CopyInstead(text, names::text::kTypingFailed);
+        return;
+    }
+    // Back in front as after posted characters, at the caret the text has moved: asked only
+    // now, once the target has taken the text.
+    placement_.AtCaret(system_.FindFocusAndCaret(to.foreground));
+    view_.ShowInFront();
+}
+
+void ResultDelivery::CopyInstead(const std::string& text, const char* message) {
+    system_.SetClipboardText(text);
+    system_.ShowMessage(message, names::kApplicationTitle, MessageKind::Info);
 }
 
 }  // namespace tarbelo

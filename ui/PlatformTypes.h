@@ -7,7 +7,8 @@
 
 namespace tarbelo {
 
-// An opaque window identity of the platform; 0 means none.
-using WindowRef = std::uintptr_t;
+// The front end's identity of a window (Win32: its handle, X: its id); opaque to the logic.
+// None: no window.
+enum class WindowRef : std::uintptr_t { None = 0 };
 
 }  // namespace tarbelo

@@ -1,10 +1,8 @@
 #include "PopupController.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "ConfigDialog.h"
-#include "Delivery.h"
 #include "ExternalNames.h"
 #include "Help.h"
 #include "IniFile.h"
@@ -29,7 +27,9 @@ PopupController::PopupController(const PopupPlatform& platform, SettingsStore& s
       trayShell_(platform.tray),
       trayIcon_(platform.trayIcons, platform.tray, *this),
       store_(store),
-      executablePath_(std::move(executablePath)) {
+      executablePath_(std::move(executablePath)),
+      placement_(system_, view_, trayShell_, [this] { OnDpiChanged(); }),
+      delivery_(system_, view_, placement_) {
     trayIcon_.SetRightMenu(menus_.Menu(MenuId::Tray));
     trayIcon_.SetTip(names::kTrayTip);
     trayIcon_.SetIcon(trayShell_.ProgramIcon());
@@ -184,18 +184,10 @@ void PopupController::OnSecondStart() {
 }
 
 void PopupController::ShowWithoutTarget(Point at) {
-    PlaceAbove(at);
+    placement_.AtPointer(at);
     view_.ShowInFront();
-    previousForeground_ = 0;
+    previousForeground_ = WindowRef::None;
     target_ = TargetRef::None;
-}
-
-void PopupController::PlaceAbove(Point point) {
-    // Sized for the point's monitor first, so that the edges are tested with the final size.
-    if (view_.UseDpiOfMonitorAt(point)) OnDpiChanged();
-    // 64 bits: a point near the most negative coordinate must not wrap around.
-    const std::int64_t top = std::int64_t{point.y} - view_.WindowSize().cy;
-    MoveWithinScreen(point.x, static_cast<std::int32_t>(std::max<std::int64_t>(top, INT32_MIN)), point);
 }
 
 void PopupController::Apply(const Settings& settings) {
@@ -234,7 +226,7 @@ void PopupController::OnHotKey() {
     // In front only while shown: the hidden pop-up stays the foreground window after the tray
     // menu or a dialog, and taking that for "in front" made the hot key hide it again.
     if (foreground == view_.Handle() && view_.Visible()) {
-        if (previousForeground_ != 0) system_.SetForegroundWindow(previousForeground_);
+        if (previousForeground_ != WindowRef::None) system_.SetForegroundWindow(previousForeground_);
         view_.Hide();
         return;
     }
@@ -253,28 +245,11 @@ void PopupController::OnHotKey() {
         }
     }
 
-    PlaceAtCaret(found);
+    placement_.AtCaret(found);
     previousForeground_ = foreground;
     // Taking the foreground before the window is shown only costs time: it is taken with the
     // showing.
     view_.ShowInFront();
-}
-
-void PopupController::PlaceAtCaret(const FocusAndCaret& found) {
-    // The system caret is the fast path: the other sources cost a look-up each.
-    if (found.reached && found.caret) return PlaceAbove(*found.caret);
-    if (found.reached && found.target != TargetRef::None) {
-        if (const auto caret = system_.FindCaret(found.target, CaretSource::Accessible))
-            return PlaceAbove(Point{caret->left, caret->top});
-        if (const auto window = system_.FindCaret(found.target, CaretSource::FocusedWindow)) {
-            // Inside the window, from its top-left corner, which may lie off its monitor
-            // (a maximised window's frame does).
-            const Point corner{window->left, window->top};
-            if (view_.UseDpiOfMonitorAt(corner)) OnDpiChanged();
-            return MoveWithinScreen(corner.x, corner.y, corner);
-        }
-    }
-    PlaceAbove(trayShell_.CursorPos());
 }
 
 void PopupController::OnKeyDown(const KeyPress& press) {
@@ -293,20 +268,6 @@ void PopupController::OnKeyDown(const KeyPress& press) {
 }
 
 void PopupController::OnDpiChanged() { AdjustLayout(); }
-
-void PopupController::MoveWithinScreen(std::int32_t x, std::int32_t y, Point anchor) {
-    const Rect screen = system_.MonitorRectAt(anchor);
-    const Size window = view_.WindowSize();
-    // 64 bits: a caret far off any screen must not wrap around.
-    std::int64_t left = x;
-    std::int64_t top = y;
-    // Right and bottom first, so a window larger than the monitor keeps its left and top edge on it.
-    if (left + window.cx > screen.right) left = std::int64_t{screen.right} - window.cx;
-    if (left < screen.left) left = screen.left;
-    if (top + window.cy > screen.bottom) top = std::int64_t{screen.bottom} - window.cy;
-    if (top < screen.top) top = screen.top;
-    view_.MoveTo(Point{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top)});
-}
 
 bool PopupController::RegisterHotKey() {
     const bool registered = system_.RegisterHotKey(settings_.hotKey);
@@ -342,45 +303,7 @@ void PopupController::UpdateDisplay() {
 }
 
 void PopupController::DeliverText(const std::string& text) {
-    if (target_ == TargetRef::None) return;
-    switch (ChooseDelivery(system_.DescribeTarget(target_), settings_.delivery)) {
-        case DeliveryPath::PostedCharacters:
-            if (system_.DeliverText(target_, text) == DeliveryResult::Refused)
-                CopyInstead(text, names::text::kTypingFailed);
-            break;
-        case DeliveryPath::KeyboardInput:
-            TypeAsKeyboard(text);
-            break;
-        case DeliveryPath::Clipboard:
-            if (toldElevated_.insert(target_).second) {
-                CopyInstead(text, names::text::kElevatedTarget);
-            } else {
-                system_.SetClipboardText(text);
-            }
-            break;
-    }
-}
-
-void PopupController::TypeAsKeyboard(const std::string& text) {
-    // Keyboard input goes to the window in front; while keys of the press are down the text
-    // would arrive with them held (Ctrl+3) or after an auto-repeated Enter.
-    const Key held[] = {pressed_, Key::Shift, Key::Control, Key::Menu, Key::LeftWin, Key::RightWin};
-    const std::span<const Key> keys = pressed_ == Key::None ? std::span<const Key>(held).subspan(1) : held;
-    view_.Hide();
-    if (!system_.ReturnFocus(previousForeground_, target_, kFocusReturnWait) ||
-        !system_.WaitKeysReleased(keys, kKeyReleaseWait) || !system_.SendKeyboardText(text)) {
-        // The pop-up stays hidden: the user pastes into the target.
-        CopyInstead(text, names::text::kTypingFailed);
-        return;
-    }
-    // Back in front as after posted characters, at the caret the text has moved.
-    PlaceAtCaret(system_.FindFocusAndCaret(previousForeground_));
-    view_.ShowInFront();
-}
-
-void PopupController::CopyInstead(const std::string& text, const char* message) {
-    system_.SetClipboardText(text);
-    system_.ShowMessage(message, names::kApplicationTitle, MessageKind::Info);
+    delivery_.Deliver(text, DeliveryTarget{target_, previousForeground_}, settings_.delivery, pressed_);
 }
 
 void PopupController::CopyToClipboard() { system_.SetClipboardText(calculator_->CopyText()); }

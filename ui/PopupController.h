@@ -2,16 +2,16 @@
 // (hot key, keys, deactivation, close) through WindowSystem and PopupView.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "Calculator.h"
+#include "Delivery.h"
 #include "Dialogs.h"
 #include "KeyMap.h"
 #include "Menus.h"
+#include "PopupPlacement.h"
 #include "PopupView.h"
 #include "Settings.h"
 #include "SettingsStore.h"
@@ -20,11 +20,6 @@
 #include "WindowSystem.h"
 
 namespace tarbelo {
-
-// How long a delivery by keyboard input waits for the target to have the focus again, and then
-// for the keys of the press that delivered to be released; then the clipboard takes the result.
-inline constexpr std::chrono::milliseconds kFocusReturnWait{500};
-inline constexpr std::chrono::milliseconds kKeyReleaseWait{500};
 
 // Everything the controller needs from a front end; each outlives the controller.
 struct PopupPlatform {
@@ -65,8 +60,6 @@ public:
     // The application's general error report: one modal box captioned with the title.
     void ReportError(const std::string& text) override;
 
-    // Keeps the window on the monitor that holds anchor, e.g. the caret the window sits above.
-    void MoveWithinScreen(std::int32_t x, std::int32_t y, Point anchor);
     bool RegisterHotKey();
     bool UnregisterHotKey();
     void AdjustLayout();
@@ -105,17 +98,8 @@ private:
     // The configuration dialog's OK: applied to the window and the engine, then saved.
     void Configure();
     void OpenHelp();
-    // The window above the point, kept on its monitor, at that monitor's DPI.
-    void PlaceAbove(Point point);
     // Shown above the point with nothing to type into and nothing to give the foreground back to.
     void ShowWithoutTarget(Point at);
-    // The window at the target's caret: the system caret found with the focus, or the next
-    // source that knows one, or inside the target's window, or above the mouse cursor.
-    void PlaceAtCaret(const FocusAndCaret& found);
-    // Hides the pop-up, types as the keyboard does and shows the pop-up again at the caret.
-    void TypeAsKeyboard(const std::string& text);
-    // The result on the clipboard and the user told, for a target that cannot be typed into.
-    void CopyInstead(const std::string& text, const char* message);
 
     WindowSystem& system_;
     PopupView& view_;
@@ -128,12 +112,12 @@ private:
     std::string executablePath_;
     std::unique_ptr<Calculator> calculator_;
     Settings settings_;
-    WindowRef previousForeground_ = 0;
+    PopupPlacement placement_;
+    ResultDelivery delivery_;
+    WindowRef previousForeground_ = WindowRef::None;
     TargetRef target_ = TargetRef::None;
     // The key of the press being handled: a delivery by keyboard input waits for its release.
     Key pressed_ = Key::None;
-    // Elevated targets already told that their results go to the clipboard.
-    std::set<TargetRef> toldElevated_;
 };
 
 }  // namespace tarbelo

@@ -24,10 +24,14 @@ enum class TargetRef : std::uintptr_t { None = 0 };
 // (Win32's posted characters).
 enum class DeliveryResult { Delivered, Refused, Unconfirmed };
 
-// What a delivery needs to know of its target.
+// What a delivery needs to know of its target, as the front end judges it.
 struct TargetDescription {
-    // The window class of the window that takes its characters (Win32: "Edit", "RICHEDIT50W").
-    std::string className;
+    // Characters posted to its window arrive as typed ones, with the pop-up staying in front
+    // (Win32: the classic edit controls).
+    bool takesPostedCharacters = false;
+    // Characters can be posted to its window at all, taken or not, so that the Delivery option
+    // can force them (Win32: any window; X: none, a toolkit reads key events only).
+    bool postable = false;
     // Its process runs above this program's integrity level: no input of any kind reaches it.
     bool elevated = false;
 };
@@ -45,12 +49,14 @@ struct FocusAndCaret {
     // the thread where attaching to its input is refused: an application always reaches.)
     bool reached = false;
     TargetRef target = TargetRef::None;  // where its typed characters go; None when nowhere
-    std::optional<Point> caret;          // the caret in screen pixels; none when there is no caret
+    std::optional<Point> caret;          // the caret's top in screen pixels; none when there is no caret
     // Win32: detaching from its input was refused afterwards; the user is told.
     bool releaseFailed = false;
     // No application is in front: no window at all, or one of the program's own, such as its
     // hidden pop-up, which stays the foreground window after the tray menu or a dialog.
     bool programInFront = false;
+    // The caret's height, the line it marks; 0 when unknown (the pointer stands in for a caret).
+    std::int32_t caretHeight = 0;
 };
 
 class WindowSystem {
@@ -63,23 +69,29 @@ public:
     virtual FocusAndCaret FindFocusAndCaret(WindowRef foreground) = 0;
     // Full rectangle of the monitor that holds the point (the nearest one when none does).
     virtual Rect MonitorRectAt(Point p) = 0;
+    // The part of that monitor that the taskbar and panels leave free; the whole monitor when the
+    // desktop reserves none.
+    virtual Rect WorkAreaAt(Point p) = 0;
 
     // The program's one global hot key; registering a second time without unregistering is
     // refused.
     virtual bool RegisterHotKey(const HotKey& hotKey) = 0;
     virtual bool UnregisterHotKey() = 0;
 
-    // Types UTF-8 text into the target. Nothing reaches TargetRef::None (Refused).
+    // Posts UTF-8 text to the target's window as characters. Nothing reaches TargetRef::None,
+    // nor a target that DescribeTarget calls not postable (Refused).
     virtual DeliveryResult DeliverText(TargetRef target, std::string_view utf8) = 0;
     virtual TargetDescription DescribeTarget(TargetRef target) = 0;
     // The target's caret or window in screen pixels; none when the source knows nothing.
     virtual std::optional<Rect> FindCaret(TargetRef target, CaretSource source) = 0;
 
-    // Typing as the keyboard does, for targets that take no posted characters: the foreground
-    // handed back to the application in front and the target focused again, the keys of the
-    // press that delivered released, then the text as one batch of keyboard input to the focus.
-    // Each wait is bounded and false when its time ran out; false from SendKeyboardText when
-    // the system refused the input.
+    // The verbs of typing as the keyboard does, for targets that take no posted characters (the
+    // hand-off itself is ui/'s): the foreground handed back to the application in front and the
+    // target focused again; the listed keys up (a key not listed may stay held: a generic
+    // modifier stands for both of its keys); then the text as one batch of keyboard input to
+    // the focus, returning once the target has taken it where the platform can tell, so that
+    // its caret is asked for afterwards. Each wait is bounded and false when its time ran out;
+    // false from SendKeyboardText when the system refused the input.
     virtual bool ReturnFocus(WindowRef foreground, TargetRef target, std::chrono::milliseconds timeout) = 0;
     virtual bool WaitKeysReleased(std::span<const Key> keys, std::chrono::milliseconds timeout) = 0;
     virtual bool SendKeyboardText(std::string_view utf8) = 0;

@@ -15,6 +15,7 @@
 #include "QtMenus.h"
 #include "QtPopupWindow.h"
 #include "QtTrayShell.h"
+#include "QtX11.h"
 #include "SettingsFile.h"
 #include "SettingsStore.h"
 #include "SystemFiles.h"
@@ -125,7 +126,9 @@ std::unique_ptr<PopupView> LinuxFrontEnd::MakePopup(const std::string& title, Po
 }
 
 std::unique_ptr<WindowSystem> LinuxFrontEnd::MakeWindowSystem() {
-    auto system = std::make_unique<LinuxWindowSystem>(*conn_, *desktop_, caret_.get(), *popup_, *events_);
+    PopupEvents* events = events_;
+    auto system = std::make_unique<LinuxWindowSystem>(*conn_, *desktop_, caret_.get(),
+                                                      [events] { RunGuarded(events, [events] { events->OnHotKey(); }); });
     system_ = system.get();
     return system;
 }

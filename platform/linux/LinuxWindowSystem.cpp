@@ -5,17 +5,23 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSocketNotifier>
 
+#include <X11/keysym.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "AtspiCaret.h"
-#include "QtGuard.h"
 #include "QtTrayShell.h"
+#include "QtX11.h"
 #include "X11Desktop.h"
 #include "X11HotKey.h"
 #include "XConnection.h"
@@ -27,49 +33,42 @@ namespace {
 
 // Long enough for a busy window manager; openbox hands the focus back in a few milliseconds.
 constexpr auto kFocusTimeout = std::chrono::milliseconds(500);
+// An editor moves its caret within milliseconds of reading the keys; a slow one costs this
+// once, and the pop-up then comes back where the caret was last told.
+constexpr auto kCaretMoveTimeout = std::chrono::milliseconds(300);
 
 xcb_window_t WindowOf(WindowRef window) { return static_cast<xcb_window_t>(window); }
 
+// The keysyms whose keys a Key stands for, as Windows' generic virtual keys do.
+std::vector<xcb_keysym_t> KeysymsOf(Key key) {
+    switch (key) {
+        case Key::Shift:
+            return {XK_Shift_L, XK_Shift_R};
+        case Key::Control:
+            return {XK_Control_L, XK_Control_R};
+        case Key::Menu:
+            return {XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R, XK_ISO_Level3_Shift};
+        case Key::Return:
+            return {XK_Return, XK_KP_Enter};
+        default:
+            if (const std::uint32_t keysym = x11::KeysymOfKey(key)) return {keysym};
+            return {};
+    }
+}
+
+bool Down(const xcb_query_keymap_reply_t& keymap, xcb_keycode_t keycode) {
+    return (keymap.keys[keycode / 8] >> (keycode % 8)) & 1;
+}
+
 }  // namespace
 
-xcb_connection_t* ToolkitConnection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-bool MapToolkitWindow(WindowRef window) {
-    xcb_connection_t* c = ToolkitConnection();
-    if (!c) return false;
-    xcb_map_window(c, WindowOf(window));
-    xcb_flush(c);
-    return true;
-}
-
-bool UnmapToolkitWindow(WindowRef window) {
-    xcb_connection_t* c = ToolkitConnection();
-    if (!c) return false;
-    xcb_unmap_window(c, WindowOf(window));
-    // A window the window manager iconified is unmapped already: the synthetic notice withdraws it.
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_unmap_notify_event_t notice{};
-    notice.response_type = XCB_UNMAP_NOTIFY;
-    notice.event = root;
-    notice.window = WindowOf(window);
-    // The server copies an event's full 32 bytes; this one is shorter.
-    char event[32] = {};
-    std::memcpy(event, &notice, sizeof notice);
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, event);
-    xcb_flush(c);
-    return true;
-}
-
-void SyncToolkit() {
-    if (xcb_connection_t* c = ToolkitConnection()) std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
-
 LinuxWindowSystem::LinuxWindowSystem(x11::XConnection& conn, x11::X11Desktop& desktop, x11::AtspiCaret* caret,
-                                     PopupView& popup, PopupEvents& events)
-    : conn_(conn), desktop_(desktop), caret_(caret), popup_(popup), events_(events), hotKey_(x11::X11HotKey::Open()) {
+                                     std::function<void()> hotKeyPressed)
+    : conn_(conn),
+      desktop_(desktop),
+      caret_(caret),
+      hotKeyPressed_(std::move(hotKeyPressed)),
+      hotKey_(x11::X11HotKey::Open()) {
     if (!hotKey_) return;
     hotKeyNotifier_ = std::make_unique<QSocketNotifier>(hotKey_->FileDescriptor(), QSocketNotifier::Read);
     QObject::connect(hotKeyNotifier_.get(), &QSocketNotifier::activated, hotKeyNotifier_.get(),
@@ -84,19 +83,17 @@ void LinuxWindowSystem::DispatchHotKey() {
     int presses = 0;
     if (!hotKey_->Dispatch([&presses] { ++presses; })) hotKeyNotifier_->setEnabled(false);
     for (; presses > 0; --presses) {
-        RunGuarded(&events_, [this] {
-            // Asked now, answered while the caret is looked up; an answer not taken is dropped.
-            desktop_.PrefetchMonitors();
-            events_.OnHotKey();
-        });
+        // Asked now, answered while the caret is looked up; an answer not taken is dropped.
+        desktop_.PrefetchMonitors();
+        hotKeyPressed_();
         desktop_.DropPrefetchedMonitors();
     }
 }
 
-WindowRef LinuxWindowSystem::ForegroundWindow() { return desktop_.ActiveWindow(); }
+WindowRef LinuxWindowSystem::ForegroundWindow() { return static_cast<WindowRef>(desktop_.ActiveWindow()); }
 
 bool LinuxWindowSystem::SetForegroundWindow(WindowRef window) {
-    if (window == 0) return false;
+    if (window == WindowRef::None) return false;
     // A window of this program just shown: its map request first, then the request for it.
     SyncToolkit();
     desktop_.RequestActivation(WindowOf(window));
@@ -106,9 +103,10 @@ bool LinuxWindowSystem::SetForegroundWindow(WindowRef window) {
 FocusAndCaret LinuxWindowSystem::FindFocusAndCaret(WindowRef foreground) {
     FocusAndCaret found;
     found.reached = true;
-    const std::optional<std::uint32_t> pid = foreground ? desktop_.ProcessOf(WindowOf(foreground)) : std::nullopt;
+    const std::optional<std::uint32_t> pid =
+        foreground != WindowRef::None ? desktop_.ProcessOf(WindowOf(foreground)) : std::nullopt;
     // Nothing in front, or a window of this program (a dialog just closed): nothing to type into.
-    if (foreground == 0 || (pid && *pid == static_cast<std::uint32_t>(::getpid()))) {
+    if (foreground == WindowRef::None || (pid && *pid == static_cast<std::uint32_t>(::getpid()))) {
         found.programInFront = true;
         return found;
     }
@@ -117,6 +115,7 @@ FocusAndCaret LinuxWindowSystem::FindFocusAndCaret(WindowRef foreground) {
         if (const std::optional<Rect> caret = caret_->CaretOf(*pid)) {
             // The top of the caret, as Windows' caret position: the pop-up sits above the line.
             found.caret = Point{caret->left, caret->top};
+            found.caretHeight = caret->bottom - caret->top;
             return found;
         }
     }
@@ -126,6 +125,24 @@ FocusAndCaret LinuxWindowSystem::FindFocusAndCaret(WindowRef foreground) {
 }
 
 Rect LinuxWindowSystem::MonitorRectAt(Point p) { return desktop_.MonitorAt(p); }
+
+Rect LinuxWindowSystem::WorkAreaAt(Point p) {
+    const Rect monitor = desktop_.MonitorAt(p);
+    // Qt keeps a screen's top left corner in the server's pixels and scales only its size; the
+    // panels' share is taken off each side in the server's pixels.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect all = screen->geometry();
+        if (all.left() != monitor.left || all.top() != monitor.top) continue;
+        const QRect free = screen->availableGeometry();
+        const qreal ratio = screen->devicePixelRatio();
+        const auto scaled = [ratio](int n) { return static_cast<std::int32_t>(n * ratio); };
+        const Rect work{monitor.left + scaled(free.left() - all.left()), monitor.top + scaled(free.top() - all.top()),
+                        monitor.right - scaled(all.right() - free.right()),
+                        monitor.bottom - scaled(all.bottom() - free.bottom())};
+        if (work.left < work.right && work.top < work.bottom) return work;
+    }
+    return monitor;
+}
 
 bool LinuxWindowSystem::RegisterHotKey(const HotKey& hotKey) {
     if (!hotKey_ || registered_ || !hotKey_->Grab(hotKey)) return false;
@@ -146,16 +163,9 @@ bool LinuxWindowSystem::UnregisterHotKey() {
 
 DeliveryResult LinuxWindowSystem::DeliverText(TargetRef target, std::string_view utf8) {
     if (target == TargetRef::None) return DeliveryResult::Refused;
-    const bool shown = popup_.Visible();
-    if (shown) {
-        popup_.Hide();
-        // Unmapped on the server before the focus is asked for.
-        SyncToolkit();
-    }
     // The window manager usually gives the focus back by itself; Activate asks when it has not.
     const bool typed =
         desktop_.Activate(static_cast<xcb_window_t>(target), kFocusTimeout) && x11::XTestTyper(conn_).Type(utf8);
-    if (shown) popup_.ShowInFront();
     return typed ? DeliveryResult::Delivered : DeliveryResult::Refused;
 }
 
@@ -169,19 +179,48 @@ bool LinuxWindowSystem::ReturnFocus(WindowRef, TargetRef target, std::chrono::mi
     return target != TargetRef::None && desktop_.Activate(static_cast<xcb_window_t>(target), timeout);
 }
 
-bool LinuxWindowSystem::WaitKeysReleased(std::span<const Key>, std::chrono::milliseconds timeout) {
-    // XTEST types into whatever is held: every key must be up, not only those of the press.
-    x11::XTestTyper typer(conn_);
+bool LinuxWindowSystem::WaitKeysReleased(std::span<const Key> keys, std::chrono::milliseconds timeout) {
+    std::vector<xcb_keycode_t> keycodes;
+    {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(conn_.Get());
+        for (const Key key : keys) {
+            for (const xcb_keysym_t keysym : KeysymsOf(key)) {
+                xcb_keycode_t* codes = symbols ? xcb_key_symbols_get_keycode(symbols, keysym) : nullptr;
+                for (const xcb_keycode_t* c = codes; c && *c; ++c) keycodes.push_back(*c);
+                std::free(codes);
+            }
+        }
+        if (symbols) xcb_key_symbols_free(symbols);
+    }
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!typer.KeysUp()) {
+    for (;;) {
+        xcb_query_keymap_reply_t* keymap =
+            xcb_query_keymap_reply(conn_.Get(), xcb_query_keymap(conn_.Get()), nullptr);
+        if (!keymap) return false;
+        const bool held = std::any_of(keycodes.begin(), keycodes.end(),
+                                      [keymap](xcb_keycode_t keycode) { return Down(*keymap, keycode); });
+        std::free(keymap);
+        if (!held) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         ::usleep(2000);
     }
-    return true;
 }
 
 bool LinuxWindowSystem::SendKeyboardText(std::string_view utf8) {
-    return x11::XTestTyper(conn_).Type(utf8, std::chrono::milliseconds(0));
+    // The caret before the keys, to tell when the target has read them: X has no answer of its
+    // own, and asked too early the caret is still where the text begins.
+    const WindowRef front = ForegroundWindow();
+    const std::optional<std::uint32_t> pid =
+        caret_ && front != WindowRef::None ? desktop_.ProcessOf(WindowOf(front)) : std::nullopt;
+    const std::optional<Rect> before = pid ? caret_->CaretOf(*pid) : std::nullopt;
+    if (!x11::XTestTyper(conn_).Type(utf8, std::chrono::milliseconds(0))) return false;
+    if (!before || utf8.empty()) return true;
+    const auto deadline = std::chrono::steady_clock::now() + kCaretMoveTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (caret_->CaretOf(*pid) != before) break;
+        ::usleep(5000);
+    }
+    return true;
 }
 
 bool LinuxWindowSystem::SetClipboardText(const std::string& text) {

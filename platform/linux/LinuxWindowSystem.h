@@ -8,11 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "PopupView.h"
 #include "WindowSystem.h"
 
 class QSocketNotifier;
-struct xcb_connection_t;
 
 namespace tarbelo {
 
@@ -25,10 +23,10 @@ class XConnection;
 
 class LinuxWindowSystem final : public WindowSystem {
 public:
-    // The services outlive it; caret may be null (no accessibility bus). The hot key's presses
-    // reach events from the event loop; popup steps aside while a result is typed.
-    LinuxWindowSystem(x11::XConnection& conn, x11::X11Desktop& desktop, x11::AtspiCaret* caret, PopupView& popup,
-                      PopupEvents& events);
+    // The services outlive it; caret may be null (no accessibility bus). Each press of the hot
+    // key runs hotKeyPressed from the event loop.
+    LinuxWindowSystem(x11::XConnection& conn, x11::X11Desktop& desktop, x11::AtspiCaret* caret,
+                      std::function<void()> hotKeyPressed);
     ~LinuxWindowSystem() override;
 
     // WindowSystem
@@ -38,19 +36,25 @@ public:
     // The caret from the accessibility bus when the application exposes one, else the pointer.
     FocusAndCaret FindFocusAndCaret(WindowRef foreground) override;
     Rect MonitorRectAt(Point p) override;
+    // The monitor less what the desktop reserves for panels (_NET_WORKAREA, as Qt reads it).
+    Rect WorkAreaAt(Point p) override;
     bool RegisterHotKey(const HotKey& hotKey) override;
     bool UnregisterHotKey() override;
-    // Hides the pop-up, gives the focus back to the target and waits until it has it, types
-    // with XTEST once the user's keys are up, and shows the pop-up in front again.
+    // X has no posted characters a toolkit takes: the focus is given back to the target and the
+    // text typed with XTEST, which reaches it only while no window of the program is in front.
     DeliveryResult DeliverText(TargetRef target, std::string_view utf8) override;
-    // X has no posted characters a toolkit takes: a target is told by no class, so the logic
-    // types into it as the keyboard does, through the three verbs below (XTEST), and DeliverText
-    // does the same in one call. No process runs above another's rights to input here.
+    // Nothing can be posted: the logic types through the keyboard hand-off and its verbs below.
+    // No process runs above another's rights to input here.
     TargetDescription DescribeTarget(TargetRef target) override;
     // The caret comes with the focus (the accessibility bus, else the pointer): nothing more.
     std::optional<Rect> FindCaret(TargetRef target, CaretSource source) override;
     bool ReturnFocus(WindowRef foreground, TargetRef target, std::chrono::milliseconds timeout) override;
+    // The keys by the keycodes the keyboard map gives their keysyms: a generic modifier stands
+    // for its left and right keys, Alt for Meta and AltGr too, Enter for the keypad's.
     bool WaitKeysReleased(std::span<const Key> keys, std::chrono::milliseconds timeout) override;
+    // XTEST types into whatever is held: refused while any key is down. Returns once the
+    // target's accessible caret has moved (bounded), so that it is asked afterwards where the
+    // text has put it; at once for a target that tells no caret.
     bool SendKeyboardText(std::string_view utf8) override;
     bool SetClipboardText(const std::string& text) override;
     std::optional<std::string> ClipboardText() override;
@@ -63,22 +67,11 @@ private:
     x11::XConnection& conn_;
     x11::X11Desktop& desktop_;
     x11::AtspiCaret* caret_;
-    PopupView& popup_;
-    PopupEvents& events_;
+    std::function<void()> hotKeyPressed_;
     std::unique_ptr<x11::X11HotKey> hotKey_;
     std::unique_ptr<QSocketNotifier> hotKeyNotifier_;
     bool registered_ = false;
 };
-
-// Qt's own requests to the X server, handled by it before another connection acts on them (a
-// window Qt maps, then activated through the services' connection).
-void SyncToolkit();
-// Qt's own connection to the X server; null without one.
-xcb_connection_t* ToolkitConnection();
-// Maps or withdraws (ICCCM) a window Qt made, on Qt's connection, so that Qt's own requests
-// before and after stay in order; false without an X server.
-bool MapToolkitWindow(WindowRef window);
-bool UnmapToolkitWindow(WindowRef window);
 
 // A modal box with an OK button; bringToFront (may be empty) is given the box once it is shown.
 void ShowMessageBox(const std::string& text, const std::string& caption, MessageKind kind,

@@ -11,8 +11,8 @@
 #include <QScreen>
 
 
-#include "LinuxWindowSystem.h"
 #include "QtGuard.h"
+#include "QtX11.h"
 
 namespace tarbelo {
 

@@ -46,10 +46,12 @@ std::optional<RECT> AccessibleCaretOf(HWND window) {
     return RECT{left, top, left + width, top + height};
 }
 
-std::optional<RECT> WindowRectOf(HWND window) {
+std::optional<RECT> ClientRectOf(HWND window) {
     RECT r{};
-    if (!window || !GetWindowRect(window, &r)) return std::nullopt;
-    return r;
+    if (!window || !GetClientRect(window, &r)) return std::nullopt;
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    if (!ClientToScreen(window, &corners[0]) || !ClientToScreen(window, &corners[1])) return std::nullopt;
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
 }  // namespace tarbelo

@@ -6,6 +6,7 @@
 #include "ExternalNames.h"
 #include "ScopedWin.h"
 #include "Win32Caret.h"
+#include "Win32EditClasses.h"
 #include "Win32Geometry.h"
 #include "Win32Strings.h"
 #include "Win32Typing.h"
@@ -26,7 +27,7 @@ bool Win32WindowSystem::SetForegroundWindow(WindowRef window) { return ::SetFore
 FocusAndCaret Win32WindowSystem::FindFocusAndCaret(WindowRef foreground) {
     FocusAndCaret found;
     const DWORD own = GetCurrentThreadId();
-    const DWORD other = foreground != 0 ? GetWindowThreadProcessId(ToHwnd(foreground), nullptr) : 0;
+    const DWORD other = foreground != WindowRef::None ? GetWindowThreadProcessId(ToHwnd(foreground), nullptr) : 0;
     // The program's windows all belong to its one thread.
     found.programInFront = other == 0 || other == own;
     if (found.programInFront) return found;
@@ -43,19 +44,36 @@ FocusAndCaret Win32WindowSystem::FindFocusAndCaret(WindowRef foreground) {
     }
     found.target = ToTargetRef(focus ? focus : ToHwnd(foreground));
     refusedAttach_ = attached ? TargetRef::None : found.target;
-    if (const auto caret = SystemCaretOf(other)) found.caret = Point{caret->left, caret->top};
+    if (const auto caret = SystemCaretOf(other)) {
+        found.caret = Point{caret->left, caret->top};
+        found.caretHeight = caret->bottom - caret->top;
+    }
     if (attached) found.releaseFailed = !AttachThreadInput(own, other, FALSE);
     return found;
 }
 
-Rect Win32WindowSystem::MonitorRectAt(Point p) {
+namespace {
+
+std::optional<MONITORINFO> MonitorInfoAt(Point p) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
     HMONITOR monitor = MonitorFromPoint(POINT{p.x, p.y}, MONITOR_DEFAULTTONEAREST);
-    if (!monitor || !GetMonitorInfoW(monitor, &info)) {
-        return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    }
-    return FromRECT(info.rcMonitor);
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return std::nullopt;
+    return info;
+}
+
+}  // namespace
+
+Rect Win32WindowSystem::MonitorRectAt(Point p) {
+    if (const auto info = MonitorInfoAt(p)) return FromRECT(info->rcMonitor);
+    return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+Rect Win32WindowSystem::WorkAreaAt(Point p) {
+    if (const auto info = MonitorInfoAt(p)) return FromRECT(info->rcWork);
+    RECT work{};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return FromRECT(work);
+    return MonitorRectAt(p);
 }
 
 bool Win32WindowSystem::RegisterHotKey(const HotKey& hotKey) {
@@ -83,8 +101,9 @@ DeliveryResult Win32WindowSystem::DeliverText(TargetRef target, std::string_view
 TargetDescription Win32WindowSystem::DescribeTarget(TargetRef target) {
     TargetDescription description;
     HWND window = ToHwnd(target);
+    description.postable = true;
     wchar_t name[256] = {};
-    if (GetClassNameW(window, name, 256) > 0) description.className = Narrow(name);
+    if (GetClassNameW(window, name, 256) > 0) description.takesPostedCharacters = IsClassicEditClass(name);
     // A process that cannot be asked is taken as elevated only when it refused the attach too.
     description.elevated = RunsAboveOwnIntegrity(window).value_or(target == refusedAttach_);
     return description;
@@ -92,7 +111,7 @@ TargetDescription Win32WindowSystem::DescribeTarget(TargetRef target) {
 
 std::optional<Rect> Win32WindowSystem::FindCaret(TargetRef target, CaretSource source) {
     HWND window = ToHwnd(target);
-    const auto found = source == CaretSource::Accessible ? AccessibleCaretOf(window) : WindowRectOf(window);
+    const auto found = source == CaretSource::Accessible ? AccessibleCaretOf(window) : ClientRectOf(window);
     if (!found) return std::nullopt;
     return FromRECT(*found);
 }
@@ -100,6 +119,9 @@ std::optional<Rect> Win32WindowSystem::FindCaret(TargetRef target, CaretSource s
 bool Win32WindowSystem::ReturnFocus(WindowRef foreground, TargetRef target, std::chrono::milliseconds timeout) {
     HWND focus = ToHwnd(target);
     HWND front = ToHwnd(foreground);
+    // A minimised window in front keeps the foreground, but its keys reach no control: the
+    // result would be lost.
+    if (IsIconic(front)) return false;
     // A target that is the window in front itself had no focused window of its own.
     return HandForegroundTo(front, focus == front ? nullptr : focus, timeout);
 }

@@ -8,8 +8,8 @@
 
 namespace tarbelo {
 
-inline HWND ToHwnd(WindowRef window) { return reinterpret_cast<HWND>(window); }
-inline WindowRef ToWindowRef(HWND window) { return reinterpret_cast<WindowRef>(window); }
+inline HWND ToHwnd(WindowRef window) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)); }
+inline WindowRef ToWindowRef(HWND window) { return static_cast<WindowRef>(reinterpret_cast<std::uintptr_t>(window)); }
 // A target is the window that takes its characters, the focus of the application in front.
 inline HWND ToHwnd(TargetRef target) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(target)); }
 inline TargetRef ToTargetRef(HWND window) { return static_cast<TargetRef>(reinterpret_cast<std::uintptr_t>(window)); }
@@ -29,6 +29,8 @@ public:
     // window in front is the target: keyboard input still reaches it.
     FocusAndCaret FindFocusAndCaret(WindowRef foreground) override;
     Rect MonitorRectAt(Point p) override;
+    // GetMonitorInfo's rcWork: the monitor without the taskbar and the application bars.
+    Rect WorkAreaAt(Point p) override;
 
     // Alt, Ctrl and Shift as MOD_ flags; the Win key is none of the program's modifiers. A second
     // registration is refused here: Windows would keep both keys, Wine would replace the first.
@@ -37,16 +39,18 @@ public:
     // One WM_CHAR per byte, posted: classic edit controls take them while the pop-up stays in
     // front; nothing confirms that they arrived.
     DeliveryResult DeliverText(TargetRef target, std::string_view utf8) override;
-    // The target's window class, and whether its process's integrity level is above this one's
+    // Posted characters are taken by the classic edit classes (Win32EditClasses) and can go to
+    // any window. Elevated: its process's integrity level is above this one's
     // (GetTokenInformation, TokenIntegrityLevel); when its process cannot be asked, a refused
     // attach at the hot key is the sign.
     TargetDescription DescribeTarget(TargetRef target) override;
     // Accessible: MSAA's OBJID_CARET of the target (oleacc.dll and COM are loaded at the first
-    // look-up); FocusedWindow: the target's window rectangle.
+    // look-up); FocusedWindow: the target's client area, where its text is, never its title bar.
     std::optional<Rect> FindCaret(TargetRef target, CaretSource source) override;
     // SetForegroundWindow, then the target's thread polled (GetGUIThreadInfo) until the target
-    // has the focus; the held keys polled with GetAsyncKeyState; the text as one SendInput batch
-    // of KEYEVENTF_UNICODE key presses, UTF-16 units.
+    // has the focus; refused for a minimised window, whose keyboard input reaches no control;
+    // the listed keys polled with GetAsyncKeyState; the text as one SendInput batch of
+    // KEYEVENTF_UNICODE key presses, UTF-16 units.
     bool ReturnFocus(WindowRef foreground, TargetRef target, std::chrono::milliseconds timeout) override;
     bool WaitKeysReleased(std::span<const Key> keys, std::chrono::milliseconds timeout) override;
     bool SendKeyboardText(std::string_view utf8) override;

@@ -18,7 +18,7 @@ namespace tarbelo::test {
 
 class FuzzPlatform final : public WindowSystem, public PopupView, public NullShell {
 public:
-    static constexpr WindowRef kPopup = 1;
+    static constexpr WindowRef kPopup{1};
 
     explicit FuzzPlatform(FuzzInput* answers = nullptr) : answers_(answers) {}
 
@@ -33,7 +33,7 @@ public:
     std::optional<Font> fonts[3];
     std::optional<Color> background;
     bool visible = false;
-    WindowRef foreground = 100;
+    WindowRef foreground{100};
     std::string labels[3];
     InfoLines info;
     int registered = 0;
@@ -87,6 +87,8 @@ public:
         lastMonitor = r;
         return r;
     }
+    // Any rectangle, as a monitor's: the placement must hold to whichever it is given.
+    Rect WorkAreaAt(Point p) override { return MonitorRectAt(p); }
     bool RegisterHotKey(const HotKey&) override {
         ++registered;
         return answers_ == nullptr || (answers_->Byte() & 15) != 0;
@@ -94,9 +96,9 @@ public:
     bool UnregisterHotKey() override { return answers_ == nullptr || (answers_->Byte() & 15) != 0; }
     DeliveryResult DeliverText(TargetRef, std::string_view) override { return DeliveryResult::Unconfirmed; }
     TargetDescription DescribeTarget(TargetRef) override {
-        if (answers_ == nullptr) return TargetDescription{"Edit", false};
+        if (answers_ == nullptr) return TargetDescription{true, true, false};
         const std::uint8_t kind = answers_->Byte();
-        return TargetDescription{(kind & 1) ? "Edit" : "Chrome_RenderWidgetHostHWND", (kind & 2) != 0};
+        return TargetDescription{(kind & 1) != 0, (kind & 4) != 0, (kind & 2) != 0};
     }
     // Any four numbers now and then, a caret or window far off every screen included.
     std::optional<Rect> FindCaret(TargetRef, CaretSource) override {

@@ -7,6 +7,7 @@
 #include "FuzzInput.h"
 #include "FuzzPlatform.h"
 #include "PopupController.h"
+#include "PopupPlacement.h"
 #include "UsKeyboard.h"
 
 namespace tarbelo::test {
@@ -64,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullSettingsStore store;
     PopupController controller(platform.Platform(), store);
     controller.Start();
+    PopupPlacement placement(platform, platform, platform, [&controller] { controller.OnDpiChanged(); });
     if (platform.layout) CheckLayout(*platform.layout, platform.layoutFromSoundGlyphs);
 
     for (int step = 0; step < 32 && !in.Empty(); ++step) {
@@ -87,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 4: {
                 const std::int32_t x = in.Coordinate();
                 const std::int32_t y = in.Coordinate();
-                controller.MoveWithinScreen(x, y, Point{x, y});
+                placement.MoveWithinScreen(x, y, Point{x, y});
                 CheckPlacement(platform, "move");
                 break;
             }

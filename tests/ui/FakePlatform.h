@@ -48,6 +48,8 @@ inline std::string ColorText(const Color& color) {
 
 inline std::string PointText(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
+inline std::string WindowText(WindowRef window) { return std::to_string(static_cast<std::uintptr_t>(window)); }
+
 // "Ctrl+Shift+32": the modifiers held and the key's number.
 inline std::string HotKeyText(const HotKey& hotKey) {
     std::string text;
@@ -63,14 +65,14 @@ inline std::string HotKeyText(const HotKey& hotKey) {
 class FakePlatform : public WindowSystem, public PopupView, public TrayShell, public MenuSystem, public Dialogs {
 public:
     // Scripted answers.
-    WindowRef popup = 1;
-    WindowRef foreground = 0;
+    WindowRef popup{1};
+    WindowRef foreground = WindowRef::None;
     // What FindFocusAndCaret finds in the application in front. As on Win32, the pop-up, another
     // window of the program and no window at all are no application.
     FocusAndCaret focusAndCaret{true, TargetRef::None, std::nullopt, false};
-    WindowRef programWindow = 2;
+    WindowRef programWindow{2};
     // What DescribeTarget tells of any target: a classic edit control unless a test says not.
-    TargetDescription targetDescription{"Edit", false};
+    TargetDescription targetDescription{.takesPostedCharacters = true, .postable = true};
     // What FindCaret finds by each source; nothing by default.
     std::map<CaretSource, Rect> carets;
     // The keyboard path: whether the focus comes back in time, which keys stay held, whether
@@ -80,6 +82,8 @@ public:
     std::set<Key> heldKeys;
     bool inputAccepted = true;
     std::vector<Rect> monitors{{0, 0, 1920, 1080}};
+    // The work area of each monitor, in the same order; a monitor without one is all work area.
+    std::vector<Rect> workAreas;
     // UseDpiOfMonitorAt answers true for points on this monitor and from then on measures "M"
     // with dpiMSizes.
     std::optional<Rect> otherDpiMonitor;
@@ -115,13 +119,13 @@ public:
         return foreground;
     }
     bool SetForegroundWindow(WindowRef window) override {
-        Log("SetForegroundWindow(" + std::to_string(window) + ")");
+        Log("SetForegroundWindow(" + WindowText(window) + ")");
         foreground = window;
         return true;
     }
     FocusAndCaret FindFocusAndCaret(WindowRef window) override {
-        Log("FindFocusAndCaret(" + std::to_string(window) + ")");
-        if (window == 0 || window == popup || window == programWindow) {
+        Log("FindFocusAndCaret(" + WindowText(window) + ")");
+        if (window == WindowRef::None || window == popup || window == programWindow) {
             FocusAndCaret own;
             own.programInFront = true;
             return own;
@@ -131,6 +135,14 @@ public:
     Rect MonitorRectAt(Point p) override {
         Log("MonitorRectAt(" + PointText(p) + ")");
         return NearestMonitor(p);
+    }
+    Rect WorkAreaAt(Point p) override {
+        Log("WorkAreaAt(" + PointText(p) + ")");
+        const Rect monitor = NearestMonitor(p);
+        for (std::size_t i = 0; i < monitors.size() && i < workAreas.size(); ++i) {
+            if (monitors[i] == monitor) return workAreas[i];
+        }
+        return monitor;
     }
     bool RegisterHotKey(const HotKey& hotKey) override {
         Log("RegisterHotKey(" + HotKeyText(hotKey) + ")");
@@ -162,7 +174,7 @@ public:
         return found->second;
     }
     bool ReturnFocus(WindowRef window, TargetRef target, std::chrono::milliseconds timeout) override {
-        Log("ReturnFocus(" + std::to_string(window) + "," + std::to_string(static_cast<std::uintptr_t>(target)) + "," +
+        Log("ReturnFocus(" + WindowText(window) + "," + std::to_string(static_cast<std::uintptr_t>(target)) + "," +
             std::to_string(timeout.count()) + "ms)");
         if (!focusReturns) return false;
         foreground = window;

@@ -104,7 +104,7 @@ TEST_F(PopupController_Config, OptionsTakeEffectAtOnceAndAnEmptyHotKeyDisablesHi
     EXPECT_EQ(Stored("HotKey", "VKCode"), "0");
     EXPECT_EQ(Stored("HotKey", "Modifier"), "0");
 
-    platform.foreground = 20;
+    platform.foreground = WindowRef{20};
     platform.focusAndCaret = {true, TargetRef{21}, std::nullopt, false};
     controller.OnHotKey();
     Type("7+3\r");  // the first Enter types now

@@ -15,8 +15,8 @@ namespace {
 // An editor in front with its focused window 21 and the caret at screen (300, 400).
 class PopupController_HotKey : public PopupControllerTest {
 protected:
-    static constexpr WindowRef kEditor = 20;
-    static constexpr WindowRef kEditorFocus = 21;
+    static constexpr WindowRef kEditor{20};
+    static constexpr TargetRef kEditorFocus{21};
 
     void SetUp() override {
         WriteSettings(kSeenVersion);
@@ -27,7 +27,7 @@ protected:
 
     void EditorInFront() {
         platform.foreground = kEditor;
-        platform.focusAndCaret = {true, TargetRef{kEditorFocus}, Point{300, 400}, false};
+        platform.focusAndCaret = {true, kEditorFocus, Point{300, 400}, false};
     }
 
     void PressHotKey() {
@@ -40,11 +40,11 @@ TEST_F(PopupController_HotKey, ShowsThePopupAboveTheCaretOfTheApplicationInFront
     PressHotKey();
 
     const std::vector<std::string> expected{
-        "ForegroundWindow",       "FindFocusAndCaret(20)", "UseDpiOfMonitorAt(300,400)",
-        "MonitorRectAt(300,400)", "MoveTo(300,350)",       "ShowInFront",
+        "ForegroundWindow",           "FindFocusAndCaret(20)", "MonitorRectAt(300,400)",
+        "UseDpiOfMonitorAt(300,400)", "MoveTo(300,350)",       "ShowInFront",
     };
     EXPECT_EQ(platform.calls, expected);
-    EXPECT_EQ(controller.Target(), TargetRef{kEditorFocus});
+    EXPECT_EQ(controller.Target(), kEditorFocus);
     EXPECT_EQ(controller.PreviousForeground(), kEditor);
 }
 
@@ -95,12 +95,12 @@ TEST_F(PopupController_HotKey, WithNoApplicationInFrontEveryOtherPressShowsAtThe
     } cases[] = {
         {"the hidden pop-up", platform.popup},
         {"another window of the program", platform.programWindow},
-        {"no window at all", 0},
+        {"no window at all", WindowRef::None},
     };
     platform.cursor = Point{1900, 1075};
     const std::vector<std::string> shown{
-        "ForegroundWindow",         "FindFocusAndCaret(?)", "UseDpiOfMonitorAt(1900,1075)",
-        "MonitorRectAt(1900,1075)", "MoveTo(1720,1025)",    "ShowInFront",
+        "ForegroundWindow",             "FindFocusAndCaret(?)", "WorkAreaAt(1900,1075)",
+        "UseDpiOfMonitorAt(1900,1075)", "MoveTo(1720,1025)",    "ShowInFront",
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,15 +108,15 @@ TEST_F(PopupController_HotKey, WithNoApplicationInFrontEveryOtherPressShowsAtThe
         PressHotKey();  // a target from an earlier showing
         PressHotKey();
         ASSERT_FALSE(platform.visible);
-        ASSERT_EQ(controller.Target(), TargetRef{kEditorFocus});
+        ASSERT_EQ(controller.Target(), kEditorFocus);
 
         platform.foreground = c.foreground;
         std::vector<std::string> expected = shown;
-        expected[1] = "FindFocusAndCaret(" + std::to_string(c.foreground) + ")";
+        expected[1] = "FindFocusAndCaret(" + WindowText(c.foreground) + ")";
         PressHotKey();
         EXPECT_EQ(platform.calls, expected);
         EXPECT_EQ(controller.Target(), TargetRef::None);
-        EXPECT_EQ(controller.PreviousForeground(), 0u);
+        EXPECT_EQ(controller.PreviousForeground(), WindowRef::None);
 
         PressHotKey();
         EXPECT_EQ(platform.calls, (std::vector<std::string>{"ForegroundWindow", "Hide"}));
@@ -135,16 +135,16 @@ TEST_F(PopupController_HotKey, TargetAndPlaceFollowWhatTheApplicationInFrontGive
     struct Case {
         const char* name;
         FocusAndCaret found;
-        WindowRef target;
+        TargetRef target;
         Point topLeft;
         bool told;
     } cases[] = {
-        {"caret found", {true, TargetRef{21}, Point{300, 400}, false}, 21, {300, 350}, false},
+        {"caret found", {true, TargetRef{21}, Point{300, 400}, false}, TargetRef{21}, {300, 350}, false},
         // Above the mouse cursor (1200,790) when nothing tells of a caret.
-        {"not reached", {false, TargetRef{21}, Point{300, 400}, false}, 99, {1200, 740}, false},
-        {"no caret", {true, TargetRef{21}, std::nullopt, false}, 21, {1200, 740}, false},
-        {"no focused window", {true, TargetRef{0}, std::nullopt, false}, 0, {1200, 740}, false},
-        {"release refused", {true, TargetRef{21}, Point{300, 400}, true}, 21, {300, 350}, true},
+        {"not reached", {false, TargetRef{21}, Point{300, 400}, false}, TargetRef{99}, {1200, 740}, false},
+        {"no caret", {true, TargetRef{21}, std::nullopt, false}, TargetRef{21}, {1200, 740}, false},
+        {"no focused window", {true, TargetRef::None, std::nullopt, false}, TargetRef::None, {1200, 740}, false},
+        {"release refused", {true, TargetRef{21}, Point{300, 400}, true}, TargetRef{21}, {300, 350}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,71 +153,18 @@ TEST_F(PopupController_HotKey, TargetAndPlaceFollowWhatTheApplicationInFrontGive
         PressHotKey();
         ASSERT_EQ(controller.Target(), TargetRef{99});
 
-        platform.foreground = 30;
+        platform.foreground = WindowRef{30};
         platform.focusAndCaret = c.found;
         PressHotKey();
 
-        EXPECT_EQ(controller.Target(), TargetRef{c.target});
-        EXPECT_EQ(controller.PreviousForeground(), 30u);
+        EXPECT_EQ(controller.Target(), c.target);
+        EXPECT_EQ(controller.PreviousForeground(), WindowRef{30});
         std::vector<std::string> tail{"MoveTo(" + PointText(c.topLeft) + ")", "ShowInFront"};
         ASSERT_GE(platform.calls.size(), tail.size());
         EXPECT_EQ(std::vector<std::string>(platform.calls.end() - 2, platform.calls.end()), tail);
         const auto messages = platform.CallsStartingWith("ShowMessage");
         EXPECT_EQ(messages, c.told ? std::vector<std::string>{detachMessage} : std::vector<std::string>{});
     }
-}
-
-// Without a system caret each further source is asked only when the one before found nothing;
-// with one, none is asked at all.
-TEST_F(PopupController_HotKey, CaretComesFromTheFirstSourceThatKnowsIt) {
-    const std::string accessible = "FindCaret(21,accessible)";
-    const std::string window = "FindCaret(21,window)";
-    struct Case {
-        const char* name;
-        std::optional<Point> systemCaret;
-        std::map<CaretSource, Rect> carets;
-        std::vector<std::string> asked;
-        Point topLeft;
-    } cases[] = {
-        {"system caret",
-         Point{300, 400},
-         {{CaretSource::Accessible, {700, 500, 702, 516}}, {CaretSource::FocusedWindow, {100, 200, 600, 500}}},
-         {},
-         {300, 350}},
-        {"accessible caret above its top",
-         std::nullopt,
-         {{CaretSource::Accessible, {700, 500, 702, 516}}, {CaretSource::FocusedWindow, {100, 200, 600, 500}}},
-         {accessible},
-         {700, 450}},
-        {"inside the window at its corner",
-         std::nullopt,
-         {{CaretSource::FocusedWindow, {100, 200, 600, 500}}},
-         {accessible, window},
-         {100, 200}},
-        {"a maximised window's corner off the monitor",
-         std::nullopt,
-         {{CaretSource::FocusedWindow, {-8, -8, 1928, 1048}}},
-         {accessible, window},
-         {0, 0}},
-        {"above the mouse cursor", std::nullopt, {}, {accessible, window}, {1200, 740}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EditorInFront();
-        platform.focusAndCaret.caret = c.systemCaret;
-        platform.carets = c.carets;
-        PressHotKey();
-        EXPECT_EQ(platform.CallsStartingWith("FindCaret"), c.asked);
-        EXPECT_TRUE(platform.Called("MoveTo(" + PointText(c.topLeft) + ")"));
-        EXPECT_EQ(platform.calls.back(), "ShowInFront");
-    }
-}
-
-// A caret reported near the most negative coordinate must not wrap around above it.
-TEST_F(PopupController_HotKey, CaretAtTheEdgeOfTheCoordinateRangeStaysOnAMonitor) {
-    platform.focusAndCaret.caret = Point{INT32_MIN, INT32_MIN + 10};
-    PressHotKey();
-    EXPECT_TRUE(platform.Called("MoveTo(0,0)"));
 }
 
 // The window takes the DPI of the caret's monitor before it is placed, so the edges are tested
@@ -231,43 +178,6 @@ TEST_F(PopupController_HotKey, WindowIsResizedForTheMonitorsDpiBeforeItIsKeptOnI
     // 16 * 20 + 3 * 10 + 5 * 16 + 2 = 432 wide, 40 + 2 = 42 high at the new DPI.
     EXPECT_TRUE(platform.Called("ApplyLayout(432x42)"));
     EXPECT_TRUE(platform.Called("MoveTo(2768,458)"));
-}
-
-// Window 200 x 50. Primary 1920 x 1080 at the origin, a second monitor to the right, a third to the
-// left at negative coordinates, set higher than the primary.
-TEST_F(PopupController_HotKey, PopupStaysOnTheMonitorThatHoldsTheCaret) {
-    struct Case {
-        const char* name;
-        Point caret;
-        Size window;
-        Point topLeft;
-    } cases[] = {
-        {"bottom edge at the caret", {300, 400}, {200, 50}, {300, 350}},
-        {"near the right edge", {1850, 400}, {200, 50}, {1720, 350}},
-        {"near the top, over the caret", {300, 20}, {200, 50}, {300, 0}},
-        {"window larger than the screen", {300, 400}, {2000, 1200}, {0, 0}},
-        {"second monitor, right edge", {3150, 30}, {200, 50}, {3000, 0}},
-        {"second monitor, near its left edge", {1930, 400}, {200, 50}, {1930, 350}},
-        {"left monitor at negative coordinates", {-1270, 500}, {200, 50}, {-1270, 450}},
-        {"left monitor, its top right corner", {-50, -190}, {200, 50}, {-200, -200}},
-    };
-    platform.monitors = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}, {-1280, -200, 0, 824}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        platform.foreground = kEditor;
-        platform.focusAndCaret.caret = c.caret;
-        platform.windowSize = c.window;
-        PressHotKey();
-        EXPECT_TRUE(platform.Called("MonitorRectAt(" + PointText(c.caret) + ")"));
-        EXPECT_TRUE(platform.Called("MoveTo(" + PointText(c.topLeft) + ")"));
-    }
-}
-
-TEST_F(PopupController_HotKey, MoveWithinScreenOfAPointUsesTheMonitorOfThatPoint) {
-    platform.monitors = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
-    platform.calls.clear();
-    controller.MoveWithinScreen(3150, 30, Point{3150, 30});
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"MonitorRectAt(3150,30)", "MoveTo(3000,30)"}));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(PopupController_Startup, StartUpRunsItsStepsInOrderAndStaysHidden) {
     EXPECT_TRUE(calc.ValueRecycle());
     EXPECT_TRUE(calc.ShowMemorySign());
     EXPECT_EQ(controller.Target(), TargetRef::None);
-    EXPECT_EQ(controller.PreviousForeground(), 0u);
+    EXPECT_EQ(controller.PreviousForeground(), WindowRef::None);
 }
 
 TEST_F(PopupController_Startup, WithoutASettingsFileTheDefaultsRunAsSeenAndNothingIsWritten) {

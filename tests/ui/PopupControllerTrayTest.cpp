@@ -71,7 +71,7 @@ TEST_F(PopupController_Tray, RefusedIconIsReportedOnceAndStartUpGoesOn) {
 TEST_F(PopupController_Tray, LeftClickTogglesThePopupAtTheCursorWithoutATarget) {
     WriteSettings(kSeenVersion + "[Function]\nNoDirectEnter=0\n");
     Start();
-    platform.foreground = 20;
+    platform.foreground = WindowRef{20};
     platform.focusAndCaret = {true, TargetRef{21}, Point{300, 400}, false};
     controller.OnHotKey();  // a target from an earlier showing
     controller.OnDeactivated();
@@ -79,12 +79,12 @@ TEST_F(PopupController_Tray, LeftClickTogglesThePopupAtTheCursorWithoutATarget) 
     platform.cursor = Point{1900, 1075};  // the tray, at the bottom right
     Click(TrayNotification::LeftDown);
     const Size window = platform.windowSize;
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"UseDpiOfMonitorAt(1900,1075)", "MonitorRectAt(1900,1075)",
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"WorkAreaAt(1900,1075)", "UseDpiOfMonitorAt(1900,1075)",
                                                         "MoveTo(" + std::to_string(1920 - window.cx) + "," +
                                                             std::to_string(1075 - window.cy) + ")",
                                                         "ShowInFront"}));
     EXPECT_EQ(controller.Target(), TargetRef::None);
-    EXPECT_EQ(controller.PreviousForeground(), 0u);
+    EXPECT_EQ(controller.PreviousForeground(), WindowRef::None);
     Type("7\r");
     EXPECT_TRUE(platform.delivered.empty());
 
@@ -104,7 +104,7 @@ TEST_F(PopupController_Tray, SecondStartShowsThePopupAtTheCursorOrBringsTheOpenB
     platform.cursor = Point{700, 500};
     controller.OnSecondStart();
     EXPECT_EQ(platform.calls, (std::vector<std::string>{
-                                  "UseDpiOfMonitorAt(700,500)", "MonitorRectAt(700,500)",
+                                  "WorkAreaAt(700,500)", "UseDpiOfMonitorAt(700,500)",
                                   "MoveTo(700," + std::to_string(500 - platform.windowSize.cy) + ")", "ShowInFront"}));
     EXPECT_EQ(controller.Target(), TargetRef::None);
     platform.calls.clear();

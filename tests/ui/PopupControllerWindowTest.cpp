@@ -66,7 +66,7 @@ TEST_F(PopupController_Window, EnterDeliversTheResultToTheTargetOnly) {
     EXPECT_EQ(platform.labelText[LabelId::Digit], "10.");
     EXPECT_TRUE(platform.delivered.empty());
 
-    platform.foreground = 20;
+    platform.foreground = WindowRef{20};
     platform.focusAndCaret = {true, TargetRef{21}, std::nullopt, false};
     controller.OnHotKey();
     Type("\r");

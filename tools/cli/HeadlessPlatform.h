@@ -15,8 +15,8 @@ namespace tarbelo::cli {
 
 class HeadlessPlatform final : public WindowSystem, public PopupView, public NullShell {
 public:
-    static constexpr WindowRef kPopup = 1;
-    static constexpr WindowRef kEditor = 2;
+    static constexpr WindowRef kPopup{1};
+    static constexpr WindowRef kEditor{2};
     static constexpr TargetRef kEditorFocus{3};
 
     // The editor is in front again, its focus taking characters or not (none: no target).
@@ -42,6 +42,8 @@ public:
         return FocusAndCaret{true, editorHasFocus_ ? kEditorFocus : TargetRef::None, std::nullopt, false};
     }
     Rect MonitorRectAt(Point) override { return Rect{0, 0, 1920, 1080}; }
+    // A taskbar 40 pixels high along the bottom, as Windows puts it.
+    Rect WorkAreaAt(Point) override { return Rect{0, 0, 1920, 1040}; }
     bool RegisterHotKey(const HotKey&) override { return !std::exchange(hotKeyRegistered_, true); }
     bool UnregisterHotKey() override { return std::exchange(hotKeyRegistered_, false); }
     DeliveryResult DeliverText(TargetRef target, std::string_view utf8) override {
@@ -50,7 +52,9 @@ public:
         return DeliveryResult::Delivered;
     }
     // The editor's focus is a classic edit control: posted characters, the pop-up stays in front.
-    TargetDescription DescribeTarget(TargetRef) override { return TargetDescription{"Edit", false}; }
+    TargetDescription DescribeTarget(TargetRef) override {
+        return TargetDescription{.takesPostedCharacters = true, .postable = true};
+    }
     std::optional<Rect> FindCaret(TargetRef, CaretSource) override { return std::nullopt; }
     bool ReturnFocus(WindowRef window, TargetRef, std::chrono::milliseconds) override {
         foreground_ = window;

@@ -78,7 +78,7 @@ struct Desktop : WithApplication {
         if (!conn) throw Unavailable("the X server does not answer");
         desktop = std::make_unique<x11::X11Desktop>(*conn);
         popup = std::make_unique<QtPopupWindow>("contract", menus, events);
-        system = std::make_unique<LinuxWindowSystem>(*conn, *desktop, nullptr, *popup, events);
+        system = std::make_unique<LinuxWindowSystem>(*conn, *desktop, nullptr, [] {});
     }
     QtMenus menus;
     NoEvents events;

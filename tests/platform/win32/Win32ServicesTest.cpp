@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "Win32App.h"
+#include "Win32EditClasses.h"
+#include "Win32Geometry.h"
 #include "Win32KeyPress.h"
 #include "Win32PopupWindow.h"
 #include "Win32RunKey.h"
@@ -142,13 +144,45 @@ TEST(Win32Typing, KeyboardTextIsAUnicodeKeyDownAndUpPerUtf16Unit) {
     }
 }
 
+TEST(Win32EditClasses, ClassicEditClassesTakePostedCharactersAndEverythingElseDoesNot) {
+    const struct {
+        const wchar_t* className;
+        bool classic;
+    } cases[] = {
+        {L"Edit", true},
+        {L"edit", true},  // Windows compares class names without case
+        {L"RICHEDIT50W", true},
+        {L"RichEdit20W", true},
+        {L"RichEditD2DPT", true},
+        {L"Scintilla", true},
+        {L"TMemo", true},
+        {L"WindowsForms10.EDIT.app.0.141b42a_r6_ad1", true},
+        {L"windowsforms10.richedit20w.app.0.2bf8098_r6_ad1", true},
+        {L"Chrome_RenderWidgetHostHWND", false},
+        {L"Windows.UI.Core.CoreWindow", false},
+        {L"CASCADIA_HOSTING_WINDOW_CLASS", false},
+        {L"EditX", false},
+        {L"WindowsForms10.BUTTON.app.0.141b42a_r6_ad1", false},
+        {L"WindowsForms10.EDI", false},
+        {L"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsClassicEditClass(c.className), c.classic) << Narrow(c.className);
+}
+
 TEST_F(Win32Services, ATargetIsDescribedByItsClassAndThisProcessIsNotAboveItself) {
     HWND edit =
         CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_TRUE(edit);
+    HWND button = CreateWindowExW(0, L"BUTTON", L"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(edit && button);
     const TargetDescription described = system_.DescribeTarget(ToTargetRef(edit));
-    EXPECT_EQ(described.className, "Edit");
+    EXPECT_TRUE(described.takesPostedCharacters);
+    EXPECT_TRUE(described.postable);
     EXPECT_FALSE(described.elevated);
+    const TargetDescription other = system_.DescribeTarget(ToTargetRef(button));
+    EXPECT_FALSE(other.takesPostedCharacters);
+    EXPECT_TRUE(other.postable) << "the option can force posted characters anywhere";
+    DestroyWindow(button);
     EXPECT_TRUE(OwnIntegrityLevel().has_value());
     DestroyWindow(edit);
     EXPECT_FALSE(system_.DescribeTarget(ToTargetRef(edit)).elevated) << "a window gone tells nothing";
@@ -180,14 +214,15 @@ TEST_F(Win32Services, FocusAndCaretOfAnotherThreadAreFoundInScreenCoordinates) {
     EXPECT_TRUE(found.reached);
     EXPECT_EQ(found.target, ToTargetRef(editor));
     EXPECT_EQ(found.caret, (Point{130, 308}));
+    EXPECT_EQ(found.caretHeight, 12);
     EXPECT_FALSE(found.releaseFailed);
     EXPECT_FALSE(found.programInFront);
 
     // The program's own window, or none at all: no application in front, nothing attached to.
-    for (const WindowRef front : {ToWindowRef(popup_->hwnd()), WindowRef{0}}) {
+    for (const WindowRef front : {ToWindowRef(popup_->hwnd()), WindowRef::None}) {
         const FocusAndCaret own = system_.FindFocusAndCaret(front);
-        EXPECT_TRUE(own.programInFront) << front;
-        EXPECT_FALSE(own.reached) << front;
+        EXPECT_TRUE(own.programInFront) << static_cast<std::uintptr_t>(front);
+        EXPECT_FALSE(own.reached) << static_cast<std::uintptr_t>(front);
     }
 
     PostThreadMessageW(editorThread, WM_QUIT, 0, 0);
@@ -202,10 +237,13 @@ TEST_F(Win32Services, HotKeyCanBeUnregisteredOnlyWhileRegistered) {
     EXPECT_FALSE(system_.UnregisterHotKey());
 }
 
-TEST_F(Win32Services, MonitorRectIsTheNearestMonitorsFullRectangle) {
+TEST_F(Win32Services, MonitorRectIsTheNearestMonitorsFullRectangleAndTheWorkAreaTheSystemsOwn) {
     const Rect primary{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     EXPECT_EQ(system_.MonitorRectAt(Point{10, 10}), primary);
     EXPECT_EQ(system_.MonitorRectAt(Point{-30000, -30000}), primary);
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(system_.WorkAreaAt(Point{10, 10}), FromRECT(work));
 }
 
 TEST(Win32App, SecondInstanceIsRefusedUntilTheFirstReleases) {
