@@ -208,18 +208,18 @@ bool LinuxWindowSystem::WaitKeysReleased(std::span<const Key> keys, std::chrono:
 
 bool LinuxWindowSystem::SendKeyboardText(std::string_view utf8) {
     // The caret before the keys, to tell when the target has read them: X has no answer of its
-    // own, and asked too early the caret is still where the text begins.
+    // own, and asked too early the caret is still where the text begins, or a character behind.
     const WindowRef front = ForegroundWindow();
     const std::optional<std::uint32_t> pid =
         caret_ && front != WindowRef::None ? desktop_.ProcessOf(WindowOf(front)) : std::nullopt;
-    const std::optional<Rect> before = pid ? caret_->CaretOf(*pid) : std::nullopt;
+    const std::optional<int> before = pid ? caret_->CaretOffsetOf(*pid) : std::nullopt;
     if (!x11::XTestTyper(conn_).Type(utf8, std::chrono::milliseconds(0))) return false;
-    if (!before || utf8.empty()) return true;
+    if (!before) return true;
+    const auto characters = std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    // A selection the text replaced ends the wait by its time-out alone.
     const auto deadline = std::chrono::steady_clock::now() + kCaretMoveTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (caret_->CaretOf(*pid) != before) break;
-        ::usleep(5000);
-    }
+    while (caret_->CaretOffsetOf(*pid) != *before + characters && std::chrono::steady_clock::now() < deadline)
+        ::usleep(3000);
     return true;
 }
 

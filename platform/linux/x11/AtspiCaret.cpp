@@ -214,6 +214,18 @@ void AtspiCaret::FindFocusedObjectOf(std::uint32_t pid) {
     }
 }
 
+std::optional<int> AtspiCaret::CaretOffsetOf(std::uint32_t pid) {
+    if (pid == 0) return std::nullopt;
+    if (!state_->focused.object || state_->focusedPid != pid) FindFocusedObjectOf(pid);
+    if (!state_->focused.object || state_->focusedPid != pid) return std::nullopt;
+    GObjectRef<AtspiText> text(atspi_accessible_get_text_iface(state_->focused.object));
+    if (!text.object) return std::nullopt;
+    ErrorSink error;
+    const int offset = atspi_text_get_caret_offset(text.object, &error);
+    if (error.Failed() || offset < 0) return std::nullopt;
+    return offset;
+}
+
 std::optional<Rect> AtspiCaret::CaretOf(std::uint32_t pid) {
     if (pid == 0) return std::nullopt;
     // No event told of this application's focus yet (it had it before the start): look.

@@ -33,6 +33,10 @@ public:
     // the application's tree is searched once (tens of milliseconds).
     std::optional<Rect> CaretOf(std::uint32_t pid);
 
+    // The caret's place in the focused object's text, in characters from its start, under the
+    // same conditions as CaretOf; it tells when typed characters have been taken.
+    std::optional<int> CaretOffsetOf(std::uint32_t pid);
+
     // The process of the focused object as the events told; 0 before any.
     std::uint32_t FocusedProcess() const;
 

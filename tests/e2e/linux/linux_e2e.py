@@ -282,6 +282,20 @@ class LinuxE2E(unittest.TestCase):
                 self.assertEqual(editor.text(), "36" + TEXT.rstrip() if kind in EXPOSE_CARET else "36")
                 editor.stop()
 
+    def test_the_pop_up_comes_back_at_the_caret_the_result_moved(self):
+        self.start_program()
+        editor = self.editor("mousepad")
+        popup = self.hot_key_shows_popup(editor)
+        before = geometry(popup)
+        type_text("12*3")
+        keys("Return", "Return")
+        # Two digits further right on the same line: the caret asked for once mousepad has
+        # taken the text, not where the text began.
+        moved = lambda: geometry(popup)[0] >= before[0] + 8 and geometry(popup)[1] == before[1]
+        wait_until(moved, 5, f"the pop-up after the result (at {before[0]},{before[1]} before typing)")
+        wait_until(lambda: focused_window() == popup, 5, "the pop-up back with the focus")
+        screenshot("popup-after-typing")
+
     def test_clipboard_round_trip(self):
         self.start_program()
         editor = self.editor("mousepad")
