@@ -334,6 +334,22 @@ class LinuxE2E(unittest.TestCase):
         screenshot("tray-menu")
         return menu
 
+    def test_a_click_on_the_tray_icon_opens_the_pop_up_above_the_panel(self):
+        self.start_program()
+        # What the panel leaves free, as the window manager publishes it.
+        out = run("xprop", "-root", "_NET_WORKAREA", check=False).stdout
+        left, top, width, height = (int(n) for n in out.split("=", 1)[1].split(",")[:4])
+        icon = self.tray_icon()
+        x, y, w, h = geometry(icon)
+        # The lower half of the icon: above the pointer alone would still reach into the panel.
+        xdotool("mousemove", str(x + w // 2), str(y + h - 2), "click", "1")
+        popup = wait_until(self.program.popup, 5, "the pop-up")
+        px, py, pw, ph = geometry(popup)
+        screenshot("popup-from-tray")
+        where = f"pop-up at {px},{py} {pw}x{ph}, work area {left},{top} {width}x{height}, icon at {x},{y}"
+        self.assertTrue(left <= px and px + pw <= left + width, where)
+        self.assertTrue(top <= py and py + ph <= top + height, where)
+
     def test_tray_menu_exit_ends_the_program(self):
         self.start_program()
         self.open_tray_menu()
