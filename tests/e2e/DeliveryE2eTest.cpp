@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "E2eFixture.h"
 
@@ -213,14 +214,48 @@ TEST_F(TargetDelivery, APopupOverAWindowWithoutASystemCaretSitsAtItsAccessibleCa
 
     ASSERT_TRUE(StartTarbelo(tarbelo_));
     ASSERT_TRUE(StartTarget(kCaretless));
-    const auto window = WindowRect(window_);
-    ASSERT_TRUE(window);
+    POINT client{0, 0};
+    ASSERT_TRUE(ClientToScreen(window_, &client));
     ASSERT_TRUE(ShowPopupOverTarget());
     const auto shown = WindowRect(Popup());
     ASSERT_TRUE(shown);
-    EXPECT_EQ(Describe(POINT{shown->left, shown->top}), Describe(POINT{window->left, window->top}))
-        << "the pop-up lies inside the window from its top-left corner, not at the screen's corner";
+    EXPECT_EQ(Describe(POINT{shown->left, shown->top}), Describe(client))
+        << "the pop-up lies inside the window where its text is, not on its title bar";
     RequestScreenshot("caretless-target");
+}
+
+// A minimised window that stays in front tells its caret and its window at -32000: the pop-up
+// goes to the pointer instead of the screen's corner, and its keyboard input, which would reach
+// no control, goes to the clipboard with a word to the user.
+TEST_F(TargetDelivery, AMinimisedTargetInFrontGetsThePopupAtThePointerAndTheResultOnTheClipboard) {
+    ASSERT_TRUE(StartTarget(kKeyboardOnly));
+    ASSERT_TRUE(PutOnClipboard("before"));
+    ShowWindow(window_, SW_SHOWMINIMIZED);
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(window_) && Foreground() == window_; }, 3s))
+        << "the target minimised in front; foreground " << DescribeWindow(Foreground());
+    // The pointer as the user left it, away from the tray: moved on the X display, which the
+    // desktop's cursor follows.
+    const auto moved = RunUnixProgram({"xdotool", "mousemove", "640", "400"});
+    ASSERT_TRUE(moved && *moved == 0) << "xdotool could not move the pointer";
+    ASSERT_TRUE(WaitUntil([] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == 640 && at.y == 400;
+    }, 3s));
+    ASSERT_TRUE(SendHotKey());
+    ASSERT_TRUE(WaitUntil([&] { return PopupHasFocus(Popup()); }, 5s)) << DescribeWindow(Popup());
+    const auto shown = WindowRect(Popup());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Describe(POINT{shown->left, shown->bottom}), Describe(POINT{640, 400}))
+        << "the pop-up's bottom left at the pointer";
+
+    ASSERT_TRUE(Type("12*3{Enter}{Enter}"));
+    EXPECT_TRUE(WaitClipboard(L"36"));
+    std::vector<DialogInfo> boxes;
+    EXPECT_TRUE(WaitUntil([&] { return !(boxes = VisibleDialogs(TarbeloPid())).empty(); }, 3s))
+        << "the user is told where the result went";
+    RequestScreenshot("minimised-target");
+    for (const DialogInfo& box : boxes) PressDialogButton(box.hwnd, IDOK);
+    EXPECT_EQ(TargetText(), L"");
 }
 
 }  // namespace

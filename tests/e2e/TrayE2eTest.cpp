@@ -2,6 +2,7 @@
 // menus of tarbelo.exe, the settings file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,8 +25,11 @@ TEST_F(Tray, LeftClickShowsThePopupAtTheCursorWithoutATargetAndASecondHidesIt) {
     ASSERT_TRUE(WaitUntil([&] { return PopupHasFocus(Popup()); }, 5s)) << DescribeWindow(Popup());
     const auto at = *TrayIconPoint();
     const RECT popup = *WindowRect(Popup());
-    EXPECT_EQ(popup.bottom, at.y) << "bottom edge at the cursor";
-    EXPECT_EQ(popup.right, GetSystemMetrics(SM_CXSCREEN)) << "moved left to stay on the screen";
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    // Above the cursor, but never over the taskbar the icon sits in.
+    EXPECT_EQ(popup.bottom, std::min(at.y, work.bottom)) << "bottom edge at the cursor, inside the work area";
+    EXPECT_EQ(popup.right, work.right) << "moved left to stay on the screen";
     // No target: the result is computed but typed nowhere.
     ASSERT_TRUE(Type("12*3{Enter}{Enter}"));
     EXPECT_TRUE(NotepadTextStays(L""));
