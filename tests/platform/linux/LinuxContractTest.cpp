@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <X11/keysym.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -33,6 +36,8 @@
 
 namespace tarbelo::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 // One application for the whole binary, on the X server of DISPLAY.
 void RequireApplication() {
@@ -215,6 +220,53 @@ private:
     QtDialogs dialogs_;
     std::unique_ptr<QTimer> timer_;
 };
+
+// The wait for released keys heeds the keys it is given, each by every key that stands for it,
+// and no other: keys held by XTEST.
+class LinuxKeysReleased : public ::testing::Test {
+protected:
+    void SetUp() override {
+        try {
+            desktop_ = std::make_unique<Desktop>();
+        } catch (const Unavailable& e) {
+            GTEST_SKIP() << e.what();
+        }
+    }
+    void TearDown() override {
+        for (const xcb_keycode_t keycode : held_) Fake(XCB_KEY_RELEASE, keycode);
+    }
+    // Holds the key of keysym down until the test ends.
+    void Hold(xcb_keysym_t keysym) {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(desktop_->conn->Get());
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        ASSERT_TRUE(codes && *codes) << "no key for keysym " << keysym;
+        held_.push_back(*codes);
+        Fake(XCB_KEY_PRESS, *codes);
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+    }
+    void Fake(std::uint8_t type, xcb_keycode_t keycode) {
+        xcb_test_fake_input(desktop_->conn->Get(), type, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        desktop_->conn->Sync();
+    }
+    bool Released(std::vector<Key> keys) { return desktop_->system->WaitKeysReleased(keys, 100ms); }
+
+    std::unique_ptr<Desktop> desktop_;
+    std::vector<xcb_keycode_t> held_;
+};
+
+TEST_F(LinuxKeysReleased, AHeldKeyKeepsTheWaitOnlyWhenItIsListed) {
+    EXPECT_TRUE(Released({Key::Return, Key::Shift, Key::Control})) << "nothing held";
+    Hold(XK_Shift_R);
+    EXPECT_FALSE(Released({Key::Return, Key::Shift})) << "the right Shift key is a Shift";
+    EXPECT_TRUE(Released({Key::Return, Key::Control})) << "Shift is not listed";
+}
+
+TEST_F(LinuxKeysReleased, EnterIsEitherEnterKey) {
+    Hold(XK_KP_Enter);
+    EXPECT_FALSE(Released({Key::Return}));
+    EXPECT_TRUE(Released({Key::Space}));
+}
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Linux, WindowSystemContract, LinuxWindowSystemAdapter);
 INSTANTIATE_TYPED_TEST_SUITE_P(Linux, PopupViewContract, LinuxPopupViewAdapter);
