@@ -95,6 +95,8 @@ TEST_F(SingleInstance, SecondStartShowsThePopupAtTheCursorEndsWithZeroAndLeavesO
 
 enum class Edge { None, Right, Top };
 
+// Near the top edge there is no room above: below the caret's line, as candidate windows go,
+// never over it.
 TEST_F(HotKeyPopup, ShowsAboveTheCaretInFrontWithTheFocusAndStaysOnTheScreen) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const auto hidden = WindowRect(Popup());
@@ -126,7 +128,7 @@ TEST_F(HotKeyPopup, ShowsAboveTheCaretInFrontWithTheFocusAndStaysOnTheScreen) {
         ASSERT_TRUE(shown);
         RECT expected{caret->left, caret->top - height, caret->left + width, caret->top};
         if (c.edge == Edge::Right) expected = {screenWidth - width, expected.top, screenWidth, expected.bottom};
-        if (c.edge == Edge::Top) expected = {expected.left, 0, expected.right, height};
+        if (c.edge == Edge::Top) expected = {expected.left, caret->bottom, expected.right, caret->bottom + height};
         EXPECT_EQ(Describe(*shown), Describe(expected)) << "caret at " << Describe(*caret);
 
         ASSERT_TRUE(SendHotKey());

@@ -2,6 +2,7 @@
 // window is clicked before the hot key or the menu's first key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,12 @@ protected:
             if (shown && noApplication) {
                 const auto at = *TrayIconPoint();
                 const RECT popup = *WindowRect(Popup());
-                if (popup.bottom != at.y || popup.right != GetSystemMetrics(SM_CXSCREEN))
+                RECT work{};
+                SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+                if (popup.bottom != std::min(at.y, work.bottom) || popup.right != work.right)
                     return testing::AssertionFailure() << "press " << press << " showed it at " << Describe(popup)
-                                                       << ", not above the cursor " << Describe(at);
+                                                       << ", not above the cursor " << Describe(at)
+                                                       << " inside the work area " << Describe(work);
             }
             // Settled: the window Windows activates after a hide is in front before the next press.
             DWORD_PTR result = 0;
