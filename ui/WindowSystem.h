@@ -40,7 +40,7 @@ struct TargetDescription {
 // FindFocusAndCaret reports, in the order ui/ tries them.
 enum class CaretSource {
     Accessible,     // the caret the target's accessibility interface reports (Win32: MSAA OBJID_CARET)
-    FocusedWindow,  // the rectangle of the target's window
+    FocusedWindow,  // where the target's window shows its content (Win32: its client area, no title bar)
 };
 
 // What the hot key learns about the application in front.
@@ -78,8 +78,9 @@ public:
     virtual bool RegisterHotKey(const HotKey& hotKey) = 0;
     virtual bool UnregisterHotKey() = 0;
 
-    // Posts UTF-8 text to the target's window as characters. Nothing reaches TargetRef::None,
-    // nor a target that DescribeTarget calls not postable (Refused).
+    // Posts UTF-8 text to the target's window as characters (Win32: WM_CHAR); a platform that
+    // posts nothing a toolkit takes (X) gives the target the focus and types instead, so that
+    // nothing of the program may be in front. Nothing reaches TargetRef::None (Refused).
     virtual DeliveryResult DeliverText(TargetRef target, std::string_view utf8) = 0;
     virtual TargetDescription DescribeTarget(TargetRef target) = 0;
     // The target's caret or window in screen pixels; none when the source knows nothing.
@@ -87,8 +88,8 @@ public:
 
     // The verbs of typing as the keyboard does, for targets that take no posted characters (the
     // hand-off itself is ui/'s): the foreground handed back to the application in front and the
-    // target focused again; the listed keys up (a key not listed may stay held: a generic
-    // modifier stands for both of its keys); then the text as one batch of keyboard input to
+    // target focused again; the listed keys up, a generic modifier standing for both of its
+    // keys (a key not listed may stay held); then the text as one batch of keyboard input to
     // the focus, returning once the target has taken it where the platform can tell, so that
     // its caret is asked for afterwards. Each wait is bounded and false when its time ran out;
     // false from SendKeyboardText when the system refused the input.
