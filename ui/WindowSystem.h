@@ -78,7 +78,7 @@ public:
     virtual bool RegisterHotKey(const HotKey& hotKey) = 0;
     virtual bool UnregisterHotKey() = 0;
 
-    // Posts UTF-8 text to the target's window as characters (Win32: WM_CHAR); a platform that
+    // Posts UTF-8 text to the target's window as characters (Win32: a message each); a platform that
     // posts nothing a toolkit takes (X) gives the target the focus and types instead, so that
     // nothing of the program may be in front. Nothing reaches TargetRef::None (Refused).
     virtual DeliveryResult DeliverText(TargetRef target, std::string_view utf8) = 0;

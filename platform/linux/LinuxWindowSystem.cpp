@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QSocketNotifier>
 
-#include <X11/keysym.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -24,6 +23,7 @@
 #include "QtX11.h"
 #include "X11Desktop.h"
 #include "X11HotKey.h"
+#include "X11Keys.h"
 #include "XConnection.h"
 #include "XTestTyper.h"
 
@@ -38,23 +38,6 @@ constexpr auto kFocusTimeout = std::chrono::milliseconds(500);
 constexpr auto kCaretMoveTimeout = std::chrono::milliseconds(300);
 
 xcb_window_t WindowOf(WindowRef window) { return static_cast<xcb_window_t>(window); }
-
-// The keysyms whose keys a Key stands for, as Windows' generic virtual keys do.
-std::vector<xcb_keysym_t> KeysymsOf(Key key) {
-    switch (key) {
-        case Key::Shift:
-            return {XK_Shift_L, XK_Shift_R};
-        case Key::Control:
-            return {XK_Control_L, XK_Control_R};
-        case Key::Menu:
-            return {XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R, XK_ISO_Level3_Shift};
-        case Key::Return:
-            return {XK_Return, XK_KP_Enter};
-        default:
-            if (const std::uint32_t keysym = x11::KeysymOfKey(key)) return {keysym};
-            return {};
-    }
-}
 
 bool Down(const xcb_query_keymap_reply_t& keymap, xcb_keycode_t keycode) {
     return (keymap.keys[keycode / 8] >> (keycode % 8)) & 1;
@@ -183,12 +166,12 @@ bool LinuxWindowSystem::WaitKeysReleased(std::span<const Key> keys, std::chrono:
     std::vector<xcb_keycode_t> keycodes;
     {
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(conn_.Get());
-        for (const Key key : keys) {
-            for (const xcb_keysym_t keysym : KeysymsOf(key)) {
-                xcb_keycode_t* codes = symbols ? xcb_key_symbols_get_keycode(symbols, keysym) : nullptr;
-                for (const xcb_keycode_t* c = codes; c && *c; ++c) keycodes.push_back(*c);
-                std::free(codes);
-            }
+        // Every keysym that reads as one of the keys: both Shift keys are Shift, keypad Enter is Enter.
+        for (const x11::KeyRow& row : x11::KeyRows()) {
+            if (std::find(keys.begin(), keys.end(), row.key) == keys.end()) continue;
+            xcb_keycode_t* codes = symbols ? xcb_key_symbols_get_keycode(symbols, row.keysym) : nullptr;
+            for (const xcb_keycode_t* c = codes; c && *c; ++c) keycodes.push_back(*c);
+            std::free(codes);
         }
         if (symbols) xcb_key_symbols_free(symbols);
     }

@@ -49,8 +49,8 @@ public:
     // The caret comes with the focus (the accessibility bus, else the pointer): nothing more.
     std::optional<Rect> FindCaret(TargetRef target, CaretSource source) override;
     bool ReturnFocus(WindowRef foreground, TargetRef target, std::chrono::milliseconds timeout) override;
-    // The keys by the keycodes the keyboard map gives their keysyms: a generic modifier stands
-    // for its left and right keys, Alt for Meta and AltGr too, Enter for the keypad's.
+    // The keys by the keycodes of every keysym that reads as them (X11Keys): a generic modifier
+    // stands for its left and right keys, Alt for Meta and AltGr too, Enter for the keypad's.
     bool WaitKeysReleased(std::span<const Key> keys, std::chrono::milliseconds timeout) override;
     // XTEST types into whatever is held: refused while any key is down. Returns once the
     // target's accessible caret has moved (bounded), so that it is asked afterwards where the
