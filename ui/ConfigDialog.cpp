@@ -58,6 +58,11 @@ bool TakesAKeyFromEveryProgram(const HotKey& key) {
     return IsEveryProgramsKey(key.key) && !key.mods.ctrl && !key.mods.alt && !key.mods.win;
 }
 
+HotKey SettledHotKey(const HotKey& shown, const HotKey& before) {
+    const bool modifiersAlone = IsModifierKey(shown.key) || (shown.key == Key::None && shown.mods != Modifiers{});
+    return modifiersAlone ? before : shown;
+}
+
 std::optional<HotKey> CaptureKey(Key key, Modifiers held) {
     if (IsModifierKey(key)) return std::nullopt;
     return HotKey{key, held};
