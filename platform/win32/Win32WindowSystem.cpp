@@ -113,7 +113,7 @@ bool Win32WindowSystem::WaitKeysReleased(std::span<const Key> keys, std::chrono:
 bool Win32WindowSystem::SendKeyboardText(std::string_view utf8) {
     // Showing the pop-up again takes the foreground: the target must have read the text first.
     const DWORD thread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
-    return SendUnicodeText(Widen(utf8), thread, kTextReadWait);
+    return TypeText(Widen(utf8), thread, kTextReadWait);
 }
 
 void Win32WindowSystem::EndProgram() { PostQuitMessage(0); }
