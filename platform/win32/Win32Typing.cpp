@@ -125,6 +125,35 @@ struct RepeatGuard {
     }
 };
 
+// The selection of a field that has one (an edit control, a combo box's edit), start and end
+// as EM_GETSEL returns them.
+std::optional<DWORD> SelectionOf(HWND field) {
+    DWORD_PTR code = 0;
+    DWORD_PTR selection = 0;
+    if (!field || !SendMessageTimeoutW(field, WM_GETDLGCODE, 0, 0, SMTO_ABORTIFHUNG, 100, &code) ||
+        !(code & DLGC_HASSETSEL) || !SendMessageTimeoutW(field, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 100, &selection))
+        return std::nullopt;
+    return static_cast<DWORD>(selection);
+}
+
+// Activated again, a window puts its focus where it likes: a dialog on its field with the whole
+// text selected, a frame such as Explorer's on itself. Keys go where the user left the caret.
+void PutFocusBack(DWORD thread, HWND focus, HWND focused, std::optional<DWORD> selection) {
+    if (focused != focus && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus)) {
+        const DWORD own = GetCurrentThreadId();
+        // SetFocus reaches another thread's window only while its input is shared.
+        if (thread != own && AttachThreadInput(own, thread, TRUE)) {
+            SetFocus(focus);
+            AttachThreadInput(own, thread, FALSE);
+        }
+    }
+    if (!selection) return;
+    DWORD_PTR now = 0;
+    // Sent after whatever the activation does: the target reads it once that is done.
+    if (SendMessageTimeoutW(focus, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 100, &now) && now != *selection)
+        SendMessageTimeoutW(focus, EM_SETSEL, LOWORD(*selection), HIWORD(*selection), SMTO_ABORTIFHUNG, 100, &now);
+}
+
 }  // namespace
 
 std::vector<INPUT> KeyEventsForText(std::wstring_view text, HKL layout, bool capsLock, bool composing) {
@@ -178,24 +207,28 @@ bool TypeText(std::wstring_view text, DWORD thread, std::chrono::milliseconds ti
     return read;
 }
 
-bool HandForegroundTo(HWND topLevel, HWND focus, std::chrono::milliseconds timeout) {
+FieldCaret ReadFieldCaret(HWND focus) { return FieldCaret{focus, SelectionOf(focus)}; }
+
+bool HandForegroundTo(HWND topLevel, HWND focus, std::chrono::milliseconds timeout, const FieldCaret& caret) {
     if (!IsWindow(topLevel)) return false;
     const DWORD thread = GetWindowThreadProcessId(focus && IsWindow(focus) ? focus : topLevel, nullptr);
+    const std::optional<DWORD> selection = focus && caret.field == focus ? caret.selection : SelectionOf(focus);
     ::SetForegroundWindow(topLevel);
-    return PollUntil(
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const bool returned = PollUntil(
         [&] {
             if (GetForegroundWindow() != topLevel) return false;
-            GUITHREADINFO info{};
-            info.cbSize = sizeof info;
-            if (!GetGUIThreadInfo(thread, &info)) return false;
+            // Active: the thread has had its activation, and what that does with the focus.
+            if (!GetGUIThreadInfo(thread, &info) || !info.hwndActive) return false;
             // A target without a focused window of its own (the frame of an application whose
-            // text lives in another process) is done once it is active. An application that
-            // puts its focus back on another of its windows is typed into there, as a keyboard
-            // would type.
-            if (!focus) return info.hwndActive != nullptr;
+            // text lives in another process) is done once it is active.
+            if (!focus) return true;
             return info.hwndFocus == focus || (info.hwndFocus && GetAncestor(info.hwndFocus, GA_ROOT) == topLevel);
         },
         timeout);
+    if (returned && focus) PutFocusBack(thread, focus, info.hwndFocus, selection);
+    return returned;
 }
 
 bool WaitKeysReleased(const std::vector<int>& keys, std::chrono::milliseconds timeout) {

@@ -27,10 +27,21 @@ std::vector<INPUT> KeyEventsForText(std::wstring_view text, HKL layout, bool cap
 // every event went in (UIPI refuses without an error) or the thread has still not read them.
 bool TypeText(std::wstring_view text, DWORD thread, std::chrono::milliseconds timeout);
 
-// Sets the foreground to the top-level window and waits until its thread has the focus on that
-// window again (or on another window of the same top-level one). Sent messages are served meanwhile, so that the
-// activation handshake with this thread cannot stall.
-bool HandForegroundTo(HWND topLevel, HWND focus, std::chrono::milliseconds timeout);
+// Where the user left the caret in a field, read at the hot key: activated again, a dialog
+// selects the whole text of its field, and hiding the pop-up activates the target before the
+// focus is handed back.
+struct FieldCaret {
+    HWND field = nullptr;
+    std::optional<DWORD> selection;  // EM_GETSEL's start and end, for a window that has one
+};
+FieldCaret ReadFieldCaret(HWND focus);
+
+// Sets the foreground to the top-level window and waits until its thread has been activated
+// with the focus on that window again (or on another window of the same top-level one). Sent
+// messages are served meanwhile, so that the activation handshake with this thread cannot stall.
+// The focus then goes back to the focus window, and a field to the selection the caret read at
+// the hot key has for it (else the one it had before this call), whatever the activation did.
+bool HandForegroundTo(HWND topLevel, HWND focus, std::chrono::milliseconds timeout, const FieldCaret& caret = {});
 // Waits until none of the virtual keys is down on the keyboard. The auto-repeats of those held
 // as it starts, modifiers aside, go nowhere until each is released, also after the wait ran out:
 // the window in front meanwhile (the target, or the message that says the wait ran out) would

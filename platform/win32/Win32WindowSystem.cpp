@@ -45,6 +45,7 @@ FocusAndCaret Win32WindowSystem::FindFocusAndCaret(WindowRef foreground) {
     refusedAttach_ = attached ? TargetRef::None : found.target;
     if (const auto caret = SystemCaretOf(other)) found.caret = Point{caret->left, caret->top};
     if (attached) found.releaseFailed = !AttachThreadInput(own, other, FALSE);
+    fieldCaret_ = ReadFieldCaret(focus);
     return found;
 }
 
@@ -101,7 +102,7 @@ bool Win32WindowSystem::ReturnFocus(WindowRef foreground, TargetRef target, std:
     HWND focus = ToHwnd(target);
     HWND front = ToHwnd(foreground);
     // A target that is the window in front itself had no focused window of its own.
-    return HandForegroundTo(front, focus == front ? nullptr : focus, timeout);
+    return HandForegroundTo(front, focus == front ? nullptr : focus, timeout, fieldCaret_);
 }
 
 bool Win32WindowSystem::WaitKeysReleased(std::span<const Key> keys, std::chrono::milliseconds timeout) {

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +35,17 @@ protected:
             for (const std::wstring& line : box.texts)
                 if (line.starts_with(kTypingFailed)) return box.hwnd;
         return nullptr;
+    }
+    // A field that holds "abcd", the caret before the d: the hot key, 12*3, and Enter types 36
+    // there, and the pop-up comes back.
+    testing::AssertionResult ResultTypedBeforeTheD(HWND field) {
+        if (!SendHotKey()) return testing::AssertionFailure() << "SendInput refused the hot key";
+        if (auto shown = WaitPopupShownWithFocus(); !shown) return shown;
+        if (auto typed = Type("12*3{Enter}{Enter}"); !typed) return typed;
+        std::wstring seen;
+        if (!WaitUntil([&] { return (seen = TextOf(field)) == L"abc36d"; }, 3s))
+            return testing::AssertionFailure() << "the field expected to read \"abc36d\", reads " << Quoted(seen);
+        return WaitPopupShownWithFocus();
     }
     // The pop-up in front with the focus over the window, after the hot key pressed over it.
     testing::AssertionResult HotKeyOver(HWND window) {
@@ -154,45 +167,72 @@ TEST_F(ConsoleDelivery, CmdGetsEveryKindOfResultAsItsOwnKeys) {
     EXPECT_TRUE(WaitTyped(L"368B56,-1.59.9999997000000E+02342"));
 }
 
-// A window of this process on a thread of its own that, once armed, stops at the first key it
-// reads: a program busy with something else while the keys come, the focus already back.
+// A window of this process on a thread of its own, made there by make; each message the thread
+// reads goes to before first.
+class WindowThread {
+public:
+    WindowThread(std::function<HWND()> make, std::function<void(const MSG&)> before)
+        : thread_([this, make = std::move(make), before = std::move(before)] {
+              SetThreadDesktop(desktop_);
+              threadId_ = GetCurrentThreadId();
+              window_ = make();
+              MSG msg;
+              while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                  before(msg);
+                  if (IsDialogMessageW(window_, &msg)) continue;
+                  TranslateMessage(&msg);
+                  DispatchMessageW(&msg);
+              }
+              DestroyWindow(window_);
+          }) {
+        WaitUntil([&] { return window_ != nullptr; }, 3s);
+    }
+    ~WindowThread() {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    WindowThread(const WindowThread&) = delete;
+    WindowThread& operator=(const WindowThread&) = delete;
+    HWND Window() const { return window_; }
+
+private:
+    HDESK desktop_ = GetThreadDesktop(GetCurrentThreadId());
+    std::atomic<HWND> window_{nullptr};
+    std::atomic<DWORD> threadId_{0};
+    std::thread thread_;
+};
+
+// An edit window that, once armed, stops at the first key it reads: a program busy with
+// something else while the keys come, the focus already back.
 class BusyTarget : public KeyboardInput {
 protected:
     void SetUp() override {
         KeyboardInput::SetUp();
         if (HasFatalFailure()) return;
-        resume_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        thread_ = std::thread([this] {
-            SetThreadDesktop(GetThreadDesktop(mainThread_));
-            window_ = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 400, 200, nullptr,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr);
-            MSG msg;
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        target_ = std::make_unique<WindowThread>(
+            [] {
+                return CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 400, 200, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+            },
+            [this](const MSG& msg) {
                 if (msg.message == WM_KEYDOWN && armed_.exchange(false)) WaitForSingleObject(resume_, 20000);
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            DestroyWindow(window_);
-        });
-        ASSERT_TRUE(WaitUntil([&] { return window_ != nullptr; }, 3s));
+            });
+        ASSERT_NE(target_->Window(), nullptr);
     }
     void TearDown() override {
         SetEvent(resume_);
-        PostThreadMessageW(GetWindowThreadProcessId(window_, nullptr), WM_QUIT, 0, 0);
-        thread_.join();
+        target_.reset();
         CloseHandle(resume_);
         KeyboardInput::TearDown();
     }
-    const DWORD mainThread_ = GetCurrentThreadId();
-    HANDLE resume_ = nullptr;
+    HANDLE resume_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<bool> armed_{false};
-    std::thread thread_;
-    HWND window_ = nullptr;
+    std::unique_ptr<WindowThread> target_;
 };
 
 TEST_F(BusyTarget, KeysTheTargetDoesNotReadGoToTheClipboardAndTheUserIsTold) {
     ASSERT_TRUE(RestartWith("[Function]\nDelivery=2\n"));
-    ASSERT_TRUE(HotKeyOver(window_));
+    ASSERT_TRUE(HotKeyOver(target_->Window()));
     ASSERT_TRUE(Type("12*3{Enter}"));
     armed_ = true;
     ASSERT_TRUE(Type("{Enter}"));
@@ -223,6 +263,89 @@ TEST_F(HeldEnter, TheMessageOfTheRunOutWaitSurvivesTheRepeatsAndNoneReachesTheTa
     ASSERT_TRUE(Type("{Enter}"));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsVisible(box); }, 3s)) << "a new Enter closes it";
     EXPECT_TRUE(NotepadTextStays(L""));
+}
+
+// Notepad's Find dialog, opened with Ctrl+F, its field typed into: a dialog selects its field's
+// whole text when it is activated again, and the result would replace what the user had typed.
+TEST_F(KeyboardInput, ForcedKeyboardInputGoesIntoADialogsFieldWhereItsCaretWas) {
+    ASSERT_TRUE(RestartWith("[Function]\nDelivery=2\n"));
+    ASSERT_TRUE(NotepadInFront());
+    ASSERT_TRUE(Type("^f"));
+    DWORD notepadPid = 0;
+    GetWindowThreadProcessId(Notepad(), &notepadPid);
+    HWND find = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const WindowInfo& w : TopLevelWindows(notepadPid))
+                if (w.visible && IsDialog(w)) find = w.hwnd;
+            return find != nullptr;
+        },
+        5s))
+        << "Ctrl+F opened no Find dialog";
+    HWND field = FindWindowExW(find, nullptr, L"Edit", nullptr);
+    ASSERT_NE(field, nullptr);
+    const DWORD thread = GetWindowThreadProcessId(find, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return FocusOfThread(thread).value_or(ThreadFocus{}).focus == field; }, 3s));
+    ASSERT_TRUE(Type("abcd{Left}"));
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(field) == L"abcd"; }, 2s));
+    EXPECT_TRUE(ResultTypedBeforeTheD(field));
+    RequestScreenshot("find-dialog-field");
+    EXPECT_TRUE(NotepadTextStays(L""));
+    PostMessageW(find, WM_CLOSE, 0, 0);
+}
+
+// What a window does with the focus when it is activated again, as Windows' own windows do it:
+// a dialog puts it back on its field and selects the field's whole text; a frame such as
+// Explorer's keeps it for itself. Here a window of the test with a field holding "abcd".
+enum class Reactivation { SelectField, FocusFrame };
+
+LRESULT CALLBACK ReactivatingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto mode = static_cast<Reactivation>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    HWND field = GetDlgItem(window, 1);
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && field) {
+        if (mode == Reactivation::SelectField) {
+            SetFocus(field);
+            SendMessageW(field, EM_SETSEL, 0, -1);
+        } else {
+            SetFocus(window);
+        }
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeReactivatingWindow(Reactivation mode) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &ReactivatingProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = L"TarbeloE2eReactivating";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"reactivating", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200,
+                                  400, 150, nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, static_cast<LONG_PTR>(mode));
+    HWND field = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"abcd", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 300, 24,
+                                 window, reinterpret_cast<HMENU>(1), wc.hInstance, nullptr);
+    SetFocus(field);
+    return window;
+}
+
+TEST_F(KeyboardInput, ForcedKeyboardInputGoesWhereTheFieldsCaretWasWhateverTheWindowDoesOnActivation) {
+    ASSERT_TRUE(RestartWith("[Function]\nDelivery=2\n"));
+    for (const Reactivation mode : {Reactivation::SelectField, Reactivation::FocusFrame}) {
+        SCOPED_TRACE(mode == Reactivation::SelectField ? "a dialog that selects its field" : "a frame that keeps the focus");
+        WindowThread target([mode] { return MakeReactivatingWindow(mode); }, [](const MSG&) {});
+        HWND field = GetDlgItem(target.Window(), 1);
+        ASSERT_TRUE(BringToFront(target.Window()));
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(field, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer);  // activated
+        ASSERT_TRUE(Type("{End}{Left}"));
+        ASSERT_TRUE(WaitUntil([&] { return SendMessageW(field, EM_GETSEL, 0, 0) == MAKELONG(3, 3); }, 2s))
+            << "the caret is not before the d";
+        EXPECT_TRUE(ResultTypedBeforeTheD(field));
+        ASSERT_TRUE(SendHotKey());  // hidden again before the window goes
+        ASSERT_TRUE(WaitUntil([&] { return !IsVisible(Popup()); }, 3s));
+    }
 }
 
 }  // namespace
