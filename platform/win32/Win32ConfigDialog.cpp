@@ -515,7 +515,7 @@ LRESULT CALLBACK Win32ConfigDialog::HotKeyFieldProc(HWND field, UINT message, WP
 LRESULT Win32ConfigDialog::HotKeyFieldMessage(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
     const WNDPROC own = hotKeyFieldProc_;
     // The control shows a modifier as held at its key-down and forgets the hot key it had; it
-    // says "none" again once the modifier is up. The presenter decides what the field stands for.
+    // says "none" again once the modifier is up. What the field stands for is the presenter's.
     switch (message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
@@ -526,12 +526,16 @@ LRESULT Win32ConfigDialog::HotKeyFieldMessage(HWND field, UINT message, WPARAM w
                 waiting.alt |= modifier->alt;
                 return CallWindowProcW(own, field, message, wParam, lParam);
             }
-            fieldWaiting_.reset();
-            {
-                const LRESULT result = CallWindowProcW(own, field, message, wParam, lParam);
+            // The key itself is the dialog's: the control would drop Space and take a key sent
+            // without a scan code as another one.
+            if (const auto edited = EditHotKeyField(static_cast<Key>(wParam & 0xFFu),
+                                                    Modifiers{.shift = GetKeyState(VK_SHIFT) < 0,
+                                                              .ctrl = GetKeyState(VK_CONTROL) < 0,
+                                                              .alt = GetKeyState(VK_MENU) < 0})) {
+                SetHotKey(*edited);
                 presenter_->OnHotKeyFieldEdited();
-                return result;
             }
+            return 0;
         case WM_KEYUP:
         case WM_SYSKEYUP: {
             const LRESULT result = CallWindowProcW(own, field, message, wParam, lParam);
@@ -541,11 +545,15 @@ LRESULT Win32ConfigDialog::HotKeyFieldMessage(HWND field, UINT message, WPARAM w
         }
         case WM_KILLFOCUS: {
             const LRESULT result = CallWindowProcW(own, field, message, wParam, lParam);
-            if (fieldWaiting_) {
-                // Their releases go to the next focus: the control would add them to its next key.
-                for (const WPARAM vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) CallWindowProcW(own, field, WM_KEYUP, vk, 0);
-                presenter_->OnHotKeyFieldEdited();
-            }
+            if (fieldWaiting_) presenter_->OnHotKeyFieldEdited();
+            return result;
+        }
+        case WM_SETFOCUS: {
+            const LRESULT result = CallWindowProcW(own, field, message, wParam, lParam);
+            // A modifier released while the focus was elsewhere (a page key's Ctrl) is still held
+            // for the control, which would add it to the next key.
+            for (const WPARAM vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+                if (GetKeyState(static_cast<int>(vk)) >= 0) CallWindowProcW(own, field, WM_KEYUP, vk, 0);
             return result;
         }
         case WM_NCDESTROY:

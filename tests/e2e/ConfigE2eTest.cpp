@@ -334,6 +334,11 @@ TEST_F(Config, PageKeysFromTheHotKeyFieldLeaveTheHotKeyAsItWas) {
     ASSERT_TRUE(XKeys({"ctrl+shift+Tab"}));
     ASSERT_TRUE(WaitUntil([&] { return TabCtrl_GetCurSel(Control(dialog_, kTabs)) == 0; }, 2s));
     RequestScreenshot("config-after-page-keys");
+    // Back in the field, a key alone: the page keys' modifiers were released elsewhere.
+    ASSERT_TRUE(FocusInHotKeyField()) << "back on the first page";
+    ASSERT_TRUE(XKeys({"F5"}));
+    EXPECT_TRUE(WaitUntil([&] { return FieldHotKey() == MAKEWORD(VK_F5, 0); }, 2s)) << "F5 became " << FieldHotKey();
+    ASSERT_TRUE(XKeys({"ctrl+shift+space"}));
     ASSERT_TRUE(XKeys({"ctrl+Tab", "ctrl+Tab", "Return"}));  // OK, the default button
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog_); }, 5s)) << "Enter did not close the dialog";
     EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"32"; }, 3s))

@@ -126,6 +126,15 @@ TEST(ConfigDialog, CaptureIgnoresModifiersAloneAndTakesAnyOtherKeyWithTheModifie
     EXPECT_EQ(CaptureKey(Key::Q, {.alt = true}), (HotKey{Key::Q, {.alt = true}}));
 }
 
+TEST(ConfigDialog, AKeyInTheHotKeyFieldIsTakenWithItsModifiersAndBackspaceOrDeleteAloneEmptyIt) {
+    const Modifiers ctrlShift{.shift = true, .ctrl = true};
+    EXPECT_EQ(EditHotKeyField(Key::Space, ctrlShift), (HotKey{Key::Space, ctrlShift}));
+    EXPECT_EQ(EditHotKeyField(Key::Back, {}), HotKey{});
+    EXPECT_EQ(EditHotKeyField(Key::Delete, {}), HotKey{});
+    EXPECT_EQ(EditHotKeyField(Key::Delete, {.ctrl = true, .alt = true}), (HotKey{Key::Delete, {.ctrl = true, .alt = true}}));
+    EXPECT_EQ(EditHotKeyField(Key::Control, {.ctrl = true}), std::nullopt);
+}
+
 TEST(ConfigDialog, AHotKeyFieldLeftWithModifiersAloneKeepsItsKeyAndAnEmptyOneHasNone) {
     const HotKey before{Key::Q, {.alt = true}};
     const struct {
