@@ -203,6 +203,12 @@ inline constexpr char kCaptureCancelHint[] = "ウインドウを閉じるとキ�
 inline constexpr char kPlainHotKeyRefused[] =
     "このキーをホットキーにすると、ほかのプログラムでこのキーが使えなくなります。\r\n"
     "Ctrl か Alt と組み合わせてください。";
+// OK with the hot-key field empty: yes saves no hot key, no goes back to the field.
+inline constexpr char kNoHotKeyQuestion[] =
+    "ホットキーが設定されていません。\r\n"
+    "ホットキーがないと、電卓はタスクトレイのアイコンのクリックでしか開けません"
+    "（アイコンは隠せなくなり、隠してあれば表示されます）。\r\n\r\n"
+    "ホットキーなしで保存しますか？ [いいえ] でホットキーの設定に戻ります。";
 }  // namespace config
 
 }  // namespace tarbelo::names

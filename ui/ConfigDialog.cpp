@@ -58,6 +58,16 @@ bool TakesAKeyFromEveryProgram(const HotKey& key) {
     return IsEveryProgramsKey(key.key) && !key.mods.ctrl && !key.mods.alt && !key.mods.win;
 }
 
+std::optional<HotKey> EditHotKeyField(Key key, Modifiers held) {
+    if ((key == Key::Back || key == Key::Delete) && held == Modifiers{}) return HotKey{};
+    return CaptureKey(key, held);
+}
+
+HotKey SettledHotKey(const HotKey& shown, const HotKey& before) {
+    const bool modifiersAlone = IsModifierKey(shown.key) || (shown.key == Key::None && shown.mods != Modifiers{});
+    return modifiersAlone ? before : shown;
+}
+
 std::optional<HotKey> CaptureKey(Key key, Modifiers held) {
     if (IsModifierKey(key)) return std::nullopt;
     return HotKey{key, held};

@@ -45,6 +45,16 @@ void ResetDesign(ConfigValues& values);
 // registered as it says: the user chose it. The message is names::config::kPlainHotKeyRefused.
 bool TakesAKeyFromEveryProgram(const HotKey& key);
 
+// One key press in the hot-key field: Backspace or Delete alone empty it (no hot key); a modifier
+// alone is shown as held and changes nothing (nullopt); any other key, Space included, is taken
+// with the modifiers held.
+std::optional<HotKey> EditHotKeyField(Key key, Modifiers held);
+
+// What the hot-key field stands for once the user lets it be (the modifiers released, the focus
+// moved on, a page key): modifiers alone, shown while they wait for their key, keep the hot key
+// the field had before; anything else is taken as shown, an empty field as no hot key.
+HotKey SettledHotKey(const HotKey& shown, const HotKey& before);
+
 // The capture dialog's rule for one key press: a modifier alone is no hot key (nullopt, the
 // dialog stays); any other key, Esc and Enter included, is taken with the modifiers held.
 std::optional<HotKey> CaptureKey(Key key, Modifiers held);

@@ -22,7 +22,7 @@ ConfigDialogPresenter::ConfigDialogPresenter(ConfigDialogView& view, ConfigValue
     : view_(view), values_(std::move(values)) {}
 
 void ConfigDialogPresenter::Open() {
-    view_.SetHotKey(values_.hotKey);
+    SetFieldHotKey(values_.hotKey);
     view_.SetChecks(ConfigChecks{values_.valueRecycle, values_.noDirectEnter, values_.showMemorySign,
                                  values_.startWithSystem, values_.delivery});
     view_.ShowPage(ConfigPage::HotKey);
@@ -45,11 +45,11 @@ void ConfigDialogPresenter::OnButton(ConfigButton button) {
             // Only the control changes: Cancel still keeps the hot key as it was.
             ConfigValues defaults;
             ResetHotKey(defaults);
-            view_.SetHotKey(defaults.hotKey);
+            SetFieldHotKey(defaults.hotKey);
             break;
         }
         case ConfigButton::CaptureHotKey:
-            if (const std::optional<HotKey> captured = view_.CaptureHotKey()) view_.SetHotKey(*captured);
+            if (const std::optional<HotKey> captured = view_.CaptureHotKey()) SetFieldHotKey(*captured);
             break;
         case ConfigButton::InfoFont:
             ChooseLabelFont(LabelId::Info);
@@ -71,8 +71,14 @@ void ConfigDialogPresenter::OnButton(ConfigButton button) {
 }
 
 void ConfigDialogPresenter::OnNextPage(bool backwards) {
+    // The page key's modifier reached the field first, and the page takes the focus from it.
+    SettleHotKeyField();
     const int step = backwards ? kConfigPageCount - 1 : 1;
     view_.ShowPage(static_cast<ConfigPage>((static_cast<int>(view_.ShownPage()) + step) % kConfigPageCount));
+}
+
+void ConfigDialogPresenter::OnHotKeyFieldEdited() {
+    if (!closed_) SettleHotKeyField();
 }
 
 void ConfigDialogPresenter::OnPreviewResized() { RebuildPreview(); }
@@ -135,14 +141,30 @@ void ConfigDialogPresenter::RebuildPreview() {
     view_.RefreshPreview(preview_);
 }
 
+void ConfigDialogPresenter::SetFieldHotKey(const HotKey& hotKey) {
+    fieldHotKey_ = hotKey;
+    view_.SetHotKey(hotKey);
+}
+
+HotKey ConfigDialogPresenter::SettleHotKeyField() {
+    const HotKey shown = view_.ShownHotKey();
+    fieldHotKey_ = SettledHotKey(shown, fieldHotKey_);
+    if (shown != fieldHotKey_) view_.SetHotKey(fieldHotKey_);
+    return fieldHotKey_;
+}
+
 void ConfigDialogPresenter::Finish(bool ok) {
     if (ok) {
-        const HotKey hotKey = view_.ShownHotKey();
+        const HotKey hotKey = SettleHotKeyField();
         if (TakesAKeyFromEveryProgram(hotKey)) {
             // The dialog stays open on that key, for another choice.
             view_.ShowPage(ConfigPage::HotKey);
             view_.RefuseHotKey(names::config::kPlainHotKeyRefused);
             return;
+        }
+        if (hotKey.key == Key::None) {
+            view_.ShowPage(ConfigPage::HotKey);
+            if (!view_.ConfirmNoHotKey(names::config::kNoHotKeyQuestion)) return;
         }
         values_.hotKey = hotKey;
         const ConfigChecks checks = view_.ShownChecks();

@@ -48,6 +48,8 @@ class ConfigDialogView {
 public:
     virtual ~ConfigDialogView() = default;
     virtual void SetHotKey(const HotKey& hotKey) = 0;
+    // What the hot-key field shows; modifiers held while their key is awaited are a key of None
+    // with those modifiers.
     virtual HotKey ShownHotKey() = 0;
     virtual void SetChecks(const ConfigChecks& checks) = 0;
     virtual ConfigChecks ShownChecks() = 0;
@@ -67,6 +69,9 @@ public:
     virtual std::optional<HotKey> CaptureHotKey() = 0;
     // The message of a refused hot key over the dialog, modal; then the hot key takes the focus.
     virtual void RefuseHotKey(const std::string& message) = 0;
+    // A yes-or-no question over the dialog, modal; true for yes. On no the hot key takes the
+    // focus.
+    virtual bool ConfirmNoHotKey(const std::string& message) = 0;
     virtual void OpenHelp(HelpTopic topic) = 0;
     // Ends the dialog; the presenter holds the result.
     virtual void Close() = 0;
@@ -79,8 +84,11 @@ public:
     // Loads the view: the hot key, the checks, the first page and the preview.
     void Open();
     void OnButton(ConfigButton button);
-    // Ctrl+Tab and Ctrl+Shift+Tab.
+    // Ctrl+Tab and Ctrl+Shift+Tab; the hot-key field settles first.
     void OnNextPage(bool backwards);
+    // The hot-key field took a key, had its modifiers released or lost the focus: a new hot key
+    // is kept, modifiers alone go back to the hot key it had.
+    void OnHotKeyFieldEdited();
     // The preview's fonts or frame changed size (another DPI).
     void OnPreviewResized();
     // A click in the preview: pressed and released on the same part chooses what it shows.
@@ -97,11 +105,14 @@ private:
     void ChooseLabelFont(LabelId label);
     void ChooseBackColor();
     void RebuildPreview();
+    void SetFieldHotKey(const HotKey& hotKey);
+    HotKey SettleHotKeyField();
     void Finish(bool ok);
 
     ConfigDialogView& view_;
     ConfigValues values_;
     PreviewLayout preview_;
+    HotKey fieldHotKey_;  // what the hot-key field stands for while it shows modifiers alone
     bool closed_ = false;
     std::optional<ConfigValues> result_;
 };

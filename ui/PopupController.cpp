@@ -153,6 +153,8 @@ void PopupController::Configure() {
     Store([this] { store_.SaveConfiguration(settings_); });
     menus_.EnableCommand(MenuCommand::HideIcon, settings_.hotKey.key != Key::None);
     UpdateDisplay();
+    // Without a hot key the icon is the way to the program, as the dialog said.
+    if (settings_.hotKey.key == Key::None && !trayIcon_.Visible()) OnMenuCommand(MenuCommand::ShowIcon);
 }
 
 void PopupController::OpenHelp() { tarbelo::OpenHelp(HelpTopic::Contents, executablePath_, dialogs_, system_); }

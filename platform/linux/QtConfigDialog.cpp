@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -331,6 +332,14 @@ std::optional<HotKey> QtConfigDialog::CaptureHotKey() { return RunHotKeyCaptureD
 void QtConfigDialog::RefuseHotKey(const std::string& message) {
     WarnPlainHotKey(this, message);
     hotKey_->setFocus();
+}
+
+bool QtConfigDialog::ConfirmNoHotKey(const std::string& message) {
+    if (QMessageBox::question(this, FromUtf8(text::kCaption), FromUtf8Lines(message.c_str()),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+        return true;
+    hotKey_->setFocus();
+    return false;
 }
 
 void QtConfigDialog::OpenHelp(HelpTopic topic) {

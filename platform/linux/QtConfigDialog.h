@@ -88,6 +88,7 @@ public:
     std::optional<Color> PickColor(Color color) override;
     std::optional<HotKey> CaptureHotKey() override;
     void RefuseHotKey(const std::string& message) override;
+    bool ConfirmNoHotKey(const std::string& message) override;
     void OpenHelp(HelpTopic topic) override;
     void Close() override;
 

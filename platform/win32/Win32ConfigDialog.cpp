@@ -26,6 +26,7 @@ namespace id = config_control;
 namespace text = names::config;
 
 constexpr wchar_t kPreviewClass[] = L"TarbeloConfigPreview";
+constexpr wchar_t kFieldOwnerProp[] = L"TarbeloConfigDialog";
 // Client area, tab control and preview frame at 96 DPI.
 constexpr SIZE kClient{425, 296};
 constexpr RECT kTabsAt{5, 5, 415, 253};
@@ -69,6 +70,26 @@ void UseTabBackground(HWND page) {
     static const auto enableTexture = SystemFunction<EnableTextureFn>(L"uxtheme.dll", "EnableThemeDialogTexture");
     constexpr DWORD kEnableTab = 6;  // ETDT_ENABLETAB
     if (enableTexture) enableTexture(page, kEnableTab);
+}
+
+// The modifier a key message's virtual key stands for, either hand's.
+std::optional<Modifiers> ModifierOf(WPARAM vk) {
+    switch (vk) {
+        case VK_SHIFT:
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+            return Modifiers{.shift = true};
+        case VK_CONTROL:
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+            return Modifiers{.ctrl = true};
+        case VK_MENU:
+        case VK_LMENU:
+        case VK_RMENU:
+            return Modifiers{.alt = true};
+        default:
+            return std::nullopt;
+    }
 }
 
 bool ChooseFontDialog(HWND owner, Font& font) {
@@ -264,7 +285,12 @@ void Win32ConfigDialog::Init() {
     CreateControls();
     AddTooltips();
     // Any key with any modifiers or none: no combination refused, none forced.
-    SendMessageW(Control(id::kHotKey), HKM_SETRULES, 0, MAKELPARAM(0, 0));
+    HWND field = Control(id::kHotKey);
+    SendMessageW(field, HKM_SETRULES, 0, MAKELPARAM(0, 0));
+    if (field && SetPropW(field, kFieldOwnerProp, reinterpret_cast<HANDLE>(this))) {
+        hotKeyFieldProc_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32ConfigDialog::HotKeyFieldProc)));
+    }
     const DialogMonitor monitor = MonitorForDialog(owner_);
     Layout(monitor.dpi, monitor.workArea);
     presenter_->Open();
@@ -475,12 +501,80 @@ bool Win32ConfigDialog::FilterMessage(MSG& msg) {
     return true;
 }
 
+LRESULT CALLBACK Win32ConfigDialog::HotKeyFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32ConfigDialog*>(GetPropW(field, kFieldOwnerProp));
+    if (!self || !self->hotKeyFieldProc_) return DefWindowProcW(field, message, wParam, lParam);
+    try {
+        return self->HotKeyFieldMessage(field, message, wParam, lParam);
+    } catch (...) {
+        // Nothing the presenter does here throws; no exception may unwind through Windows.
+        return 0;
+    }
+}
+
+LRESULT Win32ConfigDialog::HotKeyFieldMessage(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC own = hotKeyFieldProc_;
+    // The control shows a modifier as held at its key-down and forgets the hot key it had; it
+    // says "none" again once the modifier is up. What the field stands for is the presenter's.
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (const auto modifier = ModifierOf(wParam)) {
+                Modifiers& waiting = fieldWaiting_.emplace(fieldWaiting_.value_or(Modifiers{}));
+                waiting.shift |= modifier->shift;
+                waiting.ctrl |= modifier->ctrl;
+                waiting.alt |= modifier->alt;
+                return CallWindowProcW(own, field, message, wParam, lParam);
+            }
+            // The key itself is the dialog's: the control would drop Space and take a key sent
+            // without a scan code as another one.
+            if (const auto edited = EditHotKeyField(static_cast<Key>(wParam & 0xFFu),
+                                                    Modifiers{.shift = GetKeyState(VK_SHIFT) < 0,
+                                                              .ctrl = GetKeyState(VK_CONTROL) < 0,
+                                                              .alt = GetKeyState(VK_MENU) < 0})) {
+                SetHotKey(*edited);
+                presenter_->OnHotKeyFieldEdited();
+            }
+            return 0;
+        case WM_KEYUP:
+        case WM_SYSKEYUP: {
+            const LRESULT result = CallWindowProcW(own, field, message, wParam, lParam);
+            const bool anyHeld = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+            if (ModifierOf(wParam) && fieldWaiting_ && !anyHeld) presenter_->OnHotKeyFieldEdited();
+            return result;
+        }
+        case WM_KILLFOCUS: {
+            const LRESULT result = CallWindowProcW(own, field, message, wParam, lParam);
+            if (fieldWaiting_) presenter_->OnHotKeyFieldEdited();
+            return result;
+        }
+        case WM_SETFOCUS: {
+            const LRESULT result = CallWindowProcW(own, field, message, wParam, lParam);
+            // A modifier released while the focus was elsewhere (a page key's Ctrl) is still held
+            // for the control, which would add it to the next key.
+            for (const WPARAM vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+                if (GetKeyState(static_cast<int>(vk)) >= 0) CallWindowProcW(own, field, WM_KEYUP, vk, 0);
+            return result;
+        }
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+            RemovePropW(field, kFieldOwnerProp);
+            hotKeyFieldProc_ = nullptr;
+            return CallWindowProcW(own, field, message, wParam, lParam);
+        default:
+            return CallWindowProcW(own, field, message, wParam, lParam);
+    }
+}
+
 void Win32ConfigDialog::SetHotKey(const HotKey& hotKey) {
+    fieldWaiting_.reset();
     SendMessageW(Control(id::kHotKey), HKM_SETHOTKEY, ToHotKeyControl(hotKey), 0);
 }
 
 HotKey Win32ConfigDialog::ShownHotKey() {
-    return FromHotKeyControl(LOWORD(SendMessageW(Control(id::kHotKey), HKM_GETHOTKEY, 0, 0)));
+    const HotKey shown = FromHotKeyControl(LOWORD(SendMessageW(Control(id::kHotKey), HKM_GETHOTKEY, 0, 0)));
+    if (shown.key == Key::None && fieldWaiting_) return HotKey{Key::None, *fieldWaiting_};
+    return shown;
 }
 
 void Win32ConfigDialog::SetChecks(const ConfigChecks& checks) {
@@ -574,6 +668,15 @@ std::optional<HotKey> Win32ConfigDialog::CaptureHotKey() { return RunHotKeyCaptu
 void Win32ConfigDialog::RefuseHotKey(const std::string& message) {
     WarnPlainHotKey(hwnd_, message);
     SetFocus(Control(id::kHotKey));
+}
+
+bool Win32ConfigDialog::ConfirmNoHotKey(const std::string& message) {
+    // No, the default: a held Enter goes back to the field rather than saving a dead program.
+    const int answer = MessageBoxW(hwnd_, Widen(message).c_str(), Widen(names::kApplicationTitle).c_str(),
+                                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    if (answer == IDYES) return true;
+    SetFocus(Control(id::kHotKey));
+    return false;
 }
 
 void Win32ConfigDialog::OpenHelp(HelpTopic topic) {

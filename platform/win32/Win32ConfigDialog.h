@@ -83,6 +83,8 @@ private:
     void OnDestroyed() override;
     LRESULT PageMessage(UINT message, WPARAM wParam);
     LRESULT PreviewMessage(HWND preview, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK HotKeyFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HotKeyFieldMessage(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
 
     void Init();
     void CreateControls();
@@ -109,6 +111,7 @@ private:
     std::optional<Color> PickColor(Color color) override;
     std::optional<HotKey> CaptureHotKey() override;
     void RefuseHotKey(const std::string& message) override;
+    bool ConfirmNoHotKey(const std::string& message) override;
     void OpenHelp(HelpTopic topic) override;
     void Close() override {}
 
@@ -128,6 +131,9 @@ private:
     std::optional<ConfigDialogPresenter> presenter_;
     bool loaded_ = false;
     std::optional<Point> pressedAt_;  // in the preview, while the left button is down
+    WNDPROC hotKeyFieldProc_ = nullptr;  // the control's own procedure
+    // Modifiers pressed in the hot-key field since its last key: the control then holds no key.
+    std::optional<Modifiers> fieldWaiting_;
 };
 
 // The configuration dialog with the platform's font and colour dialogs; the Help button calls

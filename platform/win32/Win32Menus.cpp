@@ -35,7 +35,28 @@ void Win32Menus::EnableCommand(MenuCommand command, bool enabled) {
     }
 }
 
+namespace {
+
+// A thread's key state changes only with the key messages it reads. After the hot key hid the
+// pop-up, its modifiers were released while another program had the focus: the thread still
+// sees them held, and the menu's first key would be Ctrl+I, no access key (seen under Wine).
+void SyncKeyStateWithKeyboard() {
+    BYTE state[256];
+    if (!GetKeyboardState(state)) return;
+    bool stale = false;
+    for (int vk = 1; vk < 256; ++vk) {
+        const BYTE down = (GetAsyncKeyState(vk) & 0x8000) ? 0x80 : 0;
+        if ((state[vk] & 0x80) == down) continue;
+        state[vk] = static_cast<BYTE>((state[vk] & 0x01) | down);
+        stale = true;
+    }
+    if (stale) SetKeyboardState(state);
+}
+
+}  // namespace
+
 void TrackMenu(HMENU menu, HWND owner, POINT at) {
+    SyncKeyStateWithKeyboard();
     TrackPopupMenuEx(menu, TPM_RIGHTBUTTON, at.x, at.y, owner, nullptr);
     // So that the menu goes away when the user clicks elsewhere (a known need of tray menus).
     PostMessageW(owner, WM_NULL, 0, 0);

@@ -49,6 +49,7 @@ FocusAndCaret Win32WindowSystem::FindFocusAndCaret(WindowRef foreground) {
         found.caretHeight = caret->bottom - caret->top;
     }
     if (attached) found.releaseFailed = !AttachThreadInput(own, other, FALSE);
+    fieldCaret_ = ReadFieldCaret(focus);
     return found;
 }
 
@@ -123,7 +124,7 @@ bool Win32WindowSystem::ReturnFocus(WindowRef foreground, TargetRef target, std:
     // result would be lost.
     if (IsIconic(front)) return false;
     // A target that is the window in front itself had no focused window of its own.
-    return HandForegroundTo(front, focus == front ? nullptr : focus, timeout);
+    return HandForegroundTo(front, focus == front ? nullptr : focus, timeout, fieldCaret_);
 }
 
 bool Win32WindowSystem::WaitKeysReleased(std::span<const Key> keys, std::chrono::milliseconds timeout) {
@@ -135,7 +136,7 @@ bool Win32WindowSystem::WaitKeysReleased(std::span<const Key> keys, std::chrono:
 bool Win32WindowSystem::SendKeyboardText(std::string_view utf8) {
     // Showing the pop-up again takes the foreground: the target must have read the text first.
     const DWORD thread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
-    return SendUnicodeText(Widen(utf8), thread, kTextReadWait);
+    return TypeText(Widen(utf8), thread, kTextReadWait);
 }
 
 void Win32WindowSystem::EndProgram() { PostQuitMessage(0); }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "Win32Typing.h"
 #include "WindowSystem.h"
 
 namespace tarbelo {
@@ -67,6 +68,7 @@ private:
     bool hotKeyRegistered_ = false;
     // The target of the last hot key whose attach was refused.
     TargetRef refusedAttach_ = TargetRef::None;
+    FieldCaret fieldCaret_;  // of the last target found
 };
 
 }  // namespace tarbelo

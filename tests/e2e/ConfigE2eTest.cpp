@@ -116,6 +116,22 @@ protected:
         return testing::AssertionFailure()
                << "page " << page << " did not come up; page " << TabCtrl_GetCurSel(tabs) << " is shown";
     }
+    testing::AssertionResult FocusInHotKeyField() {
+        HWND field = Control(dialog_, kHotKey);
+        const DWORD thread = GetWindowThreadProcessId(dialog_, nullptr);
+        if (WaitUntil([&] { return FocusOfThread(thread).value_or(ThreadFocus{}).focus == field; }, 3s))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the hot-key field has not the focus; foreground "
+                                           << DescribeWindow(Foreground());
+    }
+    // The question OK asks about an empty hot-key field.
+    HWND NoHotKeyQuestion() const {
+        for (const DialogInfo& box : VisibleDialogs(TarbeloPid()))
+            for (const std::wstring& line : box.texts)
+                if (line.starts_with(L"ホットキーが設定されていません")) return box.hwnd;
+        return nullptr;
+    }
+    WORD FieldHotKey() const { return static_cast<WORD>(SendMessageW(Control(dialog_, kHotKey), HKM_GETHOTKEY, 0, 0)); }
     HWND dialog_ = nullptr;
 };
 
@@ -282,7 +298,12 @@ TEST_F(Config, KeyboardInputChosenOnTheFunctionPageIsSavedAndTypesAtOnce) {
 TEST_F(Config, AnEmptyHotKeySavesNothingToPressAndDisablesHideIcon) {
     ASSERT_TRUE(OpenConfig());
     SendMessageW(Control(dialog_, kHotKey), HKM_SETHOTKEY, 0, 0);  // emptied, as the user clears it
-    ASSERT_TRUE(Close(IDOK));
+    HWND ok = Control(dialog_, IDOK);
+    ASSERT_TRUE(BringToFront(dialog_) && XClick(CenterOf(*WindowRect(ok)), 1));
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (question = NoHotKeyQuestion()) != nullptr; }, 3s));
+    ASSERT_TRUE(PressDialogButton(question, IDYES));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog_); }, 5s));
     EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"0"; }, 3s))
         << "HotKey/VKCode is " << sys::Narrow(StoredKey("HotKey", "VKCode"));
     EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "Modifier") == L"0"; }, 3s))
@@ -294,6 +315,64 @@ TEST_F(Config, AnEmptyHotKeySavesNothingToPressAndDisablesHideIcon) {
     EXPECT_TRUE(GetMenuState(menu, 4 /* Hide icon */, MF_BYCOMMAND) & MF_GRAYED);
     SendKeys("{Esc}");
     EXPECT_TRUE(WaitUntil([&] { return ShownMenu(TarbeloPid()) == nullptr; }, 3s));
+}
+
+// Keys typed on the desktop's X keyboard, as a person types them.
+bool XKeys(std::initializer_list<const char*> keys) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "80"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    return RunUnixProgram(argv).value_or(-1) == 0;
+}
+
+// The dialog opens with the focus in the hot-key field; the page keys pressed from there.
+TEST_F(Config, PageKeysFromTheHotKeyFieldLeaveTheHotKeyAsItWas) {
+    ASSERT_TRUE(OpenConfig());
+    ASSERT_TRUE(FocusInHotKeyField()) << "where the dialog opens";
+    ASSERT_TRUE(XKeys({"ctrl+Tab"}));
+    ASSERT_TRUE(WaitUntil([&] { return TabCtrl_GetCurSel(Control(dialog_, kTabs)) == 1; }, 2s));
+    EXPECT_EQ(FieldHotKey(), MAKEWORD(VK_SPACE, HOTKEYF_CONTROL | HOTKEYF_SHIFT)) << "Ctrl+Tab changed the hot key";
+    ASSERT_TRUE(XKeys({"ctrl+shift+Tab"}));
+    ASSERT_TRUE(WaitUntil([&] { return TabCtrl_GetCurSel(Control(dialog_, kTabs)) == 0; }, 2s));
+    RequestScreenshot("config-after-page-keys");
+    // Back in the field, a key alone: the page keys' modifiers were released elsewhere.
+    ASSERT_TRUE(FocusInHotKeyField()) << "back on the first page";
+    ASSERT_TRUE(XKeys({"F5"}));
+    EXPECT_TRUE(WaitUntil([&] { return FieldHotKey() == MAKEWORD(VK_F5, 0); }, 2s)) << "F5 became " << FieldHotKey();
+    ASSERT_TRUE(XKeys({"ctrl+shift+space"}));
+    ASSERT_TRUE(XKeys({"ctrl+Tab", "ctrl+Tab", "Return"}));  // OK, the default button
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog_); }, 5s)) << "Enter did not close the dialog";
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"32"; }, 3s))
+        << "HotKey/VKCode is " << sys::Narrow(StoredKey("HotKey", "VKCode"));
+    EXPECT_EQ(StoredKey("HotKey", "Modifier"), L"6");
+    EXPECT_TRUE(ShowPopup()) << "the hot key must still call the program up";
+}
+
+// Emptied with Backspace, then OK: the question, whose default goes back to the field; a
+// modifier pressed and released alone there changes nothing.
+TEST_F(Config, OkWithAnEmptiedHotKeyAsksAndGoesBackToTheField) {
+    ASSERT_TRUE(OpenConfig());
+    ASSERT_TRUE(FocusInHotKeyField());
+    ASSERT_TRUE(XKeys({"BackSpace"}));
+    ASSERT_TRUE(WaitUntil([&] { return FieldHotKey() == 0; }, 2s)) << "Backspace did not empty the field";
+    ASSERT_TRUE(XKeys({"Return"}));
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (question = NoHotKeyQuestion()) != nullptr; }, 3s))
+        << "OK with no hot key asked nothing; windows:" << DescribeWindowsOf(TarbeloPid());
+    RequestScreenshot("config-no-hot-key-question");
+    ASSERT_TRUE(XKeys({"Return"}));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }, 3s)) << "Enter did not answer the question";
+    ASSERT_TRUE(IsWindow(dialog_)) << "the default answer must keep the dialog open";
+    ASSERT_TRUE(FocusInHotKeyField()) << "after the question";
+    EXPECT_EQ(StoredKey("HotKey", "VKCode"), L"(none)") << "nothing is saved yet";
+
+    ASSERT_TRUE(XKeys({"ctrl+alt+k", "shift"}));
+    ASSERT_TRUE(WaitUntil([&] { return FieldHotKey() == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT); }, 2s))
+        << "the field holds " << FieldHotKey();
+    ASSERT_TRUE(XKeys({"Return"}));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog_); }, 5s)) << "OK did not close the dialog";
+    EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"75"; }, 3s))
+        << "HotKey/VKCode is " << sys::Narrow(StoredKey("HotKey", "VKCode"));
+    EXPECT_EQ(StoredKey("HotKey", "Modifier"), L"3");
 }
 
 }  // namespace

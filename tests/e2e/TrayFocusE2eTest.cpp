@@ -76,6 +76,16 @@ protected:
             return testing::AssertionFailure() << "the program did not answer after the box closed";
         return testing::AssertionSuccess();
     }
+
+    // The tray menu's first key, typed on the desktop's X keyboard, the way a person's keys
+    // arrive: I chooses Hide icon, and nothing reaches the editor.
+    void PressIOnTheXKeyboardHidesTheIcon() {
+        ASSERT_TRUE(RunUnixProgram({"xdotool", "key", "i"}).value_or(-1) == 0) << "xdotool could not press i";
+        EXPECT_TRUE(WaitUntil([&] { return ShownMenu(TarbeloPid()) == nullptr; }, 3s))
+            << "the menu stayed open after its first key";
+        EXPECT_TRUE(WaitUntil([&] { return Stored("TrayIconVisible") == L"0"; }, 3s)) << "Hide icon did not act";
+        EXPECT_TRUE(NotepadTextStays(L"")) << "the key must not reach the editor";
+    }
 };
 
 TEST_F(AfterTheTray, HotKeyWorksRightAfterTheTrayMenuWasClosed) {
@@ -99,15 +109,23 @@ TEST_F(AfterTheTray, HotKeyWorksRightAfterTheConfigurationDialogWasCancelled) {
     EXPECT_TRUE(HotKeyTogglesFourTimes());
 }
 
-// The editor in front when the menu opens; the first key is typed on the desktop's X keyboard,
-// the way a person's keys arrive.
+// The editor in front when the menu opens.
 TEST_F(AfterTheTray, MenuOpenedOverAnEditorTakesItsFirstKey) {
     ASSERT_TRUE(OpenTrayMenu());
-    ASSERT_TRUE(RunUnixProgram({"xdotool", "key", "i"}).value_or(-1) == 0) << "xdotool could not press i";
-    EXPECT_TRUE(WaitUntil([&] { return ShownMenu(TarbeloPid()) == nullptr; }, 3s))
-        << "the menu stayed open after its first key";
-    EXPECT_TRUE(WaitUntil([&] { return Stored("TrayIconVisible") == L"0"; }, 3s)) << "Hide icon did not act";
-    EXPECT_TRUE(NotepadTextStays(L"")) << "the key must not reach the editor";
+    PressIOnTheXKeyboardHidesTheIcon();
+}
+
+// The hot key pressed twice on the X keyboard first (shown, hidden): its modifiers are released
+// while the editor has the focus again, so the program's thread last saw them held.
+TEST_F(AfterTheTray, MenuOpenedAfterTheHotKeyShowedAndHidThePopupTakesItsFirstKey) {
+    ASSERT_TRUE(NotepadInFront());
+    ASSERT_TRUE(RunUnixProgram({"xdotool", "key", "ctrl+shift+space"}).value_or(-1) == 0);
+    ASSERT_TRUE(WaitPopupShownWithFocus());
+    ASSERT_TRUE(RunUnixProgram({"xdotool", "key", "ctrl+shift+space"}).value_or(-1) == 0);
+    ASSERT_TRUE(WaitPopupHiddenNotepadInFront());
+    ASSERT_TRUE(WaitEditCaret());
+    ASSERT_TRUE(OpenTrayMenu());
+    PressIOnTheXKeyboardHidesTheIcon();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DefaultFonts.h"
+#include "ExternalNames.h"
 #include "FakePlatform.h"
 
 namespace tarbelo {
@@ -23,6 +24,7 @@ public:
     std::optional<Font> fontAnswer;
     std::optional<Color> colorAnswer;
     std::optional<HotKey> captureAnswer;
+    bool noHotKeyAnswer = false;
     std::vector<std::string> calls;
     std::optional<PreviewLayout> shown;
 
@@ -70,6 +72,10 @@ public:
         return captureAnswer;
     }
     void RefuseHotKey(const std::string& message) override { calls.push_back("refuse " + message); }
+    bool ConfirmNoHotKey(const std::string& message) override {
+        calls.push_back(message == names::config::kNoHotKeyQuestion ? "ask no hot key" : "ask " + message);
+        return noHotKeyAnswer;
+    }
     void OpenHelp(HelpTopic topic) override { calls.push_back("help " + std::to_string(static_cast<int>(topic))); }
     void Close() override { calls.push_back("close"); }
 
@@ -156,6 +162,39 @@ TEST_F(ConfigDialogPresenterTest, OkWithAKeyEveryProgramNeedsRefusesItAndStaysOp
     presenter.OnButton(ConfigButton::Ok);
     ASSERT_TRUE(presenter.Result());
     EXPECT_EQ(presenter.Result()->hotKey, view.hotKey);
+}
+
+// Ctrl+Tab from the hot-key field: the control took Ctrl as the start of a new hot key.
+TEST_F(ConfigDialogPresenterTest, APageKeyOrLeavingTheFieldWithModifiersAloneKeepsTheKeyItHad) {
+    Open();
+    view.page = ConfigPage::HotKey;
+    view.hotKey = HotKey{Key::None, {.ctrl = true}};
+    presenter.OnNextPage(false);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"hot key 81", "page 1"}));
+    EXPECT_EQ(view.hotKey, values.hotKey);
+
+    view.hotKey = HotKey{Key::F2, {.ctrl = true}};  // typed into the field
+    presenter.OnHotKeyFieldEdited();
+    view.hotKey = HotKey{Key::None, {.shift = true}};  // then Shift alone, and Tab on
+    presenter.OnHotKeyFieldEdited();
+    EXPECT_EQ(view.hotKey, (HotKey{Key::F2, {.ctrl = true}}));
+    view.hotKey = HotKey{Key::None, {.alt = true}};  // Alt alone, then OK
+    presenter.OnButton(ConfigButton::Ok);
+    ASSERT_TRUE(presenter.Result());
+    EXPECT_EQ(presenter.Result()->hotKey, (HotKey{Key::F2, {.ctrl = true}}));
+}
+
+TEST_F(ConfigDialogPresenterTest, OkWithNoHotKeyAsksAndNoGoesBackToTheField) {
+    Open();
+    view.hotKey = HotKey{};  // emptied with Backspace
+    presenter.OnHotKeyFieldEdited();
+    presenter.OnButton(ConfigButton::Ok);
+    EXPECT_FALSE(presenter.Closed());
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"page 0", "ask no hot key"}));
+    view.noHotKeyAnswer = true;
+    presenter.OnButton(ConfigButton::Ok);
+    ASSERT_TRUE(presenter.Result());
+    EXPECT_EQ(presenter.Result()->hotKey, HotKey{});
 }
 
 TEST_F(ConfigDialogPresenterTest, TheHotKeyButtonsChangeOnlyTheControl) {

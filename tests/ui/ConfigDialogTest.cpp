@@ -126,6 +126,34 @@ TEST(ConfigDialog, CaptureIgnoresModifiersAloneAndTakesAnyOtherKeyWithTheModifie
     EXPECT_EQ(CaptureKey(Key::Q, {.alt = true}), (HotKey{Key::Q, {.alt = true}}));
 }
 
+TEST(ConfigDialog, AKeyInTheHotKeyFieldIsTakenWithItsModifiersAndBackspaceOrDeleteAloneEmptyIt) {
+    const Modifiers ctrlShift{.shift = true, .ctrl = true};
+    EXPECT_EQ(EditHotKeyField(Key::Space, ctrlShift), (HotKey{Key::Space, ctrlShift}));
+    EXPECT_EQ(EditHotKeyField(Key::Back, {}), HotKey{});
+    EXPECT_EQ(EditHotKeyField(Key::Delete, {}), HotKey{});
+    EXPECT_EQ(EditHotKeyField(Key::Delete, {.ctrl = true, .alt = true}), (HotKey{Key::Delete, {.ctrl = true, .alt = true}}));
+    EXPECT_EQ(EditHotKeyField(Key::Control, {.ctrl = true}), std::nullopt);
+}
+
+TEST(ConfigDialog, AHotKeyFieldLeftWithModifiersAloneKeepsItsKeyAndAnEmptyOneHasNone) {
+    const HotKey before{Key::Q, {.alt = true}};
+    const struct {
+        HotKey shown;
+        HotKey settled;
+    } cases[] = {
+        {HotKey{Key::None, {.ctrl = true}}, before},               // Ctrl held, a page key on the way
+        {HotKey{Key::None, {.shift = true, .alt = true}}, before},
+        {HotKey{Key::Control, {}}, before},                         // a modifier reported as the key
+        {HotKey{Key::LeftShift, {.shift = true}}, before},
+        {HotKey{}, HotKey{}},                                       // emptied: no hot key
+        {HotKey{Key::F2, {.ctrl = true}}, HotKey{Key::F2, {.ctrl = true}}},
+        {HotKey{Key::A, {}}, HotKey{Key::A, {}}},                   // refused later, on OK
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SettledHotKey(c.shown, before), c.settled) << KeyCode(c.shown.key);
+    }
+}
+
 TEST(ConfigDialog, AKeyThatTypesOrMovesTheCaretNeedsCtrlAltOrWin) {
     const Modifiers none{}, shift{.shift = true}, ctrl{.ctrl = true}, alt{.alt = true}, win{.win = true};
     const struct {

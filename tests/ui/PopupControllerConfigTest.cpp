@@ -115,6 +115,16 @@ TEST_F(PopupController_Config, OptionsTakeEffectAtOnceAndAnEmptyHotKeyDisablesHi
     EXPECT_TRUE(platform.enabled[MenuCommand::HideIcon]);
 }
 
+TEST_F(PopupController_Config, OkWithNoHotKeyShowsAndSavesAHiddenIcon) {
+    controller.OnMenuCommand(MenuCommand::HideIcon);
+    ConfigValues values = FromSettings(controller.CurrentSettings());
+    values.hotKey = HotKey{};
+    Configure(values);
+    EXPECT_TRUE(platform.Called("AddIcon(1,タルベロ)"));
+    EXPECT_EQ(Stored("Design", "TrayIconVisible"), "1");
+    EXPECT_EQ(platform.contextMenu, MenuId::Context);
+}
+
 TEST_F(PopupController_Config, RefusedSaveIsReportedOnceAndTheRestOfTheCommandIsDone) {
     MakeReadOnly(iniPath);
     ConfigValues values = FromSettings(controller.CurrentSettings());

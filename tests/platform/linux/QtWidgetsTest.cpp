@@ -164,6 +164,7 @@ TEST_F(QtWidgets, HotKeyFieldTakesACombinationWaitsOutAModifierAloneAndClearsOnB
 
 TEST_F(QtWidgets, ConfigDialogLoadsTheValuesAndReturnsWhatWasChanged) {
     ConfigValues values;
+    values.hotKey = kDefaultHotKey;  // OK with none would ask first
     values.valueRecycle = false;
     values.startWithSystem = true;
     QtConfigDialog dialog(nullptr, values, {});

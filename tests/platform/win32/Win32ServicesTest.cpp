@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Win32App.h"
@@ -130,17 +129,50 @@ TEST_F(Win32Services, DeliveryPostsOneCharacterMessagePerByteWithRepeatCountOne)
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
 }
 
-// Text beyond the basic plane is two units, each typed as a unit of its own.
-TEST(Win32Typing, KeyboardTextIsAUnicodeKeyDownAndUpPerUtf16Unit) {
-    const std::vector<INPUT> events = UnicodeKeyEvents(L"3\u3042\U0001D7D8");
-    const WORD units[] = {L'3', 0x3042, 0xD835, 0xDFD8};
-    ASSERT_EQ(events.size(), 2 * std::size(units));
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(events[i].type, static_cast<DWORD>(INPUT_KEYBOARD));
-        EXPECT_EQ(events[i].ki.wVk, 0);
-        EXPECT_EQ(events[i].ki.wScan, units[i / 2]);
-        EXPECT_EQ(events[i].ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE | (i % 2 ? KEYEVENTF_KEYUP : 0)));
+// The characters of a result are the layout's own keys, which the layout turns back into them
+// (with Caps Lock too); a character it lacks, a unit of a surrogate pair, and any character while
+// an input method would compose the keys, is a VK_PACKET press of its own.
+TEST(Win32Typing, AResultIsTypedWithTheLayoutsKeysAndOtherTextAsUnicode) {
+    const HKL layout = GetKeyboardLayout(0);
+    const std::wstring result = L"0123456789.-+,EABCDF";
+    for (const bool caps : {false, true}) {
+        SCOPED_TRACE(caps ? "Caps Lock on" : "Caps Lock off");
+        bool shift = false;
+        std::wstring typed;
+        for (const INPUT& in : KeyEventsForText(result, layout, caps)) {
+            ASSERT_EQ(in.ki.dwFlags & KEYEVENTF_UNICODE, 0u) << "typed as VK_PACKET: " << typed.size();
+            EXPECT_NE(in.ki.wScan, 0) << "consoles read the scan code";
+            const bool up = (in.ki.dwFlags & KEYEVENTF_KEYUP) != 0;
+            if (in.ki.wVk == VK_SHIFT) {
+                shift = !up;
+                continue;
+            }
+            if (up) continue;
+            BYTE state[256] = {};
+            if (shift) state[VK_SHIFT] = 0x80;
+            if (caps) state[VK_CAPITAL] = 0x01;
+            wchar_t out[4] = {};
+            const int n = ToUnicodeEx(in.ki.wVk, in.ki.wScan, state, out, 4, 0, layout);
+            typed.append(out, static_cast<std::size_t>(std::max(n, 0)));
+        }
+        EXPECT_EQ(typed, result);
+        EXPECT_FALSE(shift) << "Shift is released at the end";
+    }
+
+    const std::vector<INPUT> other = KeyEventsForText(L"\u3042\U0001D7D8", layout, false);
+    const std::vector<INPUT> composing = KeyEventsForText(L"3", layout, false, true);
+    const struct {
+        const std::vector<INPUT>& events;
+        std::vector<WORD> units;
+    } packets[] = {{other, {0x3042, 0xD835, 0xDFD8}}, {composing, {L'3'}}};
+    for (const auto& c : packets) {
+        ASSERT_EQ(c.events.size(), 2 * c.units.size());
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(c.events[i].ki.wVk, 0);
+            EXPECT_EQ(c.events[i].ki.wScan, c.units[i / 2]);
+            EXPECT_EQ(c.events[i].ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE | (i % 2 ? KEYEVENTF_KEYUP : 0)));
+        }
     }
 }
 
