@@ -22,7 +22,8 @@ public:
     std::string Path() const;
 
     // The program of the entry's Exec line as a command line; nothing without an entry, or for
-    // one the user turned off (Hidden=true, as the XDG rules say).
+    // one the user turned off (Hidden=true, as the XDG rules say, or GNOME's
+    // X-GNOME-Autostart-enabled=false).
     std::optional<std::string> Read() override;
     // An entry that starts the command line's program; false for a path a desktop entry cannot
     // hold (a line break), without a config folder, or when the file system refuses.
