@@ -85,7 +85,7 @@ void LinuxFrontEnd::ShowRequested() {
 }
 
 std::unique_ptr<SettingsStore> LinuxFrontEnd::MakeSettingsStore() {
-    return std::make_unique<IniSettingsStore>(ChooseSettingsFile(executablePath_, &UserSettingsFolder));
+    return std::make_unique<IniSettingsStore>(ChooseSettingsFile(executablePath_, &UserSettingsFolder, &IsPortableCopyFolder));
 }
 
 std::unique_ptr<MenuSystem> LinuxFrontEnd::MakeMenus() {

@@ -1,5 +1,6 @@
 #include "LinuxPaths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,15 @@ std::string QuotedExec(const std::string& path) {
 std::string UserSettingsFolder() {
     const std::string root = sys::UserSettingsRoot();
     return root.empty() ? root : root + names::kUserSettingsFolderXdg + "/";
+}
+
+bool IsPortableCopyFolder(const std::string& folder) {
+    for (const std::string_view system : {"/usr/", "/opt/"}) {
+        if (folder.compare(0, system.size(), system) == 0) return false;
+    }
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           ::access(folder.c_str(), W_OK) == 0;
 }
 
 std::string XdgAutoStartEntry::Path() const { return configRoot_ + "autostart/" + kAutostartFile; }

@@ -1,5 +1,5 @@
-// Where the Linux program keeps its files beyond the settings file (whose place ChooseSettingsFile
-// decides): the session's autostart entry.
+// Where the Linux program keeps its files: whether a copy keeps its settings beside it (the
+// place itself ChooseSettingsFile decides), and the session's autostart entry.
 #pragma once
 
 #include <optional>
@@ -12,6 +12,11 @@ namespace tarbelo {
 // The settings file's per-user folder: $XDG_CONFIG_HOME/tarbelo/ (~/.config/tarbelo/); "" when
 // the user has none.
 std::string UserSettingsFolder();
+
+// Whether a program in this folder is a portable copy, which keeps its settings beside it: a
+// folder of the user's own that the user may write, outside the system's program folders (/usr,
+// /opt), where root owns and may write everything. Asked without making a file there.
+bool IsPortableCopyFolder(const std::string& folder);
 
 // The program's XDG autostart entry (<config root>autostart/tarbelo.desktop): what starts it
 // with the user's session, where Windows has its Run key.

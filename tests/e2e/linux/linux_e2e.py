@@ -12,6 +12,7 @@ output, the clipboard (xclip) and the settings file. Screenshots go to the artif
 import os
 import pathlib
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -348,6 +349,41 @@ class LinuxE2E(unittest.TestCase):
         keys("ctrl+alt+k")
         popup = wait_until(self.program.popup, 5, "the pop-up on the new hot key")
         wait_until(lambda: focused_window() == popup, 5, "the pop-up with the focus")
+
+    def first_run_box_is_confirmed(self):
+        about = wait_until(lambda: self.program.window_named("について"), 15, "the first-run about box")
+        xdotool("windowactivate", "--sync", str(about), check=False)
+        keys("Return")
+
+    def test_a_fifo_in_the_settings_files_place_does_not_stop_the_start(self):
+        self.program.ini.unlink()
+        os.mkfifo(self.program.ini)
+        self.program.start()
+        # Started as if there were no settings; the first save names the file it cannot write.
+        self.first_run_box_is_confirmed()
+        message = wait_until(lambda: self.program.window_named(f"^{POPUP_TITLE}$"), 10, "the message box")
+        screenshot("fifo-settings-message")
+        xdotool("windowactivate", "--sync", str(message), check=False)
+        keys("Return")
+        wait_until(self.tray_icon, 10, "the tray icon")
+        self.assertTrue(stat.S_ISFIFO(os.lstat(self.program.ini).st_mode), "the FIFO is left alone")
+
+    def test_a_copy_in_a_folder_of_another_user_keeps_its_settings_in_the_users_folder(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root can give a folder to another user")
+        own = pathlib.Path(os.environ["XDG_CONFIG_HOME"]) / "tarbelo" / "tarbelo.Ini"
+        if own.exists():
+            own.unlink()
+        self.addCleanup(lambda: own.exists() and own.unlink())
+        # As a package installs it, with no settings yet: root could write there, but must not.
+        self.program.ini.unlink()
+        os.chown(self.folder, 65534, 65534)
+        os.chmod(self.folder, 0o755)
+        self.program.start()
+        self.first_run_box_is_confirmed()
+        wait_until(lambda: own.exists() and "Version=" in own.read_text(encoding="utf-8"), 10,
+                   "the version in the user's settings file")
+        self.assertEqual([p.name for p in self.program.folder.iterdir() if p.name not in ("help", "tarbelo")], [])
 
 
 def main():

@@ -1,6 +1,9 @@
 // The Linux program's autostart entry, as the portable start-with-the-session logic uses it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "LinuxPaths.h"
@@ -61,6 +64,27 @@ TEST(XdgAutoStartEntry, ReadsAnEntryTheUserTurnedOffAsOff) {
         EXPECT_TRUE(entry.Read()) << off;
         std::ofstream(entry.Path()) << text << off;
         EXPECT_FALSE(entry.Read()) << off;
+    }
+}
+
+// An installed program keeps its settings in the user's folder, also when root runs it.
+TEST(IsPortableCopyFolder, OnlyAFolderOfTheUsersOwnOutsideTheSystemsProgramFolders) {
+    test::TempFolder temp;
+    const std::string own = temp.File("stick") + "/";
+    std::filesystem::create_directories(own);
+    EXPECT_TRUE(IsPortableCopyFolder(own));
+    EXPECT_FALSE(IsPortableCopyFolder(temp.File("missing") + "/"));
+    for (const char* installed : {"/usr/lib/tarbelo/", "/usr/local/bin/", "/opt/tarbelo/", "/usr/bin/"}) {
+        EXPECT_FALSE(IsPortableCopyFolder(installed)) << installed;
+    }
+    if (::geteuid() == 0) {
+        // Another user's folder, which root could write.
+        ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(IsPortableCopyFolder(own));
+    } else {
+        EXPECT_FALSE(IsPortableCopyFolder("/"));
+        std::filesystem::permissions(own, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+        EXPECT_FALSE(IsPortableCopyFolder(own)) << "a folder of one's own that one may not write";
     }
 }
 
