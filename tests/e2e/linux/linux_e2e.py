@@ -350,6 +350,33 @@ class LinuxE2E(unittest.TestCase):
         popup = wait_until(self.program.popup, 5, "the pop-up on the new hot key")
         wait_until(lambda: focused_window() == popup, 5, "the pop-up with the focus")
 
+    def test_hiding_the_icon_and_showing_it_again_from_the_popups_menu(self):
+        self.start_program()
+        editor = self.editor("mousepad")
+        self.open_tray_menu()
+        keys("i")  # アイコンを隠す(&I)
+        wait_until(lambda: not self.tray_icon(), 5, "the icon gone from the tray")
+        wait_until(lambda: "TrayIconVisible=0" in self.program.ini.read_text(encoding="utf-8"), 5,
+                   "the hidden icon saved")
+        time.sleep(0.5)
+        self.assertIsNone(self.program.process.poll(), "the program runs on")
+
+        # Without the icon, the pop-up's own menu offers to show it again.
+        popup = self.hot_key_shows_popup(editor)
+        x, y, w, h = geometry(popup)
+        xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "3")
+        wait_until(lambda: [m for m in windows(pid=self.program.process.pid) if geometry(m)[3] > 40 and m != popup],
+                   5, "the pop-up's menu")
+        screenshot("popup-menu-without-icon")
+        keys("s")  # アイコンを表示する(&S)
+        wait_until(self.tray_icon, 5, "the icon back in the tray")
+        wait_until(lambda: "TrayIconVisible=1" in self.program.ini.read_text(encoding="utf-8"), 5,
+                   "the shown icon saved")
+        # The icon works as before.
+        self.open_tray_menu()
+        keys("x")  # 終了(&X)
+        self.assertEqual(self.program.process.wait(10), 0)
+
     def first_run_box_is_confirmed(self):
         about = wait_until(lambda: self.program.window_named("について"), 15, "the first-run about box")
         xdotool("windowactivate", "--sync", str(about), check=False)
