@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -27,6 +28,14 @@ namespace {
 
 // A window manager gives a shown window the focus within milliseconds; a refusal costs this.
 constexpr auto kShowFocusTimeout = std::chrono::milliseconds(200);
+// How long a later start waits for the running instance to answer, as on Windows.
+constexpr auto kSecondStartWait = std::chrono::seconds(2);
+
+// A folder or file the single instance could not use, for the user.
+std::string Described(const x11::InstanceLock::Refusal& refusal) {
+    if (refusal.error == 0) return names::text::kInstanceFolderShared + refusal.path;
+    return refusal.path + " (" + std::strerror(refusal.error) + ")";
+}
 
 }  // namespace
 
@@ -43,11 +52,15 @@ LinuxFrontEnd::~LinuxFrontEnd() = default;
 bool LinuxFrontEnd::AcquireSingleInstance(const std::string&) {
     // One instance per user and display: a second X session of the user runs its own.
     if (!lockFolder_ && lockName_.empty()) {
-        std::string error;
-        lockFolder_ = x11::InstanceLock::RuntimeFolder(&error);
+        std::vector<x11::InstanceLock::Refusal> refused;
+        lockFolder_ = x11::InstanceLock::RuntimeFolder(&refused);
         lockName_ = x11::InstanceLock::NameForDisplay(std::getenv("DISPLAY"));
         // Nowhere safe for a lock: this instance runs without one rather than not at all.
-        if (!lockFolder_) ShowMessageBox(error, names::kApplicationTitle, MessageKind::Error, {});
+        if (!lockFolder_) {
+            std::string text = names::text::kInstanceUnlocked;
+            for (const auto& refusal : refused) text += "\n" + Described(refusal);
+            ShowMessageBox(text, names::kApplicationTitle, MessageKind::Error, {});
+        }
     }
     if (!lockFolder_) return true;
     x11::InstanceLock::Result result = x11::InstanceLock::Acquire(*lockFolder_, lockName_);
@@ -55,12 +68,19 @@ bool LinuxFrontEnd::AcquireSingleInstance(const std::string&) {
         case x11::InstanceLock::Status::AlreadyRunning:
             return false;
         case x11::InstanceLock::Status::Failed:
-            ShowMessageBox(result.error, names::kApplicationTitle, MessageKind::Error, {});
+            ShowMessageBox(names::text::kInstanceUnlocked + Described(*result.refusal), names::kApplicationTitle,
+                           MessageKind::Error, {});
             return true;
         case x11::InstanceLock::Status::First:
             break;
     }
     instance_ = std::move(result.lock);
+    // Held without a socket: later starts find the lock and say this one does not answer.
+    if (result.refusal) {
+        ShowMessageBox(names::text::kInstanceUnreachable + Described(*result.refusal), names::kApplicationTitle,
+                       MessageKind::Error, {});
+    }
+    if (instance_->FileDescriptor() < 0) return true;
     instanceNotifier_ = std::make_unique<QSocketNotifier>(instance_->FileDescriptor(), QSocketNotifier::Read);
     QObject::connect(instanceNotifier_.get(), &QSocketNotifier::activated, instanceNotifier_.get(),
                      [this] { ShowRequested(); });
@@ -73,10 +93,30 @@ void LinuxFrontEnd::ReleaseSingleInstance() {
 }
 
 bool LinuxFrontEnd::AskRunningInstanceToShow() {
-    return lockFolder_ && x11::InstanceLock::AskRunningToShow(*lockFolder_, lockName_);
+    if (!lockFolder_) return false;
+    // The asking and the waiting in between share one time limit from the first question on.
+    const auto now = std::chrono::steady_clock::now();
+    if (!askDeadline_) askDeadline_ = now + kSecondStartWait;
+    if (now < *askDeadline_ &&
+        x11::InstanceLock::AskRunningToShow(*lockFolder_, lockName_, *askDeadline_) ==
+            x11::InstanceLock::Answer::Shown) {
+        return true;
+    }
+    if (std::chrono::steady_clock::now() >= *askDeadline_ && !toldNoAnswer_) {
+        toldNoAnswer_ = true;
+        ShowMessageBox(names::text::kInstanceNotAnswering, names::kApplicationTitle, MessageKind::Error, {});
+    }
+    return false;
 }
 
-void LinuxFrontEnd::Wait(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
+void LinuxFrontEnd::Wait(std::chrono::milliseconds time) {
+    if (askDeadline_) {
+        const auto left = *askDeadline_ - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return;
+        if (left < time) time = std::chrono::duration_cast<std::chrono::milliseconds>(left);
+    }
+    std::this_thread::sleep_for(time);
+}
 
 void LinuxFrontEnd::ShowRequested() {
     for (int asked = instance_->TakeShowRequests(); asked > 0 && events_; --asked) {

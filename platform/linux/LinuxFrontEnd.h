@@ -57,6 +57,9 @@ private:
     std::optional<std::string> lockFolder_;
     std::string lockName_;
     std::unique_ptr<x11::InstanceLock> instance_;
+    // A later start's time limit for the running instance's answer, once it has asked.
+    std::optional<std::chrono::steady_clock::time_point> askDeadline_;
+    bool toldNoAnswer_ = false;
     std::unique_ptr<QSocketNotifier> instanceNotifier_;
     // Made here, owned by the application, which destroys them before this.
     QtMenus* menus_ = nullptr;

@@ -12,6 +12,7 @@ output, the clipboard (xclip) and the settings file. Screenshots go to the artif
 import os
 import pathlib
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -311,6 +312,37 @@ class LinuxE2E(unittest.TestCase):
         ex, ey, ew, eh = geometry(editor.window)
         xdotool("mousemove", str(ex + ew - 40), str(ey + eh - 40), "click", "1")
         wait_until(lambda: not self.program.popup(), 5, "the pop-up hidden when it lost the focus")
+
+    def test_a_second_start_on_the_same_display_spelt_otherwise_shows_the_running_pop_up(self):
+        self.start_program()
+        env = dict(os.environ, DISPLAY="unix" + os.environ["DISPLAY"])
+        second = subprocess.run([str(self.program.path)], env=env, timeout=10, capture_output=True)
+        self.assertEqual(second.returncode, 0)
+        wait_until(self.program.popup, 5, "the running instance's pop-up")
+
+    def test_a_running_instance_that_does_not_answer_is_told_by_the_next_start(self):
+        self.start_program()
+        os.kill(self.program.process.pid, signal.SIGSTOP)
+        self.addCleanup(os.kill, self.program.process.pid, signal.SIGCONT)
+        began = time.monotonic()
+        second = subprocess.Popen([str(self.program.path)], stdout=self.program.log, stderr=self.program.log)
+        self.addCleanup(lambda: second.poll() is None and second.kill())
+        box = wait_until(lambda: [w for w in windows(pid=second.pid, name=f"^{POPUP_TITLE}$") if w in client_windows()],
+                         8, "the message of the second start")[0]
+        # Up to 2 s of waiting, then the message.
+        self.assertLess(time.monotonic() - began, 4.5)
+        screenshot("second-start-no-answer")
+        xdotool("windowactivate", "--sync", str(box), check=False)
+        keys("Return")
+        self.assertEqual(second.wait(5), 1)
+
+        # Running again, it shows its pop-up for the next start, not for the one that gave up.
+        os.kill(self.program.process.pid, signal.SIGCONT)
+        time.sleep(0.5)
+        self.assertFalse(self.program.popup(), "a request that gave up shows nothing")
+        third = subprocess.run([str(self.program.path)], timeout=10, capture_output=True)
+        self.assertEqual(third.returncode, 0)
+        wait_until(self.program.popup, 5, "the running instance's pop-up")
 
     def open_tray_menu(self):
         icon = self.tray_icon()
