@@ -66,6 +66,8 @@ inline constexpr char kNoDirectEnter[] = "NoDirectEnter";
 inline constexpr char kValueRecycle[] = "ValueRecycle";
 inline constexpr char kShowMemorySign[] = "ShowMemorySign";
 inline constexpr char kDelivery[] = "Delivery";
+// Linux: whether the session is told that an assistive client is present while the program runs.
+inline constexpr char kAccessibility[] = "Accessibility";
 // Font keys: the prefix, then Charset, Name, Color, Size, Bold, Italic, Underline, Strikeout.
 inline constexpr char kDigitFont[] = "DigitFont";
 inline constexpr char kInfoFont[] = "InfoFont";

@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
 
 #include "AtspiCaret.h"
+#include "IniFile.h"
 #include "InstanceLock.h"
 #include "LinuxWindowSystem.h"
 #include "QtDialogs.h"
@@ -16,6 +21,7 @@
 #include "QtMenus.h"
 #include "QtPopupWindow.h"
 #include "QtTrayShell.h"
+#include "Settings.h"
 #include "SettingsFile.h"
 #include "SettingsStore.h"
 #include "SystemFiles.h"
@@ -110,10 +116,10 @@ bool LinuxFrontEnd::AskRunningInstanceToShow() {
 }
 
 void LinuxFrontEnd::Wait(std::chrono::milliseconds time) {
-    if (askDeadline_) {
-        const auto left = *askDeadline_ - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero()) return;
-        if (left < time) time = std::chrono::duration_cast<std::chrono::milliseconds>(left);
+    // Never past the time limit, and up to it exactly: the next question then finds it over.
+    if (askDeadline_ && std::chrono::steady_clock::now() + time >= *askDeadline_) {
+        std::this_thread::sleep_until(*askDeadline_);
+        return;
     }
     std::this_thread::sleep_for(time);
 }
@@ -125,7 +131,11 @@ void LinuxFrontEnd::ShowRequested() {
 }
 
 std::unique_ptr<SettingsStore> LinuxFrontEnd::MakeSettingsStore() {
-    return std::make_unique<IniSettingsStore>(ChooseSettingsFile(executablePath_, &UserSettingsFolder, &IsPortableCopyFolder));
+    std::string path = ChooseSettingsFile(executablePath_, &UserSettingsFolder, &IsPortableCopyFolder);
+    // For the program's run, as long as the instance: browsers and Qt 6 applications tell their
+    // caret only while the session has an assistive client.
+    if (ReadSettings(IniFile(path)).accessibility) accessibility_ = x11::AccessibilityPresence::TurnOn();
+    return std::make_unique<IniSettingsStore>(std::move(path));
 }
 
 std::unique_ptr<MenuSystem> LinuxFrontEnd::MakeMenus() {
@@ -176,7 +186,29 @@ std::unique_ptr<AutoStartEntry> LinuxFrontEnd::MakeAutoStartEntry() {
     return std::make_unique<XdgAutoStartEntry>(sys::UserSettingsRoot());
 }
 
+namespace {
+
+int endRequests[2] = {-1, -1};
+
+void RequestEnd(int) {
+    const char end = 1;
+    (void)!::write(endRequests[1], &end, 1);
+}
+
+}  // namespace
+
 int LinuxFrontEnd::RunMessageLoop() {
+    // Ended by the session (SIGTERM at log-out, SIGHUP, Ctrl+C): the loop returns as after Exit,
+    // so that what the program changed in the session is put back.
+    std::unique_ptr<QSocketNotifier> ending;
+    if (endRequests[0] < 0 && ::pipe2(endRequests, O_CLOEXEC | O_NONBLOCK) == 0) {
+        ending = std::make_unique<QSocketNotifier>(endRequests[0], QSocketNotifier::Read);
+        QObject::connect(ending.get(), &QSocketNotifier::activated, ending.get(), [] { QApplication::quit(); });
+        struct sigaction action {};
+        action.sa_handler = &RequestEnd;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(signal, &action, nullptr);
+    }
     // Blocks in poll: while hidden the process wakes for nothing.
     return QApplication::exec();
 }

@@ -15,6 +15,7 @@ class QSocketNotifier;
 namespace tarbelo {
 
 namespace x11 {
+class AccessibilityPresence;
 class AtspiCaret;
 class InstanceLock;
 class X11Desktop;
@@ -53,6 +54,8 @@ private:
     std::unique_ptr<x11::XConnection> conn_;
     std::unique_ptr<x11::X11Desktop> desktop_;
     std::unique_ptr<x11::AtspiCaret> caret_;
+    // The session told of an assistive client while the program runs (Function/Accessibility).
+    std::unique_ptr<x11::AccessibilityPresence> accessibility_;
     // The lock's folder and name; no folder when none is safe (the program then runs unlocked).
     std::optional<std::string> lockFolder_;
     std::string lockName_;

@@ -328,9 +328,9 @@ class LinuxE2E(unittest.TestCase):
         second = subprocess.Popen([str(self.program.path)], stdout=self.program.log, stderr=self.program.log)
         self.addCleanup(lambda: second.poll() is None and second.kill())
         box = wait_until(lambda: [w for w in windows(pid=second.pid, name=f"^{POPUP_TITLE}$") if w in client_windows()],
-                         8, "the message of the second start")[0]
+                         10, "the message of the second start")[0]
         # Up to 2 s of waiting, then the message.
-        self.assertLess(time.monotonic() - began, 4.5)
+        self.assertLess(time.monotonic() - began, 4.5, "the message came late")
         screenshot("second-start-no-answer")
         xdotool("windowactivate", "--sync", str(box), check=False)
         keys("Return")
