@@ -29,7 +29,7 @@ HOT_KEY = "ctrl+shift+space"
 # What the editors' files hold when they are opened.
 TEXT = " is the sum\n"
 # The applications that tell their caret on the accessibility bus.
-EXPOSE_CARET = ("mousepad", "featherpad")
+EXPOSE_CARET = ("mousepad", "featherpad", "kwrite")
 
 
 def run(*args, check=True, **kwargs):
@@ -193,6 +193,11 @@ class Editor:
             self.file.write_text(TEXT)
             env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
             argv = ["featherpad", "--standalone", str(self.file)]
+        elif kind == "kwrite":
+            # KDE's editor: Qt 5, which asks for the variable whatever the session says.
+            self.file.write_text(TEXT)
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            argv = ["kwrite", str(self.file)]
         else:
             # The line typed is the shell's input; it lands in the file once Enter ends it.
             argv = ["xterm", "-geometry", "80x20+100+100", "-e", "sh", "-c",
@@ -260,7 +265,8 @@ class LinuxE2E(unittest.TestCase):
         if editor.kind in EXPOSE_CARET:
             # Its bottom-left corner on the caret: the start of the text's first line, near the
             # window's top left corner (below the menus), nowhere near the pointer.
-            self.assertLess(abs(x - ex), 40, where)
+            # (KDE's editor tells each x one border's width too far right.)
+            self.assertLess(abs(x - ex), 120 if editor.kind == "kwrite" else 40, where)
             self.assertTrue(ey < y + h < ey + eh // 3, where)
         else:
             # No caret told: its bottom-left corner at the pointer.
@@ -269,7 +275,7 @@ class LinuxE2E(unittest.TestCase):
 
     def test_hot_key_pops_up_at_each_editor_and_types_the_result(self):
         self.start_program()
-        for kind in ("mousepad", "featherpad", "xterm"):
+        for kind in ("mousepad", "featherpad", "kwrite", "xterm"):
             with self.subTest(editor=kind):
                 editor = self.editor(kind)
                 popup = self.hot_key_shows_popup(editor)
@@ -283,6 +289,28 @@ class LinuxE2E(unittest.TestCase):
                 wait_until(lambda: active_window() == editor.window, 5, f"{kind} in front again")
                 self.assertEqual(editor.text(), "36" + TEXT.rstrip() if kind in EXPOSE_CARET else "36")
                 editor.stop()
+
+    def test_the_pop_up_comes_to_the_caret_of_kdes_editor_at_a_line_end(self):
+        self.start_program()
+        editor = self.editor("kwrite")
+        keys("End")
+        ex, ey, ew, eh = geometry(editor.window)
+        xdotool("mousemove", str(ex + ew // 2), str(ey + eh // 2))
+        keys(HOT_KEY)
+        popup = wait_until(self.program.popup, 5, "the pop-up")
+        wait_until(lambda: focused_window() == popup, 5, "the pop-up with the focus")
+        x, y, w, h = geometry(popup)
+        where = f"pop-up at {x},{y} {w}x{h}, kwrite at {ex},{ey} {ew}x{eh}"
+        screenshot("popup-kwrite-line-end")
+        # On the first line, after its text: not at the pointer in the middle.
+        self.assertTrue(ey < y + h < ey + eh // 3, where)
+        self.assertGreater(x, ex + 80, where)
+        type_text("12*3")
+        keys("Return", "Return")
+        wait_until(lambda: focused_window() == popup, 5, "the pop-up back after typing")
+        keys(HOT_KEY)
+        wait_until(lambda: active_window() == editor.window, 5, "kwrite in front again")
+        self.assertEqual(editor.text(), TEXT.strip() + "36")
 
     def test_clipboard_round_trip(self):
         self.start_program()
@@ -408,6 +436,25 @@ class LinuxE2E(unittest.TestCase):
         self.open_tray_menu()
         keys("x")  # 終了(&X)
         self.assertEqual(self.program.process.wait(10), 0)
+
+    def test_the_session_hears_of_an_assistive_client_while_the_program_runs_unless_told_not_to(self):
+        def told():
+            out = run("gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                      "--method", "org.freedesktop.DBus.Properties.Get", "org.a11y.Status", "IsEnabled").stdout
+            return "true" in out
+        self.assertFalse(told(), "a fresh session has no assistive client")
+        self.start_program()
+        wait_until(told, 5, "the session told")
+        self.open_tray_menu()
+        keys("x")  # 終了(&X)
+        self.assertEqual(self.program.process.wait(10), 0)
+        self.assertFalse(told(), "put back at the end")
+
+        # Accessibility=0 in [Function]: left as it was.
+        self.program.ini.write_text(seen_first_run_settings() + "[Function]\nAccessibility=0\n", encoding="utf-8")
+        self.start_program()
+        time.sleep(0.5)
+        self.assertFalse(told())
 
     def first_run_box_is_confirmed(self):
         about = wait_until(lambda: self.program.window_named("について"), 15, "the first-run about box")
