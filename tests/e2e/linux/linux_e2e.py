@@ -203,9 +203,12 @@ class Editor:
             argv = ["xterm", "-geometry", "80x20+100+100", "-e", "sh", "-c",
                     f"read line; printf '%s' \"$line\" > '{self.file}'; sleep 30"]
         self.process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # The window manager puts a new window in front.
-        self.window = wait_until(lambda: active_window() if window_pid(active_window()) == self.process.pid else 0,
-                                 20, f"{kind} in front")
+        # The window manager puts a new window in front, once it has placed it (KDE's editor is
+        # in front at the screen's corner for a moment first).
+        def in_front():
+            window = active_window()
+            return window if window_pid(window) == self.process.pid and geometry(window)[:2] != (0, 0) else 0
+        self.window = wait_until(in_front, 20, f"{kind} in front")
 
     def text(self):
         """What the user typed, as the application saves it."""
