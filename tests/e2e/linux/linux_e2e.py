@@ -11,6 +11,7 @@ output, the clipboard (xclip) and the settings file. Screenshots go to the artif
 """
 import os
 import pathlib
+import re
 import shutil
 import signal
 import stat
@@ -458,6 +459,49 @@ class LinuxE2E(unittest.TestCase):
         self.start_program()
         time.sleep(0.5)
         self.assertFalse(told())
+
+    def function_page_of(self, dialog):
+        """A click on the dialog's third tab, 機能: the hot-key field where it opens takes every key."""
+        x, y, w, h = geometry(dialog)
+        xdotool("mousemove", str(x + 166), str(y + 25), "click", "1")
+        time.sleep(0.3)
+
+    def test_starting_with_the_session_from_a_folder_whose_name_holds_a_quote(self):
+        folder = pathlib.Path(self.folder) / 'a"b $c'
+        folder.mkdir()
+        self.program = Program(folder, seen_first_run_settings())
+        self.addCleanup(self.program.stop)
+        entry = pathlib.Path(os.environ["XDG_CONFIG_HOME"]) / "autostart" / "tarbelo.desktop"
+        self.addCleanup(lambda: entry.exists() and entry.unlink())
+        self.start_program()
+        self.open_tray_menu()
+        keys("c")  # 環境設定(&C)
+        dialog = wait_until(lambda: self.program.window_named("環境設定"), 10, "the configuration dialog")
+        wait_until(lambda: active_window() == dialog, 5, "the dialog in front")
+        self.function_page_of(dialog)
+        keys("alt+l")  # ログイン時に起動する(&L)
+        screenshot("config-autostart")
+        keys("Return")
+        wait_until(lambda: not self.program.window_named("環境設定"), 5, "the dialog closed")
+        exec_line = [line for line in wait_until(entry.exists, 5, "the autostart entry") and
+                     entry.read_text(encoding="utf-8").splitlines() if line.startswith("Exec=")]
+        # What a desktop runs at log-on, by the desktop entry rules: the string's escapes undone,
+        # then one quoted argument in which a backslash takes ", `, $ and itself.
+        value = exec_line[0][len("Exec="):].replace("\\\\", "\\")
+        self.assertTrue(value.startswith('"') and value.endswith('"'), exec_line)
+        self.assertNotRegex(value[1:-1], r'(?<!\\)"', "one argument")
+        self.assertEqual(re.sub(r'\\(["`$\\])', r"\1", value[1:-1]), str(self.program.path), exec_line)
+
+        # Shown ticked when the dialog opens again.
+        self.open_tray_menu()
+        keys("c")
+        dialog = wait_until(lambda: self.program.window_named("環境設定"), 10, "the configuration dialog again")
+        wait_until(lambda: active_window() == dialog, 5, "the dialog in front")
+        self.function_page_of(dialog)
+        keys("alt+l")  # unticked: the entry goes
+        screenshot("config-autostart-again")
+        keys("Return")
+        wait_until(lambda: not entry.exists(), 5, "the entry removed by unticking")
 
     def first_run_box_is_confirmed(self):
         about = wait_until(lambda: self.program.window_named("について"), 15, "the first-run about box")
