@@ -66,6 +66,8 @@ inline constexpr char kNoDirectEnter[] = "NoDirectEnter";
 inline constexpr char kValueRecycle[] = "ValueRecycle";
 inline constexpr char kShowMemorySign[] = "ShowMemorySign";
 inline constexpr char kDelivery[] = "Delivery";
+// Linux: whether the session is told that an assistive client is present while the program runs.
+inline constexpr char kAccessibility[] = "Accessibility";
 // Font keys: the prefix, then Charset, Name, Color, Size, Bold, Italic, Underline, Strikeout.
 inline constexpr char kDigitFont[] = "DigitFont";
 inline constexpr char kInfoFont[] = "InfoFont";
@@ -113,6 +115,17 @@ inline constexpr char kXWaylandOnly[] =
     "Wayland のセッションです。ホットキーと入力は X11 (XWayland) のアプリケーションにだけ届きます。";
 // A help page is not where it belongs; the path looked for follows on the next line.
 inline constexpr char kHelpPageMissing[] = "ヘルプのページが見つかりません。";
+// Linux: the single instance. A later start found the running one but had no answer in time.
+inline constexpr char kInstanceNotAnswering[] =
+    "起動しているタルベロが応答しません。タルベロを終了させてから、もう一度起動してください。";
+// The folder that keeps one instance per user is not the user's alone; its path follows.
+inline constexpr char kInstanceFolderShared[] = "他のユーザーも使えるフォルダーのため、使いません: ";
+// No folder at all for the lock: every start runs; what failed follows.
+inline constexpr char kInstanceUnlocked[] =
+    "タルベロが 2 つ以上起動するのを防げません。次の場所を使えません: ";
+// The lock is held, but later starts cannot reach this instance; the socket's path follows.
+inline constexpr char kInstanceUnreachable[] =
+    "2 回目の起動からポップアップを表示できません。次の場所を使えません: ";
 
 // The about box.
 namespace about {

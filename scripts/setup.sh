@@ -14,6 +14,7 @@ packages=(
   libxkbcommon-dev libatspi2.0-dev libglib2.0-dev
   qt6-base-dev libfontconfig-dev file xclip
   openbox tint2 dbus-daemon at-spi2-core mousepad xterm featherpad x11-xserver-utils
+  kwrite  # a KDE (Qt 5) editor: its caret is found its own way
   fonts-ipafont-gothic locales
   fonts-dejavu-core fonts-droid-fallback
   clang-14 libclang-rt-14-dev llvm-14

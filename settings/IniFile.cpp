@@ -221,6 +221,9 @@ struct IniFile::Contents {
     std::string bytes;
     sys::FileEncoding encoding = sys::FileEncoding::Native;
     std::size_t markSize = 0;
+    // A UTF-16 file's odd last byte is no character: it belongs to no line and stays the
+    // file's last byte, so that lines added before it keep every unit in place.
+    std::size_t strayTail = 0;
     // The texts written, and the decoded lines unless they are their bytes (ASCII above all):
     // a large file is then held once.
     std::string text;
@@ -264,7 +267,7 @@ struct IniFile::Contents {
 IniFile::Contents IniFile::Contents::Parse(std::string fileBytes) {
     Contents c;
     c.bytes = std::move(fileBytes);
-    const std::string_view all(c.bytes);
+    std::string_view all(c.bytes);
     const auto startsWith = [&](std::string_view mark) { return all.substr(0, mark.size()) == mark; };
     if (startsWith(kUtf8Bom))
         c.encoding = sys::FileEncoding::Utf8, c.markSize = kUtf8Bom.size();
@@ -273,6 +276,10 @@ IniFile::Contents IniFile::Contents::Parse(std::string fileBytes) {
     else if (startsWith(kUtf16BEBom))
         c.encoding = sys::FileEncoding::Utf16BE, c.markSize = kUtf16BEBom.size();
     const bool wide = IsWide(c.encoding);
+    if (wide && all.size() % 2 != 0) {
+        c.strayTail = 1;
+        all.remove_suffix(1);
+    }
     const std::size_t unit = wide ? 2 : 1;
     const auto charAt = [&](std::size_t i) -> char {
         if (!wide) return all[i];
@@ -295,8 +302,7 @@ IniFile::Contents IniFile::Contents::Parse(std::string fileBytes) {
         if (!wide) {
             stop = std::min(all.find_first_of("\r\n", pos), all.size());
         } else {
-            while (stop + 1 < all.size() && charAt(stop) != '\r' && charAt(stop) != '\n') stop += 2;
-            if (stop + 1 >= all.size()) stop = all.size();
+            while (stop < all.size() && charAt(stop) != '\r' && charAt(stop) != '\n') stop += 2;
         }
         Line line;
         line.rawStart = pos;
@@ -379,6 +385,7 @@ std::string IniFile::Contents::Encode() const {
         }
         AppendEncoded(out, EndText(line.end), encoding);
     }
+    out.append(bytes, bytes.size() - strayTail, strayTail);
     if (fits) return out;
 
     std::string all;
@@ -442,29 +449,25 @@ void IniFile::WriteString(std::string_view section, std::string_view ident, std:
 
     const Location at = file.Find(section, ident);
     if (at.keyLine) {
-        // The key keeps its spelling in the file; the blanks around it go, except before a name
-        // that starts with the UTF-8 mark's bytes on the first line of a file without a mark:
-        // there they keep the next read from taking the name for the mark.
+        // The key keeps its spelling in the file; the blanks around it go.
         Line& line = file.lines[*at.keyLine];
-        const std::string_view name = file.NameOf(line);
-        const bool looksLikeMark =
-            *at.keyLine == 0 && file.markSize == 0 && name.substr(0, kUtf8Bom.size()) == kUtf8Bom;
-        const std::string_view text = file.TextOf(line);
-        const std::string before(looksLikeMark ? text.substr(0, static_cast<std::size_t>(name.data() - text.data()))
-                                               : "");
-        file.SetText(line, before + std::string(name) + "=" + std::string(value));
+        file.SetText(line, std::string(file.NameOf(line)) + "=" + std::string(value));
     } else {
         std::vector<Line> added;
         if (!at.sectionFound) added.push_back(file.NewLine("[" + std::string(Trim(section)) + "]", lineEnd));
         added.push_back(file.NewLine(std::string(Trim(ident)) + "=" + std::string(value), lineEnd));
         const std::size_t insertAt = at.sectionFound ? at.insertAt : file.lines.size();
         if (insertAt > 0 && file.lines[insertAt - 1].end == LineEnd::None) {
-            Line& last = file.lines[insertAt - 1];
-            last.end = lineEnd;
-            // An odd byte at the end of a UTF-16 file would shift every unit after it.
-            if (last.rawSize % (IsWide(file.encoding) ? 2 : 1) != 0) last.written = true;
+            file.lines[insertAt - 1].end = lineEnd;
         }
         file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(insertAt), added.begin(), added.end());
+    }
+    // A first line of a file without a mark that starts with the UTF-8 mark's bytes (a key of
+    // the unnamed section spelt with U+FEFF first) would be read as the mark: a blank before it
+    // keeps the name, as blanks before names do not count.
+    Line& first = file.lines.front();
+    if (first.written && file.markSize == 0 && file.TextOf(first).substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        file.SetText(first, " " + std::string(file.TextOf(first)));
     }
 
     unsaved_ = true;

@@ -57,6 +57,7 @@ Settings ReadSettings(const IniFile& file) {
     s.showMemorySign = file.ReadBool(kFunction, kShowMemorySign, defaults.showMemorySign);
     s.delivery = ReadDelivery(file, defaults.delivery);
     s.trayIconVisible = file.ReadBool(kDesign, kTrayIconVisible, defaults.trayIconVisible);
+    s.accessibility = file.ReadBool(kFunction, kAccessibility, defaults.accessibility);
     s.digitFont = ReadFont(file, kDesign, kDigitFont, defaults.digitFont);
     s.infoFont = ReadFont(file, kDesign, kInfoFont, defaults.infoFont);
     s.baseFont = ReadFont(file, kDesign, kBaseFont, defaults.baseFont);

@@ -39,6 +39,8 @@ struct Settings {
     bool showMemorySign = true;                           // Function/ShowMemorySign
     DeliveryOption delivery = DeliveryOption::Automatic;  // Function/Delivery; unknown numbers read as this
     bool trayIconVisible = true;                          // Design/TrayIconVisible
+    // Function/Accessibility, on Linux only: set in the file by hand, read at start-up.
+    bool accessibility = true;
     Font digitFont = DefaultDigitFont();                  // Design/DigitFont*
     Font infoFont = DefaultInfoFont();                    // Design/InfoFont*
     Font baseFont = DefaultBaseFont();                    // Design/BaseFont*

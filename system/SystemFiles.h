@@ -11,7 +11,8 @@
 namespace tarbelo::sys {
 
 // The file's bytes; empty when there is no such file; nothing when it exists but cannot be
-// read (a writer must then leave it alone rather than replace what it could not see).
+// read, or is no regular file (a FIFO, a device: never waited for), as a writer must then
+// leave it alone rather than replace what it could not see.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // The file's size in bytes, without reading it; 0 when there is no such file; nothing when it

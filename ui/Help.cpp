@@ -43,9 +43,10 @@ std::string HelpPagePath(const std::string& executablePath, HelpTopic topic) {
 
 bool OpenHelp(HelpTopic topic, const std::string& executablePath, Dialogs& dialogs, WindowSystem& system) {
     const std::string path = HelpPagePath(executablePath, topic);
-    // nullopt: the page is there but its size is not ours to know; the browser may still read it.
+    // No size: something that is no file (a folder, a FIFO that would keep a browser waiting),
+    // or out of reach; no browser could show it either.
     const std::optional<std::uintmax_t> size = sys::FileSize(path);
-    if (size && *size == 0) {
+    if (!size || *size == 0) {
         system.ShowMessage(std::string(names::text::kHelpPageMissing) + "\n" + path, names::kApplicationTitle,
                            MessageKind::Error);
         return false;

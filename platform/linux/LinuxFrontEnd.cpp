@@ -3,11 +3,17 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
 #include "AtspiCaret.h"
+#include "IniFile.h"
 #include "InstanceLock.h"
 #include "LinuxWindowSystem.h"
 #include "QtDialogs.h"
@@ -16,6 +22,7 @@
 #include "QtPopupWindow.h"
 #include "QtTrayShell.h"
 #include "QtX11.h"
+#include "Settings.h"
 #include "SettingsFile.h"
 #include "SettingsStore.h"
 #include "SystemFiles.h"
@@ -28,6 +35,14 @@ namespace {
 
 // A window manager gives a shown window the focus within milliseconds; a refusal costs this.
 constexpr auto kShowFocusTimeout = std::chrono::milliseconds(200);
+// How long a later start waits for the running instance to answer, as on Windows.
+constexpr auto kSecondStartWait = std::chrono::seconds(2);
+
+// A folder or file the single instance could not use, for the user.
+std::string Described(const x11::InstanceLock::Refusal& refusal) {
+    if (refusal.error == 0) return names::text::kInstanceFolderShared + refusal.path;
+    return refusal.path + " (" + std::strerror(refusal.error) + ")";
+}
 
 }  // namespace
 
@@ -44,11 +59,15 @@ LinuxFrontEnd::~LinuxFrontEnd() = default;
 bool LinuxFrontEnd::AcquireSingleInstance(const std::string&) {
     // One instance per user and display: a second X session of the user runs its own.
     if (!lockFolder_ && lockName_.empty()) {
-        std::string error;
-        lockFolder_ = x11::InstanceLock::RuntimeFolder(&error);
+        std::vector<x11::InstanceLock::Refusal> refused;
+        lockFolder_ = x11::InstanceLock::RuntimeFolder(&refused);
         lockName_ = x11::InstanceLock::NameForDisplay(std::getenv("DISPLAY"));
         // Nowhere safe for a lock: this instance runs without one rather than not at all.
-        if (!lockFolder_) ShowMessageBox(error, names::kApplicationTitle, MessageKind::Error, {});
+        if (!lockFolder_) {
+            std::string text = names::text::kInstanceUnlocked;
+            for (const auto& refusal : refused) text += "\n" + Described(refusal);
+            ShowMessageBox(text, names::kApplicationTitle, MessageKind::Error, {});
+        }
     }
     if (!lockFolder_) return true;
     x11::InstanceLock::Result result = x11::InstanceLock::Acquire(*lockFolder_, lockName_);
@@ -56,12 +75,19 @@ bool LinuxFrontEnd::AcquireSingleInstance(const std::string&) {
         case x11::InstanceLock::Status::AlreadyRunning:
             return false;
         case x11::InstanceLock::Status::Failed:
-            ShowMessageBox(result.error, names::kApplicationTitle, MessageKind::Error, {});
+            ShowMessageBox(names::text::kInstanceUnlocked + Described(*result.refusal), names::kApplicationTitle,
+                           MessageKind::Error, {});
             return true;
         case x11::InstanceLock::Status::First:
             break;
     }
     instance_ = std::move(result.lock);
+    // Held without a socket: later starts find the lock and say this one does not answer.
+    if (result.refusal) {
+        ShowMessageBox(names::text::kInstanceUnreachable + Described(*result.refusal), names::kApplicationTitle,
+                       MessageKind::Error, {});
+    }
+    if (instance_->FileDescriptor() < 0) return true;
     instanceNotifier_ = std::make_unique<QSocketNotifier>(instance_->FileDescriptor(), QSocketNotifier::Read);
     QObject::connect(instanceNotifier_.get(), &QSocketNotifier::activated, instanceNotifier_.get(),
                      [this] { ShowRequested(); });
@@ -74,10 +100,30 @@ void LinuxFrontEnd::ReleaseSingleInstance() {
 }
 
 bool LinuxFrontEnd::AskRunningInstanceToShow() {
-    return lockFolder_ && x11::InstanceLock::AskRunningToShow(*lockFolder_, lockName_);
+    if (!lockFolder_) return false;
+    // The asking and the waiting in between share one time limit from the first question on.
+    const auto now = std::chrono::steady_clock::now();
+    if (!askDeadline_) askDeadline_ = now + kSecondStartWait;
+    if (now < *askDeadline_ &&
+        x11::InstanceLock::AskRunningToShow(*lockFolder_, lockName_, *askDeadline_) ==
+            x11::InstanceLock::Answer::Shown) {
+        return true;
+    }
+    if (std::chrono::steady_clock::now() >= *askDeadline_ && !toldNoAnswer_) {
+        toldNoAnswer_ = true;
+        ShowMessageBox(names::text::kInstanceNotAnswering, names::kApplicationTitle, MessageKind::Error, {});
+    }
+    return false;
 }
 
-void LinuxFrontEnd::Wait(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
+void LinuxFrontEnd::Wait(std::chrono::milliseconds time) {
+    // Never past the time limit, and up to it exactly: the next question then finds it over.
+    if (askDeadline_ && std::chrono::steady_clock::now() + time >= *askDeadline_) {
+        std::this_thread::sleep_until(*askDeadline_);
+        return;
+    }
+    std::this_thread::sleep_for(time);
+}
 
 void LinuxFrontEnd::ShowRequested() {
     for (int asked = instance_->TakeShowRequests(); asked > 0 && events_; --asked) {
@@ -86,7 +132,11 @@ void LinuxFrontEnd::ShowRequested() {
 }
 
 std::unique_ptr<SettingsStore> LinuxFrontEnd::MakeSettingsStore() {
-    return std::make_unique<IniSettingsStore>(ChooseSettingsFile(executablePath_, &UserSettingsFolder));
+    std::string path = ChooseSettingsFile(executablePath_, &UserSettingsFolder, &IsPortableCopyFolder);
+    // For the program's run, as long as the instance: browsers and Qt 6 applications tell their
+    // caret only while the session has an assistive client.
+    if (ReadSettings(IniFile(path)).accessibility) accessibility_ = x11::AccessibilityPresence::TurnOn();
+    return std::make_unique<IniSettingsStore>(std::move(path));
 }
 
 std::unique_ptr<MenuSystem> LinuxFrontEnd::MakeMenus() {
@@ -139,7 +189,29 @@ std::unique_ptr<AutoStartEntry> LinuxFrontEnd::MakeAutoStartEntry() {
     return std::make_unique<XdgAutoStartEntry>(sys::UserSettingsRoot());
 }
 
+namespace {
+
+int endRequests[2] = {-1, -1};
+
+void RequestEnd(int) {
+    const char end = 1;
+    (void)!::write(endRequests[1], &end, 1);
+}
+
+}  // namespace
+
 int LinuxFrontEnd::RunMessageLoop() {
+    // Ended by the session (SIGTERM at log-out, SIGHUP, Ctrl+C): the loop returns as after Exit,
+    // so that what the program changed in the session is put back.
+    std::unique_ptr<QSocketNotifier> ending;
+    if (endRequests[0] < 0 && ::pipe2(endRequests, O_CLOEXEC | O_NONBLOCK) == 0) {
+        ending = std::make_unique<QSocketNotifier>(endRequests[0], QSocketNotifier::Read);
+        QObject::connect(ending.get(), &QSocketNotifier::activated, ending.get(), [] { QApplication::quit(); });
+        struct sigaction action {};
+        action.sa_handler = &RequestEnd;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(signal, &action, nullptr);
+    }
     // Blocks in poll: while hidden the process wakes for nothing.
     return QApplication::exec();
 }

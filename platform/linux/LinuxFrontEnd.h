@@ -15,6 +15,7 @@ class QSocketNotifier;
 namespace tarbelo {
 
 namespace x11 {
+class AccessibilityPresence;
 class AtspiCaret;
 class InstanceLock;
 class X11Desktop;
@@ -53,10 +54,15 @@ private:
     std::unique_ptr<x11::XConnection> conn_;
     std::unique_ptr<x11::X11Desktop> desktop_;
     std::unique_ptr<x11::AtspiCaret> caret_;
+    // The session told of an assistive client while the program runs (Function/Accessibility).
+    std::unique_ptr<x11::AccessibilityPresence> accessibility_;
     // The lock's folder and name; no folder when none is safe (the program then runs unlocked).
     std::optional<std::string> lockFolder_;
     std::string lockName_;
     std::unique_ptr<x11::InstanceLock> instance_;
+    // A later start's time limit for the running instance's answer, once it has asked.
+    std::optional<std::chrono::steady_clock::time_point> askDeadline_;
+    bool toldNoAnswer_ = false;
     std::unique_ptr<QSocketNotifier> instanceNotifier_;
     // Made here, owned by the application, which destroys them before this.
     QtMenus* menus_ = nullptr;

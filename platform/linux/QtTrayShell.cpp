@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
 
 #include "QtGuard.h"
 #include "QtMenus.h"
@@ -38,7 +39,7 @@ QIcon QtTrayShell::IconOfSizes(const QString& folder, const QString& name) {
 
 QSystemTrayIcon* QtTrayShell::IconOf(int id) const {
     const auto found = icons_.find(id);
-    return found == icons_.end() ? nullptr : found->second.get();
+    return found == icons_.end() || !found->second.inTray ? nullptr : found->second.tray.get();
 }
 
 void QtTrayShell::Apply(QSystemTrayIcon& tray, const TrayIconData& icon) {
@@ -47,18 +48,23 @@ void QtTrayShell::Apply(QSystemTrayIcon& tray, const TrayIconData& icon) {
 }
 
 bool QtTrayShell::AddIcon(const TrayIconData& icon) {
-    if (icons_.count(icon.id) || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
-    auto tray = std::make_unique<QSystemTrayIcon>();
-    Apply(*tray, icon);
-    const int id = icon.id;
-    QObject::connect(tray.get(), &QSystemTrayIcon::activated, tray.get(),
-                     [this, id](QSystemTrayIcon::ActivationReason reason) { Notify(id, reason); });
-    tray->show();
-    icons_[id] = std::move(tray);
+    if (IconOf(icon.id) || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    Entry& entry = icons_[icon.id];
+    if (!entry.tray) {
+        entry.tray = std::make_unique<QSystemTrayIcon>();
+        const int id = icon.id;
+        QObject::connect(entry.tray.get(), &QSystemTrayIcon::activated, entry.tray.get(),
+                         [this, id](QSystemTrayIcon::ActivationReason reason) { Notify(id, reason); });
+    }
+    Apply(*entry.tray, icon);
+    entry.inTray = true;
+    entry.hideDue = false;
+    entry.tray->show();
     return true;
 }
 
 void QtTrayShell::Notify(int id, QSystemTrayIcon::ActivationReason reason) {
+    ++notifying_;
     RunGuarded(errors_, [&] {
         // Qt reports whole clicks; the logic acts on the press and is told of the release.
         switch (reason) {
@@ -81,6 +87,19 @@ void QtTrayShell::Notify(int id, QSystemTrayIcon::ActivationReason reason) {
                 break;
         }
     });
+    if (--notifying_ == 0) HideWhenIdle();
+}
+
+void QtTrayShell::HideWhenIdle() {
+    for (auto& [id, entry] : icons_) {
+        if (!entry.hideDue) continue;
+        entry.hideDue = false;
+        // Queued behind the click that is still being handled; shown again meanwhile, it stays.
+        QTimer::singleShot(0, entry.tray.get(), [this, id = id] {
+            const auto found = icons_.find(id);
+            if (found != icons_.end() && !found->second.inTray) found->second.tray->hide();
+        });
+    }
 }
 
 bool QtTrayShell::ModifyIcon(const TrayIconData& icon) {
@@ -92,12 +111,17 @@ bool QtTrayShell::ModifyIcon(const TrayIconData& icon) {
 
 void QtTrayShell::DeleteIcon(int id) {
     const auto found = icons_.find(id);
-    if (found == icons_.end()) return;
-    // Perhaps inside one of its own signals: deleted once that has returned.
-    QSystemTrayIcon* tray = found->second.release();
-    icons_.erase(found);
-    tray->hide();
-    tray->deleteLater();
+    if (found == icons_.end() || !found->second.inTray) return;
+    Entry& entry = found->second;
+    entry.inTray = false;
+    // Hiding destroys the window that embeds the icon, whose click handler may be what asks (the
+    // tray menu runs inside it): then the icon goes once that handler has returned. The object
+    // stays, for the icon to be shown again.
+    if (notifying_ > 0) {
+        entry.hideDue = true;
+    } else {
+        entry.tray->hide();
+    }
 }
 
 IconRef QtTrayShell::ProgramIcon() { return reinterpret_cast<IconRef>(&programIcon_); }

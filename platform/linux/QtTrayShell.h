@@ -41,11 +41,21 @@ private:
     static QIcon IconOfSizes(const QString& folder, const QString& name);
     void Apply(QSystemTrayIcon& tray, const TrayIconData& icon);
     void Notify(int id, QSystemTrayIcon::ActivationReason reason);
+    void HideWhenIdle();
+
+    // An icon taken out of the tray is hidden, not destroyed, and shown again when added.
+    struct Entry {
+        std::unique_ptr<QSystemTrayIcon> tray;
+        bool inTray = false;
+        bool hideDue = false;  // taken out during one of its own notifications
+    };
 
     TrayIconRegistry& registry_;
     QIcon programIcon_;
-    std::map<int, std::unique_ptr<QSystemTrayIcon>> icons_;
+    std::map<int, Entry> icons_;
     ErrorReport* errors_;
+    // Depth of the icons' notifications being handled (a menu's own event loop runs inside one).
+    int notifying_ = 0;
 };
 
 }  // namespace tarbelo

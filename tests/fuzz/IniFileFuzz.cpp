@@ -93,6 +93,7 @@ std::string ExpectedReadBack(std::string_view written) {
 // never split: each line is its bytes, line end included.
 struct Split {
     std::string mark;  // the byte-order mark
+    std::string stray;  // a UTF-16 file's odd last byte
     std::vector<std::string> lines;
     bool lastEnded = true;  // the last line has its line end
 };
@@ -109,6 +110,10 @@ Split SplitLines(std::string_view bytes) {
         bigEndian = bytes[0] == '\xFE';
         out.mark = std::string(bytes.substr(0, 2));
         bytes.remove_prefix(2);
+        if (bytes.size() % 2 != 0) {
+            out.stray = std::string(bytes.substr(bytes.size() - 1));
+            bytes.remove_suffix(1);
+        }
     }
     const auto at = [&](std::size_t i) -> int {
         if (i + unit > bytes.size()) return -1;
@@ -146,6 +151,8 @@ void CheckOtherLinesKept(const std::string& before, const std::string& after) {
     const std::string detail = "before: " + Escaped(before) + "\nafter:  " + Escaped(after);
     // An empty file may become UTF-16 only if its text does not fit; here it never has to.
     Check(a.mark == b.mark || before.empty(), "the file keeps its encoding", detail);
+    // Nothing shifts the units after it, and it never becomes a character.
+    Check(a.stray == b.stray, "a UTF-16 file's odd last byte stays its last byte", detail);
     std::size_t prefix = 0;
     while (prefix < a.lines.size() && prefix < b.lines.size() && a.lines[prefix] == b.lines[prefix]) ++prefix;
     std::size_t suffix = 0;
@@ -167,14 +174,6 @@ void CheckOtherLinesKept(const std::string& before, const std::string& after) {
              now.compare(0, old.size(), old) == 0;
     }
     Check(ok, "bytes of lines other than the written one are kept", detail);
-}
-
-// A UTF-16 file with an odd last byte: a line added after it must re-encode the last line, or
-// every unit after it would be shifted by a byte. Only then may a line other than the written
-// one change; unpaired surrogates elsewhere keep their bytes.
-bool HasOddUtf16Tail(std::string_view bytes) {
-    const bool wide = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
-    return wide && bytes.size() % 2 != 0;
 }
 
 // Section and key names the file itself holds, as the syntax reads them (roughly: a name that
@@ -224,8 +223,10 @@ std::string FlipCase(std::string s, std::uint8_t pattern) {
     return s;
 }
 
-constexpr std::string_view kSections[] = {"HotKey", "System", "Design", "Function", "", " Design "};
-constexpr std::string_view kKeys[] = {"VKCode", "Version", "BackColor", "DigitFontName", " Modifier ", "NoDirectEnter"};
+// "" and a key spelt with U+FEFF first: on a file's first line its bytes are the UTF-8 mark's.
+constexpr std::string_view kSections[] = {"HotKey", "System", "Design", "Function", "", " Design ", ""};
+constexpr std::string_view kKeys[] = {"VKCode",     "Version",       "BackColor",   "DigitFontName",
+                                      " Modifier ", "NoDirectEnter", "\xEF\xBB\xBFVKCode"};
 
 }  // namespace
 }  // namespace tarbelo::test
@@ -268,8 +269,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     section = ValidUtf8(section);
     key = ValidUtf8(key);
     if (!IsWritableName(section, false) || !IsWritableName(key, true)) return 0;
-    // A key spelt with U+FEFF first: rewriting its line drops the blanks before it, and on the
-    // first line its bytes then read as the file's UTF-8 mark, so the key is lost.
 
     std::vector<std::pair<std::string, std::string>> others = names.keys;
     for (const std::string& s : names.sections) others.emplace_back(s, key);
@@ -307,6 +306,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "[" + Escaped(others[i].first) + "] " + Escaped(others[i].second) + ": before <" + Escaped(before[i]) +
                   "> after <" + Escaped(got) + ">\n" + context);
     }
-    if (!HasOddUtf16Tail(fileBytes)) CheckOtherLinesKept(fileBytes, afterBytes);
+    CheckOtherLinesKept(fileBytes, afterBytes);
     return 0;
 }

@@ -342,12 +342,26 @@ TEST_F(IniFileTest, WriteKeepsTheBytesOfLinesItDoesNotChange) {
         EXPECT_EQ(folder.Get("t.Ini"), mark + utf16("[S]\r\nk=22\r\n[T]\r\nbad=#x\r\nend=1", bigEndian) + "\x41")
             << (bigEndian ? "big endian" : "little endian");
 
-        // A key added after that odd byte cannot keep it without shifting every unit after it.
+        // A key added after the last line: the odd byte, no character, stays the last byte.
         folder.Put("t.Ini", before);
         IniFile(folder.File("t.Ini")).WriteString("T", "n", "2");
-        EXPECT_EQ(folder.Get("t.Ini"), mark + utf16("[S]\r\nk=1\r\n[T]\r\nbad=#x\r\nend=1", bigEndian) +
-                                           (bigEndian ? std::string("\xFF\xFD", 2) : std::string("\xFD\xFF", 2)) +
-                                           utf16("\r\nn=2\r\n", bigEndian));
+        EXPECT_EQ(folder.Get("t.Ini"), mark + utf16("[S]\r\nk=1\r\n[T]\r\nbad=#x\r\nend=1\r\nn=2\r\n", bigEndian) + "\x41");
+        EXPECT_EQ(IniFile(folder.File("t.Ini")).ReadString("T", "end", kDefault), "1");
+    }
+}
+
+// A key of the unnamed section spelt with U+FEFF first, written as a file's first line, is not
+// read back as the file's UTF-8 mark.
+TEST_F(IniFileTest, KeyStartingWithTheMarksBytesKeepsItsName) {
+    const std::string key = "\xEF\xBB\xBFk";
+    // Empty; a section first (the key goes before it); the key already there, a blank before it.
+    for (const std::string& before : {std::string(), std::string("[S]\nx=1\n"), " " + key + "=0\n"}) {
+        folder.Put("t.Ini", before);
+        IniFile(folder.File("t.Ini")).WriteString("", key, "7");
+        const IniFile file(folder.File("t.Ini"));
+        EXPECT_EQ(file.ReadString("", key, kDefault), "7") << folder.Get("t.Ini");
+        EXPECT_EQ(file.ReadString("", "k", kDefault), kDefault) << folder.Get("t.Ini");
+        EXPECT_EQ(file.ReadString("S", "x", kDefault), before.empty() || before[0] == ' ' ? kDefault : "1");
     }
 }
 

@@ -54,6 +54,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
     EXPECT_TRUE(s.showMemorySign);
     EXPECT_TRUE(s.trayIconVisible);
     EXPECT_EQ(s.delivery, DeliveryOption::Automatic);
+    EXPECT_TRUE(s.accessibility);
     EXPECT_EQ(s.digitFont, DefaultDigitFont());
     EXPECT_EQ(s.infoFont, DefaultInfoFont());
     EXPECT_EQ(s.baseFont, DefaultBaseFont());
@@ -81,8 +82,9 @@ TEST_F(SettingsTest, StoredValuesAreReadAsTheirKinds) {
                "[HotKey]\nVKCode=0x41\nModifier=15\n"  // the Win bit (8) means nothing here
                "[System]\nVersion=1022399\n"
                "[Design]\nBackColor=255\nTrayIconVisible=0\nBaseFontSize=20\n"
-               "[Function]\nNoDirectEnter=0\nValueRecycle=2\nShowMemorySign=yes\n");
+               "[Function]\nNoDirectEnter=0\nValueRecycle=2\nShowMemorySign=yes\nAccessibility=0\n");
     const Settings s = ReadSettings(File());
+    EXPECT_FALSE(s.accessibility);
     EXPECT_EQ(s.hotKey, (HotKey{Key::A, Modifiers{.shift = true, .ctrl = true, .alt = true}}));
     EXPECT_EQ(s.version, 1022399);
     EXPECT_EQ(s.backColor, (Rgb{255, 0, 0}));

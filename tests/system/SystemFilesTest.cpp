@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +14,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "TempFolder.h"
@@ -120,6 +125,24 @@ TEST(SystemFiles_Read, MissingFileIsEmptyAndAFolderIsUnreadable) {
     EXPECT_EQ(sys::ReadWholeFile(folder.File("none/none.Ini")), std::string());
     EXPECT_EQ(sys::ReadWholeFile(test::Utf8FromPath(folder.Path())), std::nullopt);
 }
+
+#ifndef _WIN32
+// A FIFO or a device in a file's place is unreadable at once, not waited on for a writer.
+TEST(SystemFiles_Read, AFileThatIsNoFileIsUnreadableWithoutWaiting) {
+    TempFolder folder;
+    const std::string fifo = folder.File("tarbelo.Ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { return sys::ReadWholeFile(fifo); });
+    if (read.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        // Release the blocked reader with a writer of our own, then fail.
+        ::close(::open(fifo.c_str(), O_RDWR));
+        read.wait();
+        FAIL() << "reading a FIFO waited for a writer";
+    }
+    EXPECT_EQ(read.get(), std::nullopt);
+    EXPECT_EQ(sys::ReadWholeFile("/dev/zero"), std::nullopt);
+}
+#endif
 
 TEST(SystemFiles_Read, SizeWithoutReading) {
     TempFolder folder;

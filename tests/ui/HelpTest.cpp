@@ -72,10 +72,14 @@ TEST_F(OpenHelpTest, APresentPageGoesToTheShell) {
 
 TEST_F(OpenHelpTest, AMissingOrEmptyPageIsNamedInAMessageAndNothingOpens) {
     folder_.Put("help/history.html", "");
-    for (HelpTopic topic : {HelpTopic::Contents, HelpTopic::History}) {
+    // No file in the page's place: a folder.
+    std::filesystem::create_directories(folder_.Path() / "help" / "design.html");
+    for (HelpTopic topic : {HelpTopic::Contents, HelpTopic::History, HelpTopic::Design}) {
         system_.calls.clear();
         EXPECT_FALSE(OpenHelp(topic, Exe(), dialogs_, system_));
-        const std::string path = Page(topic == HelpTopic::Contents ? "index.html" : "history.html");
+        const std::string path = Page(topic == HelpTopic::Contents ? "index.html"
+                                      : topic == HelpTopic::History ? "history.html"
+                                                                    : "design.html");
         EXPECT_EQ(system_.calls, std::vector<std::string>{"ShowMessage(ヘルプのページが見つかりません。\n" + path +
                                                           "|タルベロ|error)"});
     }

@@ -2,6 +2,7 @@
 #include "AtspiCaret.h"
 
 #include <atspi/atspi.h>
+#include <gio/gio.h>
 
 #include <algorithm>
 #include <cstring>
@@ -180,18 +181,20 @@ bool HasState(AtspiAccessible* object, AtspiStateType state) {
     return states.object && atspi_state_set_contains(states.object, state);
 }
 
-// The focused object below object among the showing ones, depth first.
+// The focused object below object among the showing ones, depth first, and of nested focused
+// objects the innermost: a widget whose focus proxy has the focus reports it too (KDE's editor
+// view around its text area).
 GObjectRef<AtspiAccessible> FindFocused(AtspiAccessible* object, int& visited) {
     if (++visited > kMaxVisited) return {};
-    if (HasState(object, ATSPI_STATE_FOCUSED)) {
-        return GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(object)));
-    }
     ErrorSink error;
     const int children = atspi_accessible_get_child_count(object, &error);
     for (int i = 0; i < children && visited <= kMaxVisited; ++i) {
         GObjectRef<AtspiAccessible> child(atspi_accessible_get_child_at_index(object, i, &error));
         if (!child.object || !HasState(child.object, ATSPI_STATE_SHOWING)) continue;
         if (auto found = FindFocused(child.object, visited); found.object) return found;
+    }
+    if (HasState(object, ATSPI_STATE_FOCUSED)) {
+        return GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(object)));
     }
     return {};
 }
@@ -233,7 +236,16 @@ std::optional<Rect> AtspiCaret::CaretOf(std::uint32_t pid) {
     if (!state_->focused.object || state_->focusedPid != pid) return std::nullopt;
     AtspiAccessible* object = state_->focused.object;
     GObjectRef<AtspiText> text(atspi_accessible_get_text_iface(object));
-    if (!text.object) return std::nullopt;
+    if (!text.object) {
+        // An outer widget told of the focus: the text with the focus lies inside it.
+        int visited = 0;
+        GObjectRef<AtspiAccessible> inner = FindFocused(object, visited);
+        if (!inner.object || inner.object == object) return std::nullopt;
+        state_->Adopt(inner.object);
+        object = state_->focused.object;
+        text = GObjectRef<AtspiText>(atspi_accessible_get_text_iface(object));
+        if (!text.object) return std::nullopt;
+    }
     ErrorSink error;
     const int offset = atspi_text_get_caret_offset(text.object, &error);
     if (error.Failed() || offset < 0) return std::nullopt;
@@ -243,6 +255,10 @@ std::optional<Rect> AtspiCaret::CaretOf(std::uint32_t pid) {
         const int y = CorrectedY(object, text.object, offset, at->y, at->height);
         return Rect{at->x, y, at->x, y + at->height};
     }
+    // KDE's editor gives each character the top left corner of its cell, a width and no height
+    // (at a line's end a negative size): the caret's top, the line's height unknown. Qt's empty
+    // size at the end of a text says nothing, wherever it is.
+    if (at->height <= 0 && (at->width != 0 || at->height != 0)) return Rect{at->x, at->y, at->x, at->y};
     // Qt has no rectangle at the end of the text: the caret follows the previous character. An
     // empty text has none: its caret is at the text area's top left corner, the line's height
     // unknown.
@@ -262,6 +278,61 @@ std::optional<Rect> AtspiCaret::CaretOf(std::uint32_t pid) {
     }
     const int x = before->x + before->width;
     return Rect{x, y, x, y + before->height};
+}
+
+namespace {
+
+constexpr char kLauncher[] = "org.a11y.Bus";
+constexpr char kLauncherPath[] = "/org/a11y/bus";
+constexpr char kStatus[] = "org.a11y.Status";
+constexpr char kIsEnabled[] = "IsEnabled";
+
+// The launcher is started on demand by the first call.
+GVariant* CallLauncher(const char* method, GVariant* parameters, const GVariantType* reply) {
+    ErrorSink error;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus) {
+        if (parameters) g_variant_unref(g_variant_ref_sink(parameters));
+        return nullptr;
+    }
+    GVariant* result = g_dbus_connection_call_sync(bus, kLauncher, kLauncherPath, "org.freedesktop.DBus.Properties",
+                                                   method, parameters, reply, G_DBUS_CALL_FLAGS_NONE,
+                                                   kReplyTimeoutMs, nullptr, &error);
+    g_object_unref(bus);
+    return result;
+}
+
+bool SetIsEnabled(bool on) {
+    GVariant* result = CallLauncher("Set", g_variant_new("(ssv)", kStatus, kIsEnabled, g_variant_new_boolean(on)),
+                                    nullptr);
+    if (!result) return false;
+    g_variant_unref(result);
+    return true;
+}
+
+}  // namespace
+
+std::optional<bool> AccessibilityPresence::IsOn() {
+    GVariant* result = CallLauncher("Get", g_variant_new("(ss)", kStatus, kIsEnabled), G_VARIANT_TYPE("(v)"));
+    if (!result) return std::nullopt;
+    GVariant* value = nullptr;
+    g_variant_get(result, "(v)", &value);
+    std::optional<bool> on;
+    if (value && g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) on = g_variant_get_boolean(value) != FALSE;
+    if (value) g_variant_unref(value);
+    g_variant_unref(result);
+    return on;
+}
+
+std::unique_ptr<AccessibilityPresence> AccessibilityPresence::TurnOn() {
+    const std::optional<bool> wasOn = IsOn();
+    if (!wasOn) return nullptr;
+    if (!*wasOn && !SetIsEnabled(true)) return nullptr;
+    return std::unique_ptr<AccessibilityPresence>(new AccessibilityPresence(*wasOn));
+}
+
+AccessibilityPresence::~AccessibilityPresence() {
+    if (!wasOn_) SetIsEnabled(false);
 }
 
 }  // namespace tarbelo::x11

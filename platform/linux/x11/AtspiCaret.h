@@ -51,4 +51,24 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// The session's word that an assistive client is present (IsEnabled of org.a11y.Status, kept
+// by the accessibility bus's launcher), as magnifiers give it: browsers, Electron applications
+// and Qt 6 applications expose their text, and so their caret, only while it is on. On for the
+// object's life; what it was before is put back at its end.
+class AccessibilityPresence {
+public:
+    // Null without a session bus or a launcher that answers.
+    static std::unique_ptr<AccessibilityPresence> TurnOn();
+    ~AccessibilityPresence();
+    AccessibilityPresence(const AccessibilityPresence&) = delete;
+    AccessibilityPresence& operator=(const AccessibilityPresence&) = delete;
+
+    // What the session says now; nothing when it cannot be asked.
+    static std::optional<bool> IsOn();
+
+private:
+    explicit AccessibilityPresence(bool wasOn) : wasOn_(wasOn) {}
+    bool wasOn_;
+};
+
 }  // namespace tarbelo::x11

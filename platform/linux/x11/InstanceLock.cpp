@@ -10,26 +10,22 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <string_view>
+
+#include "SystemFiles.h"
 
 namespace tarbelo::x11 {
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr char kShowRequest[] = "show\n";
-// A running instance takes the lock before it listens: a later start retries meanwhile.
-constexpr int kConnectTries = 20;
-constexpr auto kConnectPause = 50ms;
+constexpr std::string_view kShowRequest = "show\n";
+constexpr std::string_view kShownAnswer = "shown\n";
 // A requester that connects and says nothing is not waited for longer.
 constexpr int kRequestTimeoutMs = 200;
 
-std::string Describe(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
-}
+InstanceLock::Refusal Failure(const std::string& path, int error = errno) { return {path, error}; }
 
 std::optional<sockaddr_un> SocketAddress(const std::string& path) {
     sockaddr_un address{};
@@ -39,37 +35,93 @@ std::optional<sockaddr_un> SocketAddress(const std::string& path) {
     return address;
 }
 
+// A folder of the user's alone, made if missing; why not, otherwise.
+std::optional<InstanceLock::Refusal> RefusalOfPrivateFolder(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return Failure(folder);
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0) return Failure(folder);
+    // A link planted in its place could point anywhere.
+    if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077) != 0) return Failure(folder, 0);
+    return std::nullopt;
+}
+
+std::string HostName() {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0) return "local";
+    std::string name(host);
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    return name;
+}
+
+// The rest of the time until the deadline, for poll.
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+class Socket {
+public:
+    explicit Socket(int fd) : fd_(fd) {}
+    ~Socket() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
-std::optional<std::string> InstanceLock::RuntimeFolder(std::string* error) {
-    return RuntimeFolder(std::getenv("XDG_RUNTIME_DIR"), "/tmp", error);
+std::optional<std::string> InstanceLock::RuntimeFolder(std::vector<Refusal>* refused) {
+    std::string privateRoot;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') {
+        privateRoot = std::string(cache) + "/";
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        privateRoot = std::string(home) + "/.cache/";
+    }
+    return RuntimeFolder(std::getenv("XDG_RUNTIME_DIR"), "/tmp", privateRoot, refused);
 }
 
 std::optional<std::string> InstanceLock::RuntimeFolder(const char* xdgRuntimeDir, const std::string& tmpRoot,
-                                                       std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<std::string> {
-        if (error) *error = why;
-        return std::nullopt;
-    };
+                                                       const std::string& privateRoot,
+                                                       std::vector<Refusal>* refused) {
     if (xdgRuntimeDir && xdgRuntimeDir[0] == '/') return std::string(xdgRuntimeDir);
+    std::vector<Refusal> why;
     // A shared /tmp: the folder must be ours alone, or another user could take the lock.
-    const std::string folder = tmpRoot + "/tarbelo-" + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(Describe("cannot make", folder));
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0) return fail(Describe("cannot read", folder));
-    if (!S_ISDIR(info.st_mode)) return fail(folder + " is not a folder");
-    if (info.st_uid != getuid()) return fail(folder + " belongs to another user");
-    if (info.st_mode & 077) return fail(folder + " is open to other users");
-    return folder;
+    const std::string shared = tmpRoot + "/tarbelo-" + std::to_string(getuid());
+    std::optional<Refusal> refusal = RefusalOfPrivateFolder(shared);
+    if (!refusal) return shared;
+    why.push_back(*refusal);
+    // Else one in the user's own folders, where nobody else can put anything. Per host, as a
+    // home folder may be shared among machines.
+    if (!privateRoot.empty()) {
+        const std::string own = privateRoot + "tarbelo-" + HostName();
+        if (!sys::CreateFolders(privateRoot)) {
+            why.push_back(Failure(privateRoot, EACCES));
+        } else if (refusal = RefusalOfPrivateFolder(own); !refusal) {
+            return own;
+        } else {
+            why.push_back(*refusal);
+        }
+    }
+    if (refused) *refused = std::move(why);
+    return std::nullopt;
 }
 
 std::string InstanceLock::NameForDisplay(const char* display) {
     if (!display || !*display) return "tarbelo";
     std::string name(display);
-    // The screen after the dot is the same display.
+    // The screen after the dot is the same display; "unix:" names the local one as ":" does.
     if (const auto colon = name.rfind(':'); colon != std::string::npos) {
         if (const auto dot = name.find('.', colon); dot != std::string::npos) name.erase(dot);
-        if (colon == 0) name.erase(0, 1);
+        if (name.compare(0, colon, "unix") == 0) name.erase(0, colon);
+        if (name.front() == ':') name.erase(0, 1);
     }
     for (char& c : name) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -83,75 +135,96 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std:
     const std::string lockPath = folder + "/" + name + ".lock";
     const int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd < 0) {
-        result.error = Describe("cannot open", lockPath);
+        result.refusal = Failure(lockPath);
         return result;
     }
     if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
-        result.error = held ? "" : Describe("cannot lock", lockPath);
+        if (!held) result.refusal = Failure(lockPath);
         result.status = held ? Status::AlreadyRunning : Status::Failed;
         close(lockFd);
         return result;
     }
     const std::string socketPath = folder + "/" + name + ".socket";
     const std::optional<sockaddr_un> address = SocketAddress(socketPath);
-    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     // Whatever is at the path is left from an instance that ended: the lock says so.
     unlink(socketPath.c_str());
     if (!address || listener < 0 ||
         bind(listener, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 ||
         listen(listener, 8) != 0) {
-        result.error = address ? Describe("cannot listen on", socketPath) : socketPath + ": too long";
+        // Still the first instance: the lock stays, later starts find it and are told.
+        result.refusal = Failure(socketPath, address ? errno : ENAMETOOLONG);
         if (listener >= 0) close(listener);
-        close(lockFd);
-        return result;
+        listener = -1;
     }
     result.status = Status::First;
     result.lock.reset(new InstanceLock(lockFd, listener, socketPath));
     return result;
 }
 
-bool InstanceLock::AskRunningToShow(const std::string& folder, const std::string& name) {
+InstanceLock::Answer InstanceLock::AskRunningToShow(const std::string& folder, const std::string& name,
+                                                    std::chrono::steady_clock::time_point deadline) {
     const std::optional<sockaddr_un> address = SocketAddress(folder + "/" + name + ".socket");
-    if (!address) return false;
-    for (int attempt = 0; attempt < kConnectTries; ++attempt) {
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return false;
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) {
-            const bool sent = send(fd, kShowRequest, sizeof kShowRequest - 1, MSG_NOSIGNAL) ==
-                              static_cast<ssize_t>(sizeof kShowRequest - 1);
-            close(fd);
-            return sent;
-        }
-        close(fd);
-        std::this_thread::sleep_for(kConnectPause);
+    if (!address) return Answer::NoInstance;
+    // Never blocking: the queue of an instance that takes nothing fills up, and a blocking
+    // connect would then wait for good.
+    const Socket fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.get() < 0) return Answer::NoInstance;
+    if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
+        return errno == EAGAIN ? Answer::NoAnswer : Answer::NoInstance;
     }
-    return false;
+    if (send(fd.get(), kShowRequest.data(), kShowRequest.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(kShowRequest.size())) {
+        return Answer::NoAnswer;
+    }
+    std::string answer;
+    while (answer.size() < kShownAnswer.size()) {
+        pollfd readable{fd.get(), POLLIN, 0};
+        const int ready = poll(&readable, 1, MillisecondsUntil(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return Answer::NoAnswer;
+        char buffer[16];
+        const ssize_t n = recv(fd.get(), buffer, sizeof buffer, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        // Closed without an answer: an instance that is ending.
+        if (n <= 0) return Answer::NoInstance;
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    return answer == kShownAnswer ? Answer::Shown : Answer::NoAnswer;
 }
 
 InstanceLock::~InstanceLock() {
-    unlink(socketPath_.c_str());
-    close(listener_);
+    if (listener_ >= 0) {
+        unlink(socketPath_.c_str());
+        close(listener_);
+    }
     close(lockFd_);
 }
 
 int InstanceLock::TakeShowRequests() {
+    if (listener_ < 0) return 0;
     int requests = 0;
     for (;;) {
-        const int peer = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (peer < 0) break;
+        const Socket peer(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
+        if (peer.get() < 0) break;
         ucred credentials{};
         socklen_t size = sizeof credentials;
         const bool sameUser =
-            getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == getuid();
-        char request[sizeof kShowRequest] = {};
-        pollfd readable{peer, POLLIN, 0};
-        if (sameUser && poll(&readable, 1, kRequestTimeoutMs) == 1 &&
-            recv(peer, request, sizeof request - 1, 0) == static_cast<ssize_t>(sizeof kShowRequest - 1) &&
-            std::strcmp(request, kShowRequest) == 0) {
+            getsockopt(peer.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == getuid();
+        // The whole request and nothing more: one byte over is another request.
+        char request[2 * kShowRequest.size()] = {};
+        pollfd readable{peer.get(), POLLIN, 0};
+        if (!sameUser || poll(&readable, 1, kRequestTimeoutMs) != 1) continue;
+        const ssize_t n = recv(peer.get(), request, sizeof request, MSG_DONTWAIT);
+        if (n != static_cast<ssize_t>(kShowRequest.size()) || std::string_view(request, kShowRequest.size()) != kShowRequest) {
+            continue;
+        }
+        // Counted only for a requester still waiting: one that gave up is told nothing.
+        if (send(peer.get(), kShownAnswer.data(), kShownAnswer.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+            static_cast<ssize_t>(kShownAnswer.size())) {
             ++requests;
         }
-        close(peer);
     }
     return requests;
 }

@@ -1,43 +1,62 @@
 // One running instance per user and display: a lock file held with flock (the kernel lets go
 // when the process ends, so a crash leaves nothing stale) and a socket beside it on which a
-// later start asks the running instance to show its pop-up.
+// later start asks the running instance to show its pop-up, and waits for its answer.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tarbelo::x11 {
 
 class InstanceLock {
 public:
+    // Why a folder or file cannot serve: a system error, or a folder that is not the user's alone.
+    struct Refusal {
+        std::string path;
+        int error = 0;  // errno; 0 for a folder of another owner, a link, or one open to others
+    };
+
     // The folder of the lock: $XDG_RUNTIME_DIR, else tmpRoot/tarbelo-<uid>, made private to the
-    // user. None, with the reason in error, when that folder is not the user's alone (another
-    // owner, a link, open to others).
-    static std::optional<std::string> RuntimeFolder(std::string* error = nullptr);
+    // user; where that one is not the user's alone, privateRoot/tarbelo-<host> (the user's cache
+    // folder, with a separator at the end). None when neither is safe; refused says why.
+    static std::optional<std::string> RuntimeFolder(std::vector<Refusal>* refused = nullptr);
     static std::optional<std::string> RuntimeFolder(const char* xdgRuntimeDir, const std::string& tmpRoot,
-                                                    std::string* error);
-    // The lock's name for an X display: one instance per display (":0.1" shares ":0").
+                                                    const std::string& privateRoot, std::vector<Refusal>* refused);
+    // The lock's name for an X display: one instance per display (":0.1" and "unix:0" share ":0").
     static std::string NameForDisplay(const char* display);
 
     enum class Status { First, AlreadyRunning, Failed };
     struct Result {
         Status status = Status::Failed;
-        std::unique_ptr<InstanceLock> lock;  // the first instance's, listening for later starts
-        std::string error;                   // what failed, for Failed
+        // The first instance's. It listens for later starts unless refusal says why it cannot;
+        // the lock is held even then, so that later starts do not run beside it.
+        std::unique_ptr<InstanceLock> lock;
+        // Failed: the lock file's; First: the socket's, when later starts cannot reach it.
+        std::optional<Refusal> refusal;
     };
     static Result Acquire(const std::string& folder, const std::string& name);
-    // A later start asks the running instance to show its pop-up; false when none listens.
-    static bool AskRunningToShow(const std::string& folder, const std::string& name);
+
+    enum class Answer {
+        Shown,       // the running instance showed its pop-up
+        NoInstance,  // nobody listens: none runs, or it is still starting or already ending
+        NoAnswer,    // one listens but did not answer by the deadline (stopped, or blocked)
+    };
+    // A later start asks the running instance to show its pop-up and waits up to the deadline.
+    static Answer AskRunningToShow(const std::string& folder, const std::string& name,
+                                   std::chrono::steady_clock::time_point deadline);
 
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Readable when a later start has asked; give it to the event loop.
+    // Readable when a later start has asked; give it to the event loop. -1 when not listening.
     int FileDescriptor() const { return listener_; }
-    // Takes the waiting requests (from the same user only); how many asked for the pop-up.
+    // Takes the waiting requests (from the same user only) and answers each; how many asked for
+    // the pop-up and are still waiting for it.
     int TakeShowRequests();
 
 private:

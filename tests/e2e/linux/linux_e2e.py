@@ -11,7 +11,10 @@ output, the clipboard (xclip) and the settings file. Screenshots go to the artif
 """
 import os
 import pathlib
+import re
 import shutil
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -27,7 +30,7 @@ HOT_KEY = "ctrl+shift+space"
 # What the editors' files hold when they are opened.
 TEXT = " is the sum\n"
 # The applications that tell their caret on the accessibility bus.
-EXPOSE_CARET = ("mousepad", "featherpad")
+EXPOSE_CARET = ("mousepad", "featherpad", "kwrite")
 
 
 def run(*args, check=True, **kwargs):
@@ -191,14 +194,22 @@ class Editor:
             self.file.write_text(TEXT)
             env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
             argv = ["featherpad", "--standalone", str(self.file)]
+        elif kind == "kwrite":
+            # KDE's editor: Qt 5, which asks for the variable whatever the session says.
+            self.file.write_text(TEXT)
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            argv = ["kwrite", str(self.file)]
         else:
             # The line typed is the shell's input; it lands in the file once Enter ends it.
             argv = ["xterm", "-geometry", "80x20+100+100", "-e", "sh", "-c",
                     f"read line; printf '%s' \"$line\" > '{self.file}'; sleep 30"]
         self.process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # The window manager puts a new window in front.
-        self.window = wait_until(lambda: active_window() if window_pid(active_window()) == self.process.pid else 0,
-                                 20, f"{kind} in front")
+        # The window manager puts a new window in front, once it has placed it (KDE's editor is
+        # in front at the screen's corner for a moment first).
+        def in_front():
+            window = active_window()
+            return window if window_pid(window) == self.process.pid and geometry(window)[:2] != (0, 0) else 0
+        self.window = wait_until(in_front, 20, f"{kind} in front")
 
     def text(self):
         """What the user typed, as the application saves it."""
@@ -258,7 +269,8 @@ class LinuxE2E(unittest.TestCase):
         if editor.kind in EXPOSE_CARET:
             # Its bottom-left corner on the caret: the start of the text's first line, near the
             # window's top left corner (below the menus), nowhere near the pointer.
-            self.assertLess(abs(x - ex), 40, where)
+            # (KDE's editor tells each x one border's width too far right.)
+            self.assertLess(abs(x - ex), 120 if editor.kind == "kwrite" else 40, where)
             self.assertTrue(ey < y + h < ey + eh // 3, where)
         else:
             # No caret told: its bottom-left corner at the pointer.
@@ -267,7 +279,7 @@ class LinuxE2E(unittest.TestCase):
 
     def test_hot_key_pops_up_at_each_editor_and_types_the_result(self):
         self.start_program()
-        for kind in ("mousepad", "featherpad", "xterm"):
+        for kind in ("mousepad", "featherpad", "kwrite", "xterm"):
             with self.subTest(editor=kind):
                 editor = self.editor(kind)
                 popup = self.hot_key_shows_popup(editor)
@@ -295,6 +307,28 @@ class LinuxE2E(unittest.TestCase):
         wait_until(moved, 5, f"the pop-up after the result (at {before[0]},{before[1]} before typing)")
         wait_until(lambda: focused_window() == popup, 5, "the pop-up back with the focus")
         screenshot("popup-after-typing")
+
+    def test_the_pop_up_comes_to_the_caret_of_kdes_editor_at_a_line_end(self):
+        self.start_program()
+        editor = self.editor("kwrite")
+        keys("End")
+        ex, ey, ew, eh = geometry(editor.window)
+        xdotool("mousemove", str(ex + ew // 2), str(ey + eh // 2))
+        keys(HOT_KEY)
+        popup = wait_until(self.program.popup, 5, "the pop-up")
+        wait_until(lambda: focused_window() == popup, 5, "the pop-up with the focus")
+        x, y, w, h = geometry(popup)
+        where = f"pop-up at {x},{y} {w}x{h}, kwrite at {ex},{ey} {ew}x{eh}"
+        screenshot("popup-kwrite-line-end")
+        # On the first line, after its text: not at the pointer in the middle.
+        self.assertTrue(ey < y + h < ey + eh // 3, where)
+        self.assertGreater(x, ex + 80, where)
+        type_text("12*3")
+        keys("Return", "Return")
+        wait_until(lambda: focused_window() == popup, 5, "the pop-up back after typing")
+        keys(HOT_KEY)
+        wait_until(lambda: active_window() == editor.window, 5, "kwrite in front again")
+        self.assertEqual(editor.text(), TEXT.strip() + "36")
 
     def test_clipboard_round_trip(self):
         self.start_program()
@@ -324,6 +358,37 @@ class LinuxE2E(unittest.TestCase):
         ex, ey, ew, eh = geometry(editor.window)
         xdotool("mousemove", str(ex + ew - 40), str(ey + eh - 40), "click", "1")
         wait_until(lambda: not self.program.popup(), 5, "the pop-up hidden when it lost the focus")
+
+    def test_a_second_start_on_the_same_display_spelt_otherwise_shows_the_running_pop_up(self):
+        self.start_program()
+        env = dict(os.environ, DISPLAY="unix" + os.environ["DISPLAY"])
+        second = subprocess.run([str(self.program.path)], env=env, timeout=10, capture_output=True)
+        self.assertEqual(second.returncode, 0)
+        wait_until(self.program.popup, 5, "the running instance's pop-up")
+
+    def test_a_running_instance_that_does_not_answer_is_told_by_the_next_start(self):
+        self.start_program()
+        os.kill(self.program.process.pid, signal.SIGSTOP)
+        self.addCleanup(os.kill, self.program.process.pid, signal.SIGCONT)
+        began = time.monotonic()
+        second = subprocess.Popen([str(self.program.path)], stdout=self.program.log, stderr=self.program.log)
+        self.addCleanup(lambda: second.poll() is None and second.kill())
+        box = wait_until(lambda: [w for w in windows(pid=second.pid, name=f"^{POPUP_TITLE}$") if w in client_windows()],
+                         10, "the message of the second start")[0]
+        # Up to 2 s of waiting, then the message.
+        self.assertLess(time.monotonic() - began, 4.5, "the message came late")
+        screenshot("second-start-no-answer")
+        xdotool("windowactivate", "--sync", str(box), check=False)
+        keys("Return")
+        self.assertEqual(second.wait(5), 1)
+
+        # Running again, it shows its pop-up for the next start, not for the one that gave up.
+        os.kill(self.program.process.pid, signal.SIGCONT)
+        time.sleep(0.5)
+        self.assertFalse(self.program.popup(), "a request that gave up shows nothing")
+        third = subprocess.run([str(self.program.path)], timeout=10, capture_output=True)
+        self.assertEqual(third.returncode, 0)
+        wait_until(self.program.popup, 5, "the running instance's pop-up")
 
     def open_tray_menu(self):
         icon = self.tray_icon()
@@ -378,6 +443,130 @@ class LinuxE2E(unittest.TestCase):
         keys("ctrl+alt+k")
         popup = wait_until(self.program.popup, 5, "the pop-up on the new hot key")
         wait_until(lambda: focused_window() == popup, 5, "the pop-up with the focus")
+
+    def test_hiding_the_icon_and_showing_it_again_from_the_popups_menu(self):
+        self.start_program()
+        editor = self.editor("mousepad")
+        self.open_tray_menu()
+        keys("i")  # アイコンを隠す(&I)
+        wait_until(lambda: not self.tray_icon(), 5, "the icon gone from the tray")
+        wait_until(lambda: "TrayIconVisible=0" in self.program.ini.read_text(encoding="utf-8"), 5,
+                   "the hidden icon saved")
+        time.sleep(0.5)
+        self.assertIsNone(self.program.process.poll(), "the program runs on")
+
+        # Without the icon, the pop-up's own menu offers to show it again.
+        popup = self.hot_key_shows_popup(editor)
+        x, y, w, h = geometry(popup)
+        xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "3")
+        wait_until(lambda: [m for m in windows(pid=self.program.process.pid) if geometry(m)[3] > 40 and m != popup],
+                   5, "the pop-up's menu")
+        screenshot("popup-menu-without-icon")
+        keys("s")  # アイコンを表示する(&S)
+        wait_until(self.tray_icon, 5, "the icon back in the tray")
+        wait_until(lambda: "TrayIconVisible=1" in self.program.ini.read_text(encoding="utf-8"), 5,
+                   "the shown icon saved")
+        # The icon works as before.
+        self.open_tray_menu()
+        keys("x")  # 終了(&X)
+        self.assertEqual(self.program.process.wait(10), 0)
+
+    def test_the_session_hears_of_an_assistive_client_while_the_program_runs_unless_told_not_to(self):
+        def told():
+            out = run("gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                      "--method", "org.freedesktop.DBus.Properties.Get", "org.a11y.Status", "IsEnabled").stdout
+            return "true" in out
+        self.assertFalse(told(), "a fresh session has no assistive client")
+        self.start_program()
+        wait_until(told, 5, "the session told")
+        self.open_tray_menu()
+        keys("x")  # 終了(&X)
+        self.assertEqual(self.program.process.wait(10), 0)
+        self.assertFalse(told(), "put back at the end")
+
+        # Accessibility=0 in [Function]: left as it was.
+        self.program.ini.write_text(seen_first_run_settings() + "[Function]\nAccessibility=0\n", encoding="utf-8")
+        self.start_program()
+        time.sleep(0.5)
+        self.assertFalse(told())
+
+    def function_page_of(self, dialog):
+        """A click on the dialog's third tab, 機能: the hot-key field where it opens takes every key."""
+        x, y, w, h = geometry(dialog)
+        xdotool("mousemove", str(x + 166), str(y + 25), "click", "1")
+        time.sleep(0.3)
+
+    def test_starting_with_the_session_from_a_folder_whose_name_holds_a_quote(self):
+        folder = pathlib.Path(self.folder) / 'a"b $c'
+        folder.mkdir()
+        self.program = Program(folder, seen_first_run_settings())
+        self.addCleanup(self.program.stop)
+        entry = pathlib.Path(os.environ["XDG_CONFIG_HOME"]) / "autostart" / "tarbelo.desktop"
+        self.addCleanup(lambda: entry.exists() and entry.unlink())
+        self.start_program()
+        self.open_tray_menu()
+        keys("c")  # 環境設定(&C)
+        dialog = wait_until(lambda: self.program.window_named("環境設定"), 10, "the configuration dialog")
+        wait_until(lambda: active_window() == dialog, 5, "the dialog in front")
+        self.function_page_of(dialog)
+        keys("alt+l")  # ログイン時に起動する(&L)
+        screenshot("config-autostart")
+        keys("Return")
+        wait_until(lambda: not self.program.window_named("環境設定"), 5, "the dialog closed")
+        exec_line = [line for line in wait_until(entry.exists, 5, "the autostart entry") and
+                     entry.read_text(encoding="utf-8").splitlines() if line.startswith("Exec=")]
+        # What a desktop runs at log-on, by the desktop entry rules: the string's escapes undone,
+        # then one quoted argument in which a backslash takes ", `, $ and itself.
+        value = exec_line[0][len("Exec="):].replace("\\\\", "\\")
+        self.assertTrue(value.startswith('"') and value.endswith('"'), exec_line)
+        self.assertNotRegex(value[1:-1], r'(?<!\\)"', "one argument")
+        self.assertEqual(re.sub(r'\\(["`$\\])', r"\1", value[1:-1]), str(self.program.path), exec_line)
+
+        # Shown ticked when the dialog opens again.
+        self.open_tray_menu()
+        keys("c")
+        dialog = wait_until(lambda: self.program.window_named("環境設定"), 10, "the configuration dialog again")
+        wait_until(lambda: active_window() == dialog, 5, "the dialog in front")
+        self.function_page_of(dialog)
+        keys("alt+l")  # unticked: the entry goes
+        screenshot("config-autostart-again")
+        keys("Return")
+        wait_until(lambda: not entry.exists(), 5, "the entry removed by unticking")
+
+    def first_run_box_is_confirmed(self):
+        about = wait_until(lambda: self.program.window_named("について"), 15, "the first-run about box")
+        xdotool("windowactivate", "--sync", str(about), check=False)
+        keys("Return")
+
+    def test_a_fifo_in_the_settings_files_place_does_not_stop_the_start(self):
+        self.program.ini.unlink()
+        os.mkfifo(self.program.ini)
+        self.program.start()
+        # Started as if there were no settings; the first save names the file it cannot write.
+        self.first_run_box_is_confirmed()
+        message = wait_until(lambda: self.program.window_named(f"^{POPUP_TITLE}$"), 10, "the message box")
+        screenshot("fifo-settings-message")
+        xdotool("windowactivate", "--sync", str(message), check=False)
+        keys("Return")
+        wait_until(self.tray_icon, 10, "the tray icon")
+        self.assertTrue(stat.S_ISFIFO(os.lstat(self.program.ini).st_mode), "the FIFO is left alone")
+
+    def test_a_copy_in_a_folder_of_another_user_keeps_its_settings_in_the_users_folder(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root can give a folder to another user")
+        own = pathlib.Path(os.environ["XDG_CONFIG_HOME"]) / "tarbelo" / "tarbelo.Ini"
+        if own.exists():
+            own.unlink()
+        self.addCleanup(lambda: own.exists() and own.unlink())
+        # As a package installs it, with no settings yet: root could write there, but must not.
+        self.program.ini.unlink()
+        os.chown(self.folder, 65534, 65534)
+        os.chmod(self.folder, 0o755)
+        self.program.start()
+        self.first_run_box_is_confirmed()
+        wait_until(lambda: own.exists() and "Version=" in own.read_text(encoding="utf-8"), 10,
+                   "the version in the user's settings file")
+        self.assertEqual([p.name for p in self.program.folder.iterdir() if p.name not in ("help", "tarbelo")], [])
 
 
 def main():

@@ -152,6 +152,58 @@ TEST_P(AtspiCaretInEditor, AnEmptyDocumentHasItsCaretAtTheTopLeftOfTheText) {
 INSTANTIATE_TEST_SUITE_P(GtkAndQt, AtspiCaretInEditor, testing::ValuesIn(kEditors),
                          [](const auto& info) { return info.param[0]; });
 
+// KDE's editor (Qt 5): its view widgets around the text report the focus too, and its
+// characters have no height (at a line's end a negative size). Focused before the start, so
+// that the first look-up walks the tree.
+TEST_F(AtspiCaretTest, FindsTheCaretOfKdesEditorWhoseCharactersHaveNoHeight) {
+    caret_.reset();
+    tarbelo::test::TempFolder folder;
+    folder.Put("text.txt", "first line\nsecond line\n");
+    TestApp editor({"kwrite", folder.File("text.txt")}, kQtAccessible);
+    ASSERT_FALSE(HasFailure());
+    const auto pid = static_cast<std::uint32_t>(editor.Pid());
+    const Rect window = ScreenRectOf(editor.Window());
+    caret_ = AtspiCaret::Start();
+    std::optional<Rect> start;
+    ASSERT_TRUE(WaitUntil([&] { return (start = caret_->CaretOf(pid)).has_value(); })) << "no caret known";
+    EXPECT_GT(start->top, window.top);
+    EXPECT_LT(start->top, (window.top + window.bottom) / 2) << testing::PrintToString(start);
+    EXPECT_LT(start->left, (window.left + window.right) / 2) << testing::PrintToString(start);
+
+    FakeKeyboard keyboard;
+    keyboard.Tap(XK_Down);
+    const std::optional<Rect> below = CaretAfterChange(pid, start);
+    ASSERT_TRUE(below);
+    EXPECT_EQ(below->left, start->left);
+    EXPECT_GT(below->top, start->top + 8) << testing::PrintToString(below);
+    // The end of "second line", past its last character.
+    keyboard.Tap(XK_End);
+    const std::optional<Rect> end = CaretAfterChange(pid, below);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->top, below->top);
+    EXPECT_GT(end->left, below->left + 40) << testing::PrintToString(end);
+}
+
+// Told to the session while the object lives; what was there before comes back.
+TEST_F(AtspiCaretTest, TheSessionHearsOfAnAssistiveClientForTheProgramsRun) {
+    const std::optional<bool> before = AccessibilityPresence::IsOn();
+    ASSERT_TRUE(before) << "the accessibility bus's launcher does not answer";
+    ASSERT_FALSE(*before) << "a fresh session has none";
+    {
+        auto presence = AccessibilityPresence::TurnOn();
+        ASSERT_TRUE(presence);
+        EXPECT_EQ(AccessibilityPresence::IsOn(), true);
+    }
+    EXPECT_EQ(AccessibilityPresence::IsOn(), false);
+
+    // Already on (a screen magnifier's): left on.
+    auto magnifier = AccessibilityPresence::TurnOn();
+    { auto presence = AccessibilityPresence::TurnOn(); }
+    EXPECT_EQ(AccessibilityPresence::IsOn(), true);
+    magnifier.reset();
+    EXPECT_EQ(AccessibilityPresence::IsOn(), false);
+}
+
 TEST_F(AtspiCaretTest, FindsTheCaretOfAnEditorFocusedBeforeTheStartWithoutAnyEvent) {
     caret_.reset();
     tarbelo::test::TempFolder folder;
