@@ -30,7 +30,7 @@ USES = {
 }
 # What the tests of a layer may use beyond it: the key map's tests type through the drivers'
 # US layout.
-TEST_USES = {"ui": ["tools/keyscript"]}
+TEST_USES = {"ui": ["tools/keyscript"], "platform/linux/fcitx5": ["tools/keyscript"]}
 # Headers the build generates, by the layer that owns them.
 GENERATED = {"Version.h": "names"}
 SOURCE_SUFFIXES = {".h", ".cpp"}

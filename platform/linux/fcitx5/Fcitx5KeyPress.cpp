@@ -8,7 +8,10 @@ namespace tarbelo {
 
 void Fcitx5KeyReader::KeymapFree::operator()(xkb_keymap* keymap) const { xkb_keymap_unref(keymap); }
 
-Fcitx5KeyReader::Fcitx5KeyReader() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
+Fcitx5KeyReader::Fcitx5KeyReader() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+    // A layout it does not know is no error of fcitx5's: the key is read from its keysym.
+    if (context_) xkb_context_set_log_level(context_, XKB_LOG_LEVEL_CRITICAL);
+}
 
 Fcitx5KeyReader::~Fcitx5KeyReader() {
     keymaps_.clear();
