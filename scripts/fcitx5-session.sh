@@ -39,9 +39,18 @@ fi
 # fcitx5's own addon folder, where the packages put theirs.
 system_addons=$(pkg-config --variable=libdir Fcitx5Core 2>/dev/null || echo /usr/lib/x86_64-linux-gnu)/fcitx5
 log=$XDG_RUNTIME_DIR/fcitx5.log
+# One group: the US keyboard, active first, and the Japanese engine where it is installed, for
+# the command to switch to (fcitx5-remote -s anthy).
+mkdir -p "$XDG_CONFIG_HOME/fcitx5"
+{
+    printf '[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=keyboard-us\n\n'
+    printf '[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n'
+    [[ -f /usr/share/fcitx5/addon/anthy.conf ]] && printf '[Groups/0/Items/1]\nName=anthy\nLayout=\n\n'
+    printf '[GroupOrder]\n0=Default\n'
+} >"$XDG_CONFIG_HOME/fcitx5/profile"
 # The tray's status icon has no tray to go to in a bare session.
 FCITX_ADDON_DIRS=$tree/lib:$system_addons XDG_DATA_DIRS=$tree/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share} \
-    fcitx5 -D --disable=notificationitem >"$log" 2>&1 </dev/null &
+    fcitx5 -D --disable=notificationitem ${TARBELO_FCITX5_VERBOSE:+--verbose "$TARBELO_FCITX5_VERBOSE"} >"$log" 2>&1 </dev/null &
 fcitx5_pid=$!
 cleanup() {
     kill -TERM "$fcitx5_pid" 2>/dev/null || true

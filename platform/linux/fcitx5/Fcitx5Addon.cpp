@@ -150,16 +150,19 @@ private:
         calculator_.Close();
         field_.reset();
         swallowed_.clear();
+        modifiersHeld_ = false;
     }
 
     void OnKey(fcitx::KeyEvent& event) {
         const fcitx::Key raw = event.rawKey();
         if (event.isRelease()) {
-            // The releases of the presses the calculator took, the hot key's too; the modifiers
-            // held for the hot key were the field's and it sees them released.
-            if (swallowed_.erase(raw.code()) > 0) event.filterAndAccept();
+            // The releases of the presses the calculator took, the hot key's too, and of the
+            // modifiers held for it: fcitx5 would take a Shift released with no key seen since
+            // its press for its own switch to the first input method.
+            if (swallowed_.erase(raw.code()) > 0 || (modifiersHeld_ && raw.isModifier())) event.filterAndAccept();
             return;
         }
+        modifiersHeld_ = false;
         if (field_ && field_->Context() != event.inputContext()) Close();
         if (!calculator_.IsOpen() && !MayBeHotKey(raw)) return;  // every key the user types passes here
 
@@ -173,6 +176,7 @@ private:
             return;
         }
         swallowed_.insert(raw.code());
+        modifiersHeld_ = true;
         event.filterAndAccept();
         if (!calculator_.IsOpen()) field_.reset();
     }
@@ -194,6 +198,8 @@ private:
     Fcitx5KeyReader reader_;
     std::unique_ptr<Fcitx5Field> field_;
     std::set<int> swallowed_;
+    // Since the last press the calculator took, none reached the input method.
+    bool modifiersHeld_ = false;
     std::vector<std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>>> watchers_;
 };
 

@@ -136,6 +136,26 @@ class Fcitx5E2E(unittest.TestCase):
         type_text("y")
         self.assertEqual(editor.text(), "y" + TEXT.rstrip())
 
+    def test_japanese_engine_keeps_its_composition_and_gets_its_keys_back(self):
+        if not pathlib.Path("/usr/share/fcitx5/addon/anthy.conf").exists():
+            self.skipTest("fcitx5-anthy is not installed")
+        editor = self.editor("mousepad")
+        run("fcitx5-remote", "-s", "anthy")
+        self.addCleanup(run, "fcitx5-remote", "-s", "keyboard-us", check=False)
+        wait_until(lambda: run("fcitx5-remote", "-n").stdout.strip() == "anthy", 5, "anthy active")
+        type_text("ka")  # か, still composing
+        self.open_calculator(editor)
+        type_text("12*3")
+        keys("Return", "Return")
+        desktop.screenshot("panel-over-anthy")
+        keys(HOT_KEY)
+        wait_until(lambda: not panel(), 5, "the panel closed by the hot key")
+        # Still anthy, still composing: い joins か, and Enter commits both after the result.
+        self.assertEqual(run("fcitx5-remote", "-n").stdout.strip(), "anthy")
+        type_text("i")
+        keys("Return")
+        self.assertEqual(editor.text(), "36かい" + TEXT.rstrip())
+
     def test_settings_file_hot_key_and_options(self):
         # Ctrl+Alt+K, and Enter commits at once; Space commits with its comma.
         write_settings("[HotKey]\nVKCode=75\nModifier=3\n[Function]\nNoDirectEnter=0\n")
