@@ -39,6 +39,10 @@ fi
 # fcitx5's own addon folder, where the packages put theirs.
 system_addons=$(pkg-config --variable=libdir Fcitx5Core 2>/dev/null || echo /usr/lib/x86_64-linux-gnu)/fcitx5
 log=$XDG_RUNTIME_DIR/fcitx5.log
+# A home of the session's own too: the Japanese engine learns into ~/.anthy.
+HOME=$(dirname "$XDG_RUNTIME_DIR")/home
+mkdir -m 700 "$HOME"
+export HOME
 # One group: the US keyboard, active first, and the Japanese engine where it is installed, for
 # the command to switch to (fcitx5-remote -s anthy).
 mkdir -p "$XDG_CONFIG_HOME/fcitx5"
@@ -48,22 +52,36 @@ mkdir -p "$XDG_CONFIG_HOME/fcitx5"
     [[ -f /usr/share/fcitx5/addon/anthy.conf ]] && printf '[Groups/0/Items/1]\nName=anthy\nLayout=\n\n'
     printf '[GroupOrder]\n0=Default\n'
 } >"$XDG_CONFIG_HOME/fcitx5/profile"
-# The tray's status icon has no tray to go to in a bare session.
-FCITX_ADDON_DIRS=$tree/lib:$system_addons XDG_DATA_DIRS=$tree/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share} \
-    fcitx5 -D --disable=notificationitem ${TARBELO_FCITX5_VERBOSE:+--verbose "$TARBELO_FCITX5_VERBOSE"} >"$log" 2>&1 </dev/null &
-fcitx5_pid=$!
+fcitx5_pid=
 cleanup() {
+    [[ -n $fcitx5_pid ]] || return 0
     kill -TERM "$fcitx5_pid" 2>/dev/null || true
     for _ in {1..50}; do kill -0 "$fcitx5_pid" 2>/dev/null || return 0; sleep 0.02; done
     kill -KILL "$fcitx5_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 
-# Ready once it answers on the bus with the addon loaded and its X connection made.
+# Ready once it answers on the bus with its X connection made and its panel loaded.
 ready() { fcitx5-remote >/dev/null 2>&1 && grep -q 'Loaded addon classicui' "$log"; }
-for _ in {1..200}; do ready && break; kill -0 "$fcitx5_pid" 2>/dev/null || break; sleep 0.05; done
+start_fcitx5() {
+    # The tray's status icon has no tray to go to in a bare session.
+    FCITX_ADDON_DIRS=$tree/lib:$system_addons XDG_DATA_DIRS=$tree/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share} \
+        fcitx5 -D --disable=notificationitem ${TARBELO_FCITX5_VERBOSE:+--verbose "$TARBELO_FCITX5_VERBOSE"} \
+        >"$log" 2>&1 </dev/null &
+    fcitx5_pid=$!
+    for _ in {1..200}; do ready && return 0; kill -0 "$fcitx5_pid" 2>/dev/null || return 1; sleep 0.05; done
+    return 1
+}
+# Now and then (2 of 14 runs) it ended at once after loading its addons: it gets one more try,
+# its first log shown.
+if ! start_fcitx5; then
+    echo "fcitx5-session: fcitx5 ended at its start, started again; its log:" >&2
+    tail -n 30 "$log" >&2
+    cleanup
+    start_fcitx5 || true
+fi
 # Installed and built, yet not running with the addon: a fault, not a reason to skip.
-ready || die "fcitx5 did not start: $(tail -n 5 "$log")"
+ready || die "fcitx5 did not start: $(tail -n 30 "$log")"
 grep -q 'Loaded addon tarbelo$' "$log" || die "fcitx5 did not load the addon: $(grep -i tarbelo "$log")"
 
 export GTK_IM_MODULE=fcitx QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx

@@ -48,8 +48,8 @@ public:
         if (!ic_) return;
         fcitx::InputPanel& panel = ic_->inputPanel();
         if (!saved_) saved_ = Saved{panel.preedit(), panel.auxUp(), panel.auxDown()};
-        // The input method's own inline text stays in the field; only the panel is ours.
-        panel.setCandidateList(nullptr);
+        // The input method's own inline text stays in the field, and its candidates stay below
+        // ours: fcitx5 takes a candidate list but never gives one back.
         panel.setPreedit(fcitx::Text());
         panel.setAuxUp(fcitx::Text(lines.value));
         panel.setAuxDown(fcitx::Text(lines.status));

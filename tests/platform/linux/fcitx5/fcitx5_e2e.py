@@ -12,6 +12,7 @@ PROGRAM is the X11 program (tarbelo), for the case where both are running.
 """
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -143,18 +144,27 @@ class Fcitx5E2E(unittest.TestCase):
         run("fcitx5-remote", "-s", "anthy")
         self.addCleanup(run, "fcitx5-remote", "-s", "keyboard-us", check=False)
         wait_until(lambda: run("fcitx5-remote", "-n").stdout.strip() == "anthy", 5, "anthy active")
-        type_text("ka")  # か, still composing
+        # かんじ converted and committed, then converted again and left composing: the engine
+        # offers the same first candidate (it learns what was chosen).
+        type_text("kanji")
+        keys("space", "Return")
+        type_text("kanji")
+        keys("space")
         self.open_calculator(editor)
         type_text("12*3")
         keys("Return", "Return")
         desktop.screenshot("panel-over-anthy")
+        # Closed: the panel is anthy's again, with its candidates (an open calculator would take
+        # the Enter below and commit 36 again).
         keys(HOT_KEY)
-        wait_until(lambda: not panel(), 5, "the panel closed by the hot key")
-        # Still anthy, still composing: い joins か, and Enter commits both after the result.
+        time.sleep(0.3)
+        # Still anthy, still converting with the same candidate: Enter commits it after the result.
         self.assertEqual(run("fcitx5-remote", "-n").stdout.strip(), "anthy")
-        type_text("i")
+        desktop.screenshot("anthy-after-calculator")
         keys("Return")
-        self.assertEqual(editor.text(), "36かい" + TEXT.rstrip())
+        text = editor.text()
+        match = re.fullmatch(r"(.+)36\1" + re.escape(TEXT.rstrip()), text)
+        self.assertTrue(match and match.group(1) != "かんじ", text)
 
     def test_settings_file_hot_key_and_options(self):
         # Ctrl+Alt+K, and Enter commits at once; Space commits with its comma.
