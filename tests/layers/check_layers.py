@@ -21,7 +21,7 @@ USES = {
     "platform/win32": ["ui"],
     "platform/linux/x11": ["vocabulary", "system"],
     "platform/linux": ["ui", "platform/linux/x11"],
-    "platform/linux/fcitx5": ["ui", "platform/linux"],
+    "platform/linux/fcitx5": ["ui", "platform/linux/x11", "platform/linux"],
     "tools/keyscript": ["vocabulary"],
     "tools/cli": ["ui", "tools/keyscript"],
     "tools/e2e": ["names", "system", "tools/keyscript"],

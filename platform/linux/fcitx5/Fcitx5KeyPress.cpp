@@ -2,7 +2,7 @@
 
 #include <xkbcommon/xkbcommon.h>
 
-#include "LinuxKeys.h"
+#include "X11Keys.h"
 
 namespace tarbelo {
 
@@ -41,7 +41,7 @@ std::uint32_t Fcitx5KeyReader::BaseKeysym(std::uint32_t keycode, const std::stri
 }
 
 KeyPress Fcitx5KeyReader::Read(const fcitx::Key& rawKey, const std::string& layout) {
-    XKeyFacts facts;
+    x11::XKeyFacts facts;
     facts.keycode = static_cast<std::uint32_t>(rawKey.code());
     facts.keysym = static_cast<std::uint32_t>(rawKey.sym());
     facts.baseKeysym = BaseKeysym(facts.keycode, layout);
@@ -52,7 +52,7 @@ KeyPress Fcitx5KeyReader::Read(const fcitx::Key& rawKey, const std::string& layo
     facts.ctrl = states.test(fcitx::KeyState::Ctrl);
     facts.alt = states.test(fcitx::KeyState::Alt);
     facts.win = states.test(fcitx::KeyState::Super) || states.test(fcitx::KeyState::Super2);
-    return TranslateKeyPress(facts);
+    return x11::TranslateKeyPress(facts);
 }
 
 }  // namespace tarbelo

@@ -1,4 +1,5 @@
-// fcitx5's key event as the portable key press, the way the X11 front end reads an X key event:
+// fcitx5's key event as the portable key press through the X11 key table, as the X11 front end
+// reads an X key event:
 // the keycode's unshifted keysym comes from the keyboard layout fcitx5 has for the input
 // method group, since a key event carries only the keysym the modifiers made.
 #pragma once
