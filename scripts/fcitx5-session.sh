@@ -61,25 +61,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Ready once it answers on the bus with its X connection made and its panel loaded.
-ready() { fcitx5-remote >/dev/null 2>&1 && grep -q 'Loaded addon classicui' "$log"; }
-start_fcitx5() {
-    # The tray's status icon has no tray to go to in a bare session.
-    FCITX_ADDON_DIRS=$tree/lib:$system_addons XDG_DATA_DIRS=$tree/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share} \
-        fcitx5 -D --disable=notificationitem ${TARBELO_FCITX5_VERBOSE:+--verbose "$TARBELO_FCITX5_VERBOSE"} \
-        >"$log" 2>&1 </dev/null &
-    fcitx5_pid=$!
-    for _ in {1..200}; do ready && return 0; kill -0 "$fcitx5_pid" 2>/dev/null || return 1; sleep 0.05; done
-    return 1
+# Ready once it owns its name on the bus, its X connection made and its panel loaded. Asked
+# without fcitx5-remote, whose call would have the bus start a second fcitx5 (a D-Bus service).
+ready() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true' &&
+        grep -q 'Loaded addon classicui' "$log"
 }
-# Now and then (2 of 14 runs) it ended at once after loading its addons: it gets one more try,
-# its first log shown.
-if ! start_fcitx5; then
-    echo "fcitx5-session: fcitx5 ended at its start, started again; its log:" >&2
-    tail -n 30 "$log" >&2
-    cleanup
-    start_fcitx5 || true
-fi
+# The tray's status icon has no tray to go to in a bare session.
+FCITX_ADDON_DIRS=$tree/lib:$system_addons XDG_DATA_DIRS=$tree/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share} \
+    fcitx5 -D --disable=notificationitem ${TARBELO_FCITX5_VERBOSE:+--verbose "$TARBELO_FCITX5_VERBOSE"} \
+    >"$log" 2>&1 </dev/null &
+fcitx5_pid=$!
+for _ in {1..200}; do ready && break; kill -0 "$fcitx5_pid" 2>/dev/null || break; sleep 0.05; done
 # Installed and built, yet not running with the addon: a fault, not a reason to skip.
 ready || die "fcitx5 did not start: $(tail -n 30 "$log")"
 grep -q 'Loaded addon tarbelo$' "$log" || die "fcitx5 did not load the addon: $(grep -i tarbelo "$log")"

@@ -24,7 +24,7 @@ packages=(
   # The input-method addon: fcitx5's headers, fcitx5 itself and the modules that show its panel
   # in GTK 3 and Qt 5 programs (mousepad, featherpad).
   libfcitx5core-dev libfcitx5utils-dev libfcitx5config-dev fcitx5-modules-dev
-  fcitx5 fcitx5-frontend-gtk3 fcitx5-frontend-qt5
+  fcitx5 fcitx5-frontend-gtk3 fcitx5-frontend-qt5 dbus-bin
   fcitx5-anthy  # a Japanese engine whose state the calculator must leave alone
 )
 
