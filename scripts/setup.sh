@@ -26,6 +26,8 @@ packages=(
   libfcitx5core-dev libfcitx5utils-dev libfcitx5config-dev fcitx5-modules-dev
   fcitx5 fcitx5-frontend-gtk3 fcitx5-frontend-qt5 dbus-bin
   fcitx5-anthy  # a Japanese engine whose state the calculator must leave alone
+  # Its Wayland test: headless sway, keys, screenshots, the text over the accessibility bus.
+  sway wtype grim python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

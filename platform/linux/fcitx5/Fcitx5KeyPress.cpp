@@ -18,7 +18,7 @@ Fcitx5KeyReader::~Fcitx5KeyReader() {
     if (context_) xkb_context_unref(context_);
 }
 
-std::uint32_t Fcitx5KeyReader::BaseKeysym(std::uint32_t keycode, const std::string& layout) {
+std::uint32_t Fcitx5KeyReader::BaseKeysym(std::uint32_t keycode, std::uint32_t keysym, const std::string& layout) {
     if (!context_ || keycode == 0) return 0;
     auto found = keymaps_.find(layout);
     if (found == keymaps_.end()) {
@@ -35,16 +35,26 @@ std::uint32_t Fcitx5KeyReader::BaseKeysym(std::uint32_t keycode, const std::stri
     }
     xkb_keymap* keymap = found->second.get();
     if (!keymap) return 0;
-    const xkb_keysym_t* syms = nullptr;
-    if (xkb_keymap_key_get_syms_by_level(keymap, keycode, 0, 0, &syms) < 1) return 0;
-    return syms[0];
+    // Only where the layout's key gives the event's keysym at one of its levels: a virtual
+    // keyboard (an on-screen one, wtype) brings a keymap of its own with other keycodes.
+    const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap, keycode, 0);
+    for (xkb_level_index_t level = 0; level < levels; ++level) {
+        const xkb_keysym_t* syms = nullptr;
+        const int count = xkb_keymap_key_get_syms_by_level(keymap, keycode, 0, level, &syms);
+        for (int i = 0; i < count; ++i) {
+            if (syms[i] != keysym) continue;
+            if (xkb_keymap_key_get_syms_by_level(keymap, keycode, 0, 0, &syms) < 1) return 0;
+            return syms[0];
+        }
+    }
+    return 0;
 }
 
 KeyPress Fcitx5KeyReader::Read(const fcitx::Key& rawKey, const std::string& layout) {
     x11::XKeyFacts facts;
     facts.keycode = static_cast<std::uint32_t>(rawKey.code());
     facts.keysym = static_cast<std::uint32_t>(rawKey.sym());
-    facts.baseKeysym = BaseKeysym(facts.keycode, layout);
+    facts.baseKeysym = BaseKeysym(facts.keycode, facts.keysym, layout);
     if (facts.baseKeysym == 0) facts.baseKeysym = facts.keysym;
     facts.text = fcitx::Key::keySymToUTF8(rawKey.sym());
     const fcitx::KeyStates states = rawKey.states();

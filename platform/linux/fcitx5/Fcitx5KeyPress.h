@@ -28,8 +28,9 @@ public:
     KeyPress Read(const fcitx::Key& rawKey, const std::string& layout);
 
 private:
-    // The level-one keysym of the keycode in the layout; 0 where it has none.
-    std::uint32_t BaseKeysym(std::uint32_t keycode, const std::string& layout);
+    // The level-one keysym of the keycode in the layout; 0 where it has none, or where that key
+    // does not give the keysym pressed.
+    std::uint32_t BaseKeysym(std::uint32_t keycode, std::uint32_t keysym, const std::string& layout);
 
     struct KeymapFree {
         void operator()(xkb_keymap* keymap) const;

@@ -32,6 +32,10 @@ TEST(Fcitx5KeyPressTest, ReadsKeysAsTheX11FrontEndDoes) {
         {"the German layout's z where US has y", "de", fcitx::Key(FcitxKey_z, KeyState::NoState, 29), {Key::Z, {}, 'Z', 'z'}},
         {"the German u-umlaut by its place", "de", fcitx::Key(FcitxKey_udiaeresis, KeyState::NoState, 34),
          {Key::Oem4, {}, 0, std::nullopt}},
+        {"a virtual keyboard's own keycode for * (the layout has 4 there): the keysym alone", "us",
+         fcitx::Key(FcitxKey_asterisk, KeyState::NoState, 13), {Key::None, {}, '*', '*'}},
+        {"its space on the layout's Q key", "us", fcitx::Key(FcitxKey_space, KeyState::Ctrl_Shift, 24),
+         {Key::Space, Modifiers{true, true, false, false}, ' ', ' '}},
         {"a layout xkb does not know: the keysym alone", "no-such-layout", fcitx::Key(FcitxKey_7, KeyState::NoState, 16),
          {Key::D7, {}, '7', '7'}},
     };
