@@ -16,4 +16,11 @@ set(CPACK_DEBIAN_FCITX5_PACKAGE_DEPENDS "fcitx5 (>= ${Fcitx5Core_VERSION})")
 set(CPACK_DEBIAN_FCITX5_PACKAGE_RECOMMENDS "fcitx5-frontend-gtk3, fcitx5-frontend-qt5")
 # The summary line is the program's (CPack takes one for every component).
 set(CPACK_DEBIAN_FCITX5_DESCRIPTION
-    "The calculator inside the fcitx5 input method, on X11 and Wayland desktops: Ctrl+Shift+Space\nin any text field opens it at the caret in fcitx5's input panel, and Enter or Space commits\nthe result into the field. fcitx5 loads it when it starts again.")
+    "The calculator inside the fcitx5 input method, on X11 and Wayland desktops:\nCtrl+Shift+Space in any text field opens it at the caret in fcitx5's input\npanel, and Enter or Space commits the result into the field. fcitx5 loads it\nwhen it starts again.")
+
+# The same copyright file and changelog as the program's, which LinuxPackage.cmake makes.
+function(tarbelo_fcitx5_package_docs)
+  install(FILES ${TARBELO_PACKAGE_FILES}/copyright ${TARBELO_PACKAGE_FILES}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarbelo-fcitx5 COMPONENT fcitx5)
+endfunction()
+cmake_language(DEFER CALL tarbelo_fcitx5_package_docs)
