@@ -113,6 +113,10 @@ inline constexpr char kWaylandOnly[] =
 inline constexpr char kNoDisplay[] = "画面がありません (DISPLAY が設定されていません)。";
 inline constexpr char kXWaylandOnly[] =
     "Wayland のセッションです。ホットキーと入力は X11 (XWayland) のアプリケーションにだけ届きます。";
+// The calculator inside the input method: fcitx5 reads the clipboard but cannot set it, and
+// sees no clipboard before its own start.
+inline constexpr char kImeClipboardOutOfReach[] = "入力メソッドからはクリップボードにコピーできません";
+inline constexpr char kImeClipboardUnseen[] = "クリップボードの内容を読めません";
 // A help page is not where it belongs; the path looked for follows on the next line.
 inline constexpr char kHelpPageMissing[] = "ヘルプのページが見つかりません。";
 // Linux: the single instance. A later start found the running one but had no answer in time.

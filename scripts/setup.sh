@@ -22,6 +22,13 @@ packages=(
   # package managers' manifests; Qt's own translations, which the Linux program loads.
   lintian appstream desktop-file-utils groff-base python3-jsonschema python3-yaml
   qt6-translations-l10n
+  # The input-method addon: fcitx5's headers, fcitx5 itself and the modules that show its panel
+  # in GTK 3 and Qt 5 programs (mousepad, featherpad).
+  libfcitx5core-dev libfcitx5utils-dev libfcitx5config-dev fcitx5-modules-dev
+  fcitx5 fcitx5-frontend-gtk3 fcitx5-frontend-qt5 dbus-bin
+  fcitx5-anthy  # a Japanese engine whose state the calculator must leave alone
+  # Its Wayland test: headless sway, keys, screenshots, the text over the accessibility bus.
+  sway wtype grim python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

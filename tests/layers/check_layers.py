@@ -21,6 +21,7 @@ USES = {
     "platform/win32": ["ui"],
     "platform/linux/x11": ["vocabulary", "system"],
     "platform/linux": ["ui", "platform/linux/x11"],
+    "platform/linux/fcitx5": ["ui", "platform/linux/x11", "platform/linux"],
     "tools/keyscript": ["vocabulary"],
     "tools/cli": ["ui", "tools/keyscript"],
     "tools/e2e": ["names", "system", "tools/keyscript"],
@@ -29,7 +30,7 @@ USES = {
 }
 # What the tests of a layer may use beyond it: the key map's tests type through the drivers'
 # US layout.
-TEST_USES = {"ui": ["tools/keyscript"]}
+TEST_USES = {"ui": ["tools/keyscript"], "platform/linux/fcitx5": ["tools/keyscript"]}
 # Headers the build generates, by the layer that owns them.
 GENERATED = {"Version.h": "names"}
 SOURCE_SUFFIXES = {".h", ".cpp"}
