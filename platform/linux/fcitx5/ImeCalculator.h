@@ -82,11 +82,15 @@ private:
     bool SetForegroundWindow(WindowRef) override { return true; }
     FocusAndCaret FindFocusAndCaret(WindowRef) override;
     Rect MonitorRectAt(Point) override { return Rect{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2}; }
+    Rect WorkAreaAt(Point p) override { return MonitorRectAt(p); }
     // The key is seen before any input method: nothing to grab, nobody to refuse it.
     bool RegisterHotKey(const HotKey&) override { return true; }
     bool UnregisterHotKey() override { return true; }
     DeliveryResult DeliverText(TargetRef target, std::string_view utf8) override;
-    TargetDescription DescribeTarget(TargetRef) override { return {}; }
+    // A commit is a posted character: it arrives as typed, and the panel stays open.
+    TargetDescription DescribeTarget(TargetRef) override {
+        return TargetDescription{.takesPostedCharacters = true, .postable = true, .elevated = false};
+    }
     std::optional<Rect> FindCaret(TargetRef, CaretSource) override { return std::nullopt; }
     // Committed text is no keyboard input: the focus never left and held keys do not matter.
     bool ReturnFocus(WindowRef, TargetRef, std::chrono::milliseconds) override { return field_ != nullptr; }
@@ -118,8 +122,8 @@ private:
     // the calculator closed.
     void Settle();
 
-    static constexpr WindowRef kPanel = 1;
-    static constexpr WindowRef kFieldWindow = 2;
+    static constexpr WindowRef kPanel{1};
+    static constexpr WindowRef kFieldWindow{2};
     static constexpr TargetRef kFieldTarget{3};
 
     SettingsStore& store_;
