@@ -92,7 +92,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The caret of GTK and Qt applications comes over the accessibility bus; help pages and links
 # open through the desktop's handlers; Qt's own font and colour dialogs speak the user's
 # language with its translations.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core, xdg-utils, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core, xdg-utils, qt6-translations-l10n, qt6-wayland")
 if(TARBELO_HOMEPAGE_URL)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TARBELO_HOMEPAGE_URL})
 endif()

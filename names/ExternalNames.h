@@ -89,6 +89,14 @@ inline constexpr char kElevatedTarget[] =
     "で貼り付けてください。";
 inline constexpr char kTypingFailed[] =
     "結果を入力できませんでした。\n結果をクリップボードにコピーしました。Ctrl+V で貼り付けてください。";
+// Where the session types into no application: the result is on the clipboard, the pop-up
+// closed (a notice that goes away by itself).
+inline constexpr char kPasteNotice[] = "結果をクリップボードにコピーしました。Ctrl+V で貼り付けてください。";
+// Under the tray icon's tip while fcitx5 runs with the program's addon.
+inline constexpr char kInputMethodCalculator[] =
+    "入力欄では、入力メソッド (fcitx5) からもキャレットの位置に電卓を開けます。";
+// The hot key as the desktop lists it among its global shortcuts (Wayland).
+inline constexpr char kShortcutDescription[] = "タルベロの電卓を開く/閉じる";
 // After "<full path>": a refused write of the settings file.
 inline constexpr char kCannotWrite[] = " に書き込めません";
 // Menu items; "&" marks the access key.

@@ -28,7 +28,10 @@ packages=(
   fcitx5 fcitx5-frontend-gtk3 fcitx5-frontend-qt5 dbus-bin
   fcitx5-anthy  # a Japanese engine whose state the calculator must leave alone
   # Its Wayland test: headless sway, keys, screenshots, the text over the accessibility bus.
-  sway wtype grim python3-gi gir1.2-atspi-2.0
+  python3-gi gir1.2-atspi-2.0
+  qt6-wayland libwayland-dev  # the Wayland front end (libwayland-dev: wayland-client and its scanner)
+  sway wtype wl-clipboard grim  # the Wayland session (scripts/wayland-session.sh)
+  xdg-desktop-portal xdg-desktop-portal-kde libkf5globalaccel-bin  # KDE's global shortcuts portal
 )
 
 missing=()
@@ -53,3 +56,7 @@ for l in ja_JP.UTF-8 de_DE.UTF-8 en_US.UTF-8; do
   locale -a 2>/dev/null | grep -qx "$norm" || need_gen=1
 done
 if ((need_gen)); then locale-gen >/dev/null; fi
+
+# sway refuses to run as root: the Wayland session runs as an account of its own.
+id -u tarbelo-session >/dev/null 2>&1 || useradd --system --no-create-home --home-dir /nonexistent \
+    --shell /usr/sbin/nologin tarbelo-session

@@ -35,6 +35,9 @@ public:
     void OnSecondStart() override {
         if (target_) target_->OnSecondStart();
     }
+    void OnToggleRequest() override {
+        if (target_) target_->OnToggleRequest();
+    }
     void ReportError(const std::string& text) override {
         if (target_) target_->ReportError(text);
     }

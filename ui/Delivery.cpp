@@ -7,6 +7,8 @@
 namespace tarbelo {
 
 DeliveryPath ChooseDelivery(const TargetDescription& target, DeliveryOption option) {
+    if (!target.reachable || (target.keyboardOnRequest && option != DeliveryOption::Keyboard))
+        return DeliveryPath::ClipboardWithNotice;
     if (target.elevated) return DeliveryPath::Clipboard;
     switch (option) {
         case DeliveryOption::Posted:
@@ -19,12 +21,15 @@ DeliveryPath ChooseDelivery(const TargetDescription& target, DeliveryOption opti
     return target.takesPostedCharacters ? DeliveryPath::PostedCharacters : DeliveryPath::KeyboardInput;
 }
 
+bool DeliversWithoutTarget(DeliveryPath path) { return path == DeliveryPath::ClipboardWithNotice; }
+
 ResultDelivery::ResultDelivery(WindowSystem& system, PopupView& view, PopupPlacement& placement)
     : system_(system), view_(view), placement_(placement) {}
 
 void ResultDelivery::Deliver(const std::string& text, const DeliveryTarget& to, DeliveryOption option, Key pressed) {
-    if (to.target == TargetRef::None) return;
-    switch (ChooseDelivery(system_.DescribeTarget(to.target), option)) {
+    const DeliveryPath path = ChooseDelivery(system_.DescribeTarget(to.target), option);
+    if (to.target == TargetRef::None && !DeliversWithoutTarget(path)) return;
+    switch (path) {
         case DeliveryPath::PostedCharacters:
             if (system_.DeliverText(to.target, text) == DeliveryResult::Refused)
                 CopyInstead(text, names::text::kTypingFailed);
@@ -38,6 +43,12 @@ void ResultDelivery::Deliver(const std::string& text, const DeliveryTarget& to, 
             } else {
                 system_.SetClipboardText(text);
             }
+            break;
+        case DeliveryPath::ClipboardWithNotice:
+            // Closed first: the application the user pastes into has the focus back at once.
+            system_.SetClipboardText(text);
+            view_.Hide();
+            system_.ShowNotice(names::text::kPasteNotice);
             break;
     }
 }

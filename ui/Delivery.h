@@ -19,11 +19,19 @@ enum class DeliveryPath {
     PostedCharacters,  // the pop-up stays in front
     KeyboardInput,     // the pop-up steps aside while the text is typed
     Clipboard,         // nothing can be typed there
+    // The session types into no application: the pop-up closes and a notice says that Ctrl+V
+    // pastes the result.
+    ClipboardWithNotice,
 };
 
-// An elevated target gets nothing typed, whatever the option says; posted characters are
+// An elevated or unreachable target gets nothing typed, whatever the option says; one reached
+// on request only is typed into when the option asks for keyboard input; posted characters are
 // forced only where they can be posted at all.
 DeliveryPath ChooseDelivery(const TargetDescription& target, DeliveryOption option);
+
+// Whether a pop-up shown with no target (from the tray icon) delivers by the path: only where
+// the path needs no target.
+bool DeliversWithoutTarget(DeliveryPath path);
 
 // How long a delivery by keyboard input waits for the target to have the focus again, and then
 // for the keys of the press that delivered to be released; then the clipboard takes the result.

@@ -185,6 +185,15 @@ void PopupController::OnSecondStart() {
     ShowWithoutTarget(trayShell_.CursorPos());
 }
 
+void PopupController::OnToggleRequest() {
+    // As a second start while a modal box is open: the box comes to the front.
+    if (!trayIcon_.AutoPopup()) {
+        dialogs_.BringModalToFront();
+        return;
+    }
+    OnHotKey();
+}
+
 void PopupController::ShowWithoutTarget(Point at) {
     placement_.AtPointer(at);
     view_.ShowInFront();

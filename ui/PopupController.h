@@ -57,6 +57,7 @@ public:
     // The pop-up shows at the cursor, as a left click on the tray icon shows it, but is never
     // hidden by it; a modal box of the program comes to the front instead.
     void OnSecondStart() override;
+    void OnToggleRequest() override;
     // The application's general error report: one modal box captioned with the title.
     void ReportError(const std::string& text) override;
 

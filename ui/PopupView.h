@@ -64,6 +64,9 @@ public:
     virtual void OnMenuCommand(MenuCommand command) = 0;
     // The program was started again; that start has ended.
     virtual void OnSecondStart() = 0;
+    // A later start asked to show or hide the pop-up as the hot key does (a desktop shortcut
+    // where the program can grab no key).
+    virtual void OnToggleRequest() = 0;
 };
 
 }  // namespace tarbelo

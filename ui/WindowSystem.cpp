@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "ExternalNames.h"
+
 namespace tarbelo {
 
 namespace {
@@ -17,6 +19,8 @@ std::int32_t Scale(std::int32_t v, std::uint32_t from, std::uint32_t to) {
 }
 
 }  // namespace
+
+void WindowSystem::ShowNotice(const std::string& text) { ShowMessage(text, names::kApplicationTitle, MessageKind::Info); }
 
 Point ScaleForDpi(Point p, std::uint32_t fromDpi, std::uint32_t toDpi) {
     if (fromDpi == 0 || toDpi == 0 || fromDpi == toDpi) return p;

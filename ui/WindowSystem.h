@@ -34,6 +34,12 @@ struct TargetDescription {
     bool postable = false;
     // Its process runs above this program's integrity level: no input of any kind reaches it.
     bool elevated = false;
+    // This program's keyboard input reaches it. False where the session lets no client type into
+    // another (Wayland): every result goes to the clipboard, the target or none.
+    bool reachable = true;
+    // It reaches it by a path that only the Delivery option may choose (Wayland's virtual
+    // keyboard): otherwise the result goes to the clipboard.
+    bool keyboardOnRequest = false;
 };
 
 // Where the pop-up is placed when the system caret is not there, after the system caret that
@@ -106,6 +112,9 @@ public:
 
     // Modal message box with an OK button.
     virtual void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) = 0;
+    // A short notice that goes away by itself and takes no focus, where the desktop shows one;
+    // else a message box (captioned with the title).
+    virtual void ShowNotice(const std::string& text);
 };
 
 // A point in the pixels of a DPI-virtualised application, in the physical pixels of its monitor:

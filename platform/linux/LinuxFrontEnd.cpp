@@ -1,7 +1,9 @@
 #include "LinuxFrontEnd.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,8 +16,11 @@
 
 #include "AtspiCaret.h"
 #include "IniFile.h"
+#include "InputMethodCalculator.h"
 #include "InstanceLock.h"
 #include "LinuxWindowSystem.h"
+#include "WaylandSession.h"
+#include "WaylandWindowSystem.h"
 #include "QtDialogs.h"
 #include "QtGuard.h"
 #include "QtMenus.h"
@@ -46,8 +51,10 @@ std::string Described(const x11::InstanceLock::Refusal& refusal) {
 
 }  // namespace
 
-LinuxFrontEnd::LinuxFrontEnd(std::string executablePath)
-    : executablePath_(std::move(executablePath)), conn_(x11::XConnection::Open()) {
+LinuxFrontEnd::LinuxFrontEnd(std::string executablePath, x11::Services services, Request request)
+    : executablePath_(std::move(executablePath)), services_(services), request_(request) {
+    if (services_ != x11::Services::X11) return;
+    conn_ = x11::XConnection::Open();
     if (!conn_) throw std::runtime_error("No X server: DISPLAY names none that answers.");
     desktop_ = std::make_unique<x11::X11Desktop>(*conn_);
     // Tracked from start-up, so that the caret is known at the first hot key.
@@ -61,7 +68,8 @@ bool LinuxFrontEnd::AcquireSingleInstance(const std::string&) {
     if (!lockFolder_ && lockName_.empty()) {
         std::vector<x11::InstanceLock::Refusal> refused;
         lockFolder_ = x11::InstanceLock::RuntimeFolder(&refused);
-        lockName_ = x11::InstanceLock::NameForDisplay(std::getenv("DISPLAY"));
+        lockName_ = services_ == x11::Services::X11 ? x11::InstanceLock::NameForDisplay(std::getenv("DISPLAY"))
+                                                    : wayland::LockNameForCompositor(std::getenv("WAYLAND_DISPLAY"));
         // Nowhere safe for a lock: this instance runs without one rather than not at all.
         if (!lockFolder_) {
             std::string text = names::text::kInstanceUnlocked;
@@ -105,7 +113,9 @@ bool LinuxFrontEnd::AskRunningInstanceToShow() {
     const auto now = std::chrono::steady_clock::now();
     if (!askDeadline_) askDeadline_ = now + kSecondStartWait;
     if (now < *askDeadline_ &&
-        x11::InstanceLock::AskRunningToShow(*lockFolder_, lockName_, *askDeadline_) ==
+        x11::InstanceLock::AskRunningToShow(*lockFolder_, lockName_, *askDeadline_,
+                                            request_ == Request::Toggle ? x11::InstanceLock::Request::Toggle
+                                                                        : x11::InstanceLock::Request::Show) ==
             x11::InstanceLock::Answer::Shown) {
         return true;
     }
@@ -126,8 +136,15 @@ void LinuxFrontEnd::Wait(std::chrono::milliseconds time) {
 }
 
 void LinuxFrontEnd::ShowRequested() {
-    for (int asked = instance_->TakeShowRequests(); asked > 0 && events_; --asked) {
-        RunGuarded(events_, [this] { events_->OnSecondStart(); });
+    for (const x11::InstanceLock::Request request : instance_->TakeRequests()) {
+        if (!events_) break;
+        RunGuarded(events_, [this, request] {
+            if (request == x11::InstanceLock::Request::Toggle) {
+                events_->OnToggleRequest();
+            } else {
+                events_->OnSecondStart();
+            }
+        });
     }
 }
 
@@ -146,7 +163,11 @@ std::unique_ptr<MenuSystem> LinuxFrontEnd::MakeMenus() {
 }
 
 std::unique_ptr<TrayShell> LinuxFrontEnd::MakeTrayShell(TrayIconRegistry& icons, ErrorReport& errors) {
-    return std::make_unique<QtTrayShell>(icons, &errors);
+    auto tray = std::make_unique<QtTrayShell>(icons, &errors);
+    // Said where the user looks for the program, before its icon is added.
+    if (wayland::InputMethodCalculatorRuns(QDBusConnection::sessionBus()))
+        tray->SetTipNote(names::text::kInputMethodCalculator);
+    return tray;
 }
 
 std::unique_ptr<PopupView> LinuxFrontEnd::MakePopup(const std::string& title, PopupEvents& events) {
@@ -155,6 +176,8 @@ std::unique_ptr<PopupView> LinuxFrontEnd::MakePopup(const std::string& title, Po
     events_ = &events;
     menus_->SetCommandHandler(
         [&events](MenuCommand command) { RunGuarded(&events, [&] { events.OnMenuCommand(command); }); });
+    // A Wayland compositor places, raises and focuses the window itself.
+    if (!desktop_) return popup;
     popup->SetShowHooks(
         [this](WindowRef window) {
             desktop_->MarkPopUp(static_cast<xcb_window_t>(window), ToolkitConnection());
@@ -177,8 +200,13 @@ std::unique_ptr<PopupView> LinuxFrontEnd::MakePopup(const std::string& title, Po
 
 std::unique_ptr<WindowSystem> LinuxFrontEnd::MakeWindowSystem() {
     PopupEvents* events = events_;
-    auto system = std::make_unique<LinuxWindowSystem>(*conn_, *desktop_, caret_.get(),
-                                                      [events] { RunGuarded(events, [events] { events->OnHotKey(); }); });
+    std::unique_ptr<WindowSystem> system;
+    if (desktop_) {
+        system = std::make_unique<LinuxWindowSystem>(*conn_, *desktop_, caret_.get(),
+                                                     [events] { RunGuarded(events, [events] { events->OnHotKey(); }); });
+    } else {
+        system = std::make_unique<WaylandWindowSystem>(*popup_, *events_);
+    }
     system_ = system.get();
     return system;
 }
@@ -211,6 +239,11 @@ int LinuxFrontEnd::RunMessageLoop() {
         action.sa_handler = &RequestEnd;
         sigemptyset(&action.sa_mask);
         for (const int signal : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(signal, &action, nullptr);
+    }
+    // The desktop shortcut started the program: it opens the pop-up once running, as it would
+    // have asked a running instance to.
+    if (request_ == Request::Toggle && events_) {
+        QTimer::singleShot(0, [this] { RunGuarded(events_, [this] { events_->OnToggleRequest(); }); });
     }
     // Blocks in poll: while hidden the process wakes for nothing.
     return QApplication::exec();

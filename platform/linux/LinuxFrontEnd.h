@@ -1,5 +1,6 @@
 // The Linux front end as the application makes it: the single instance, the Qt windows and
-// dialogs on the X11 services, the settings file's place, and Qt's event loop.
+// dialogs on the X11 services or on a Wayland session's, the settings file's place, and Qt's
+// event loop.
 #pragma once
 
 #include <chrono>
@@ -9,6 +10,7 @@
 
 #include "FrontEnd.h"
 #include "LinuxPaths.h"
+#include "SessionKind.h"
 
 class QSocketNotifier;
 
@@ -27,9 +29,13 @@ class QtPopupWindow;
 
 class LinuxFrontEnd final : public FrontEnd {
 public:
-    // Connects to the X server of DISPLAY and to the accessibility bus; throws
-    // std::runtime_error when there is no X server.
-    explicit LinuxFrontEnd(std::string executablePath);
+    // What a later start asks of the running instance.
+    enum class Request { Show, Toggle };
+
+    // On X11 services connects to the X server of DISPLAY and to the accessibility bus; throws
+    // std::runtime_error when there is no X server. Started with Toggle, a later start asks for
+    // it, and a first one shows its pop-up once started, as its hot key does.
+    LinuxFrontEnd(std::string executablePath, x11::Services services, Request request = Request::Show);
     ~LinuxFrontEnd() override;
 
     // FrontEnd: one instance per user and display; a later start asks it to show its pop-up.
@@ -51,6 +57,8 @@ private:
     void ShowRequested();
 
     std::string executablePath_;
+    x11::Services services_;
+    Request request_;
     std::unique_ptr<x11::XConnection> conn_;
     std::unique_ptr<x11::X11Desktop> desktop_;
     std::unique_ptr<x11::AtspiCaret> caret_;

@@ -1,10 +1,8 @@
 #include "LinuxWindowSystem.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QScreen>
 #include <QSocketNotifier>
 
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "AtspiCaret.h"
+#include "QtClipboard.h"
 #include "QtTrayShell.h"
 #include "QtX11.h"
 #include "X11Desktop.h"
@@ -206,20 +205,9 @@ bool LinuxWindowSystem::SendKeyboardText(std::string_view utf8) {
     return true;
 }
 
-bool LinuxWindowSystem::SetClipboardText(const std::string& text) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard) return false;
-    // Owned by this process: other programs can paste it while the program runs.
-    clipboard->setText(QString::fromStdString(text), QClipboard::Clipboard);
-    return true;
-}
+bool LinuxWindowSystem::SetClipboardText(const std::string& text) { return SetQtClipboardText(text); }
 
-std::optional<std::string> LinuxWindowSystem::ClipboardText() {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
-    if (!data || !data->hasText()) return std::nullopt;
-    return data->text().toStdString();
-}
+std::optional<std::string> LinuxWindowSystem::ClipboardText() { return QtClipboardText(); }
 
 void LinuxWindowSystem::EndProgram() { QCoreApplication::quit(); }
 

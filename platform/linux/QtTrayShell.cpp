@@ -44,7 +44,7 @@ QSystemTrayIcon* QtTrayShell::IconOf(int id) const {
 
 void QtTrayShell::Apply(QSystemTrayIcon& tray, const TrayIconData& icon) {
     tray.setIcon(icon.icon == 0 ? QIcon() : *reinterpret_cast<const QIcon*>(icon.icon));
-    tray.setToolTip(QString::fromStdString(icon.tip));
+    tray.setToolTip(QString::fromStdString(note_.empty() ? icon.tip : icon.tip + "\n" + note_));
 }
 
 bool QtTrayShell::AddIcon(const TrayIconData& icon) {

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "PopupView.h"
 #include "TrayIcon.h"
@@ -22,6 +23,8 @@ public:
 
     // The icon of an id, while it is in the tray (tests).
     QSystemTrayIcon* IconOf(int id) const;
+    // A line under every icon's tip from the next change on: what the desktop adds to the program.
+    void SetTipNote(std::string note) { note_ = std::move(note); }
 
     // TrayShell. An icon is refused when the desktop has no tray.
     bool AddIcon(const TrayIconData& icon) override;
@@ -56,6 +59,7 @@ private:
     ErrorReport* errors_;
     // Depth of the icons' notifications being handled (a menu's own event loop runs inside one).
     int notifying_ = 0;
+    std::string note_;
 };
 
 }  // namespace tarbelo

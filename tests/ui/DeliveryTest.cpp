@@ -20,6 +20,8 @@ TEST(ChooseDelivery, TheTargetsCapabilitiesPickThePathAndTheOptionOverridesThemW
     constexpr TargetDescription browser{.postable = true};
     constexpr TargetDescription x11{};  // nothing can be posted at all
     constexpr TargetDescription elevated{.takesPostedCharacters = true, .postable = true, .elevated = true};
+    constexpr TargetDescription wayland{.reachable = false};  // the session types into nothing
+    constexpr TargetDescription virtualKeyboard{.keyboardOnRequest = true};
     const struct {
         const char* name;
         TargetDescription target;
@@ -35,6 +37,11 @@ TEST(ChooseDelivery, TheTargetsCapabilitiesPickThePathAndTheOptionOverridesThemW
         {"elevated", elevated, DeliveryOption::Automatic, Clipboard},
         {"elevated, posted forced", elevated, DeliveryOption::Posted, Clipboard},
         {"elevated, keyboard forced", elevated, DeliveryOption::Keyboard, Clipboard},
+        {"Wayland", wayland, DeliveryOption::Automatic, ClipboardWithNotice},
+        {"Wayland, keyboard forced", wayland, DeliveryOption::Keyboard, ClipboardWithNotice},
+        {"virtual keyboard", virtualKeyboard, DeliveryOption::Automatic, ClipboardWithNotice},
+        {"virtual keyboard, posted forced", virtualKeyboard, DeliveryOption::Posted, ClipboardWithNotice},
+        {"virtual keyboard, keyboard forced", virtualKeyboard, DeliveryOption::Keyboard, KeyboardInput},
     };
     for (const auto& c : cases) EXPECT_EQ(ChooseDelivery(c.target, c.option), c.path) << c.name;
 }
@@ -175,7 +182,28 @@ TEST_F(ResultDeliveryTest, RefusedPostedCharactersPutTheResultOnTheClipboard) {
 
 TEST_F(ResultDeliveryTest, NothingGoesAnywhereWithoutATarget) {
     Deliver("36", Key::Return, DeliveryOption::Automatic, DeliveryTarget{});
-    EXPECT_TRUE(platform.calls.empty());
+    EXPECT_EQ(platform.calls, std::vector<std::string>{"DescribeTarget(0)"});
+}
+
+// Wayland: no application can be typed into. The result is on the clipboard and the pop-up out
+// of the way of the paste at once, with a notice that does not stop the user; so also from a
+// pop-up the tray icon opened, which knows no target.
+TEST_F(ResultDeliveryTest, ASessionThatTypesIntoNothingLeavesTheResultOnTheClipboardAndSaysSo) {
+    platform.targetDescription = {.reachable = false};
+    for (const DeliveryTarget to : {kTo, DeliveryTarget{}}) {
+        SCOPED_TRACE(static_cast<int>(to.target));
+        platform.clipboard.reset();
+        platform.visible = true;
+        Deliver("42", Key::Return, DeliveryOption::Keyboard, to);
+        EXPECT_EQ(platform.calls,
+                  (std::vector<std::string>{"DescribeTarget(" + std::to_string(static_cast<int>(to.target)) + ")",
+                                            "SetClipboardText(42)", "Hide",
+                                            std::string("ShowNotice(") + names::text::kPasteNotice + ")"}));
+        EXPECT_EQ(platform.clipboard, "42");
+        EXPECT_FALSE(platform.visible);
+        EXPECT_TRUE(platform.delivered.empty());
+        EXPECT_TRUE(platform.keyboardTyped.empty());
+    }
 }
 
 }  // namespace

@@ -212,6 +212,7 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override {
         Log("ShowMessage(" + text + "|" + caption + "|" + (kind == MessageKind::Error ? "error" : "info") + ")");
     }
+    void ShowNotice(const std::string& text) override { Log("ShowNotice(" + text + ")"); }
 
     // PopupView
     WindowRef Handle() override { return popup; }

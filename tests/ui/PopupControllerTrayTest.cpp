@@ -135,6 +135,31 @@ TEST_F(PopupController_Tray, SecondStartShowsThePopupAtTheCursorOrBringsTheOpenB
     EXPECT_EQ(duringTheBox, std::vector<std::string>{"BringModalToFront"});
 }
 
+// A desktop shortcut's start with --toggle is the hot key: it shows the pop-up for the
+// application in front and hides it again; a modal box comes to the front instead.
+TEST_F(PopupController_Tray, ToggleRequestsShowAndHideAsTheHotKeyDoesOrBringTheOpenBoxToTheFront) {
+    WriteSettings(kSeenVersion);
+    Start();
+    platform.foreground = WindowRef{20};
+    platform.focusAndCaret = {true, TargetRef{21}, Point{300, 400}, false};
+    controller.OnToggleRequest();
+    EXPECT_TRUE(platform.visible);
+    EXPECT_TRUE(platform.Called("FindFocusAndCaret(20)"));
+    EXPECT_EQ(controller.Target(), TargetRef{21});
+    platform.foreground = platform.popup;
+    controller.OnToggleRequest();
+    EXPECT_FALSE(platform.visible);
+
+    std::vector<std::string> duringTheBox;
+    platform.duringModal = [&] {
+        platform.calls.clear();
+        controller.OnToggleRequest();
+        duringTheBox = platform.calls;
+    };
+    controller.OnMenuCommand(MenuCommand::Config);
+    EXPECT_EQ(duringTheBox, std::vector<std::string>{"BringModalToFront"});
+}
+
 TEST_F(PopupController_Tray, AboutBoxIsBracketedAndClicksMeanwhileBringItToTheFront) {
     WriteSettings(kSeenVersion);
     Start();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "SystemFiles.h"
 
@@ -21,6 +22,7 @@ namespace tarbelo::x11 {
 namespace {
 
 constexpr std::string_view kShowRequest = "show\n";
+constexpr std::string_view kToggleRequest = "toggle\n";
 constexpr std::string_view kShownAnswer = "shown\n";
 // A requester that connects and says nothing is not waited for longer.
 constexpr int kRequestTimeoutMs = 200;
@@ -164,7 +166,8 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std:
 }
 
 InstanceLock::Answer InstanceLock::AskRunningToShow(const std::string& folder, const std::string& name,
-                                                    std::chrono::steady_clock::time_point deadline) {
+                                                    std::chrono::steady_clock::time_point deadline, Request request) {
+    const std::string_view word = request == Request::Toggle ? kToggleRequest : kShowRequest;
     const std::optional<sockaddr_un> address = SocketAddress(folder + "/" + name + ".socket");
     if (!address) return Answer::NoInstance;
     // Never blocking: the queue of an instance that takes nothing fills up, and a blocking
@@ -174,8 +177,7 @@ InstanceLock::Answer InstanceLock::AskRunningToShow(const std::string& folder, c
     if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
         return errno == EAGAIN ? Answer::NoAnswer : Answer::NoInstance;
     }
-    if (send(fd.get(), kShowRequest.data(), kShowRequest.size(), MSG_NOSIGNAL) !=
-        static_cast<ssize_t>(kShowRequest.size())) {
+    if (send(fd.get(), word.data(), word.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(word.size())) {
         return Answer::NoAnswer;
     }
     std::string answer;
@@ -202,9 +204,9 @@ InstanceLock::~InstanceLock() {
     close(lockFd_);
 }
 
-int InstanceLock::TakeShowRequests() {
-    if (listener_ < 0) return 0;
-    int requests = 0;
+std::vector<InstanceLock::Request> InstanceLock::TakeRequests() {
+    std::vector<Request> requests;
+    if (listener_ < 0) return requests;
     for (;;) {
         const Socket peer(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
         if (peer.get() < 0) break;
@@ -212,18 +214,17 @@ int InstanceLock::TakeShowRequests() {
         socklen_t size = sizeof credentials;
         const bool sameUser =
             getsockopt(peer.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == getuid();
-        // The whole request and nothing more: one byte over is another request.
-        char request[2 * kShowRequest.size()] = {};
+        // The whole request and nothing more: one byte over the longest word is no request.
+        char buffer[kToggleRequest.size() + 1] = {};
         pollfd readable{peer.get(), POLLIN, 0};
         if (!sameUser || poll(&readable, 1, kRequestTimeoutMs) != 1) continue;
-        const ssize_t n = recv(peer.get(), request, sizeof request, MSG_DONTWAIT);
-        if (n != static_cast<ssize_t>(kShowRequest.size()) || std::string_view(request, kShowRequest.size()) != kShowRequest) {
-            continue;
-        }
+        const ssize_t n = recv(peer.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+        const std::string_view request(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (request != kShowRequest && request != kToggleRequest) continue;
         // Counted only for a requester still waiting: one that gave up is told nothing.
         if (send(peer.get(), kShownAnswer.data(), kShownAnswer.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
             static_cast<ssize_t>(kShownAnswer.size())) {
-            ++requests;
+            requests.push_back(request == kToggleRequest ? Request::Toggle : Request::Show);
         }
     }
     return requests;

@@ -40,14 +40,17 @@ public:
     };
     static Result Acquire(const std::string& folder, const std::string& name);
 
+    // What a later start asks: to show the pop-up (a plain start), or to show or hide it as the
+    // hot key does (--toggle, for a desktop shortcut).
+    enum class Request { Show, Toggle };
     enum class Answer {
-        Shown,       // the running instance showed its pop-up
+        Shown,       // the running instance did as asked
         NoInstance,  // nobody listens: none runs, or it is still starting or already ending
         NoAnswer,    // one listens but did not answer by the deadline (stopped, or blocked)
     };
-    // A later start asks the running instance to show its pop-up and waits up to the deadline.
+    // A later start asks the running instance and waits up to the deadline.
     static Answer AskRunningToShow(const std::string& folder, const std::string& name,
-                                   std::chrono::steady_clock::time_point deadline);
+                                   std::chrono::steady_clock::time_point deadline, Request request = Request::Show);
 
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -55,9 +58,9 @@ public:
 
     // Readable when a later start has asked; give it to the event loop. -1 when not listening.
     int FileDescriptor() const { return listener_; }
-    // Takes the waiting requests (from the same user only) and answers each; how many asked for
-    // the pop-up and are still waiting for it.
-    int TakeShowRequests();
+    // Takes the waiting requests (from the same user only, each exactly one known word) and
+    // answers each; those whose requester still waits, in the order they came.
+    std::vector<Request> TakeRequests();
 
 private:
     InstanceLock(int lockFd, int listener, std::string socketPath)

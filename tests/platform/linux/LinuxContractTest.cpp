@@ -73,6 +73,7 @@ public:
     void OnDpiChanged() override {}
     void OnMenuCommand(MenuCommand) override {}
     void OnSecondStart() override {}
+    void OnToggleRequest() override {}
     void ReportError(const std::string&) override {}
 };
 

@@ -29,6 +29,7 @@ public:
     void OnDpiChanged() override {}
     void OnMenuCommand(MenuCommand) override {}
     void OnSecondStart() override {}
+    void OnToggleRequest() override {}
     void ReportError(const std::string&) override {}
     std::vector<KeyPress> presses;
 };

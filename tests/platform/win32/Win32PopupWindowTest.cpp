@@ -33,6 +33,7 @@ public:
         calls.push_back("command " + std::to_string(static_cast<int>(command)));
     }
     void OnSecondStart() override { calls.push_back("second start"); }
+    void OnToggleRequest() override { calls.push_back("toggle"); }
     void ReportError(const std::string& text) override { calls.push_back("failed " + text); }
 
     std::vector<std::string> calls;

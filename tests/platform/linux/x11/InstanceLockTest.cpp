@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <future>
 #include <thread>
+#include <vector>
 
 
 #include "TempFolder.h"
@@ -90,7 +91,10 @@ public:
     explicit Answering(InstanceLock& lock) : thread_([this, &lock] {
         while (!stop_) {
             pollfd readable{lock.FileDescriptor(), POLLIN, 0};
-            if (poll(&readable, 1, 10) == 1) shown_ += lock.TakeShowRequests();
+            if (poll(&readable, 1, 10) != 1) continue;
+            for (const InstanceLock::Request request : lock.TakeRequests()) {
+                ++(request == InstanceLock::Request::Toggle ? toggled_ : shown_);
+            }
         }
     }) {}
     ~Answering() {
@@ -98,10 +102,12 @@ public:
         thread_.join();
     }
     int Shown() const { return shown_; }
+    int Toggled() const { return toggled_; }
 
 private:
     std::atomic<bool> stop_{false};
     std::atomic<int> shown_{0};
+    std::atomic<int> toggled_{0};
     std::thread thread_;
 };
 
@@ -113,7 +119,7 @@ TEST(InstanceLock, ALaterStartFindsTheFirstAndAsksItToShowItsPopup) {
     InstanceLock::Result first = InstanceLock::Acquire(dir, "tarbelo-0");
     ASSERT_EQ(first.status, Status::First);
     EXPECT_FALSE(first.refusal);
-    EXPECT_EQ(first.lock->TakeShowRequests(), 0);
+    EXPECT_EQ(first.lock->TakeRequests().size(), 0u);
 
     InstanceLock::Result second = InstanceLock::Acquire(dir, "tarbelo-0");
     EXPECT_EQ(second.status, Status::AlreadyRunning);
@@ -121,8 +127,11 @@ TEST(InstanceLock, ALaterStartFindsTheFirstAndAsksItToShowItsPopup) {
     {
         Answering running(*first.lock);
         EXPECT_EQ(InstanceLock::AskRunningToShow(dir, "tarbelo-0", In(2000ms)), Answer::Shown);
+        EXPECT_EQ(InstanceLock::AskRunningToShow(dir, "tarbelo-0", In(2000ms), InstanceLock::Request::Toggle),
+                  Answer::Shown);
         EXPECT_EQ(InstanceLock::AskRunningToShow(dir, "tarbelo-0", In(2000ms)), Answer::Shown);
         EXPECT_EQ(running.Shown(), 2);
+        EXPECT_EQ(running.Toggled(), 1);
     }
     // Another display is another session.
     EXPECT_EQ(InstanceLock::Acquire(dir, "tarbelo-1").status, Status::First);
@@ -148,20 +157,30 @@ TEST(InstanceLock, AnInstanceThatDoesNotAnswerKeepsNoLaterStartWaitingPastItsTim
         EXPECT_EQ(ask.get(), Answer::NoAnswer) << start;
         EXPECT_LT(std::chrono::steady_clock::now() - began, 1s) << start;
     }
-    EXPECT_EQ(stopped.lock->TakeShowRequests(), 0);
+    EXPECT_EQ(stopped.lock->TakeRequests().size(), 0u);
 }
 
-// Only the whole request counts, byte for byte.
-TEST(InstanceLock, ARequestIsShowAndNothingElse) {
+// Only a whole known word counts, byte for byte.
+TEST(InstanceLock, ARequestIsShowOrToggleAndNothingElse) {
     tarbelo::test::TempFolder folder;
     const std::string dir = folder.Path().string();
     InstanceLock::Result first = InstanceLock::Acquire(dir, "tarbelo-0");
     ASSERT_EQ(first.status, Status::First);
     const struct {
         std::string sent;
-        int shown;
+        std::vector<InstanceLock::Request> taken;
     } cases[] = {
-        {"show\n", 1}, {"show", 0}, {"showX", 0}, {"show\nX", 0}, {"SHOW\n", 0}, {"", 0}, {std::string("show\n\0", 6), 0},
+        {"show\n", {InstanceLock::Request::Show}},
+        {"toggle\n", {InstanceLock::Request::Toggle}},
+        {"show", {}},
+        {"showX", {}},
+        {"show\nX", {}},
+        {"SHOW\n", {}},
+        {"", {}},
+        {std::string("show\n\0", 6), {}},
+        {"toggl\n", {}},
+        {"toggle\nshow\n", {}},
+        {"toggle\nX", {}},
     };
     for (const auto& c : cases) {
         const int peer = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -173,7 +192,7 @@ TEST(InstanceLock, ARequestIsShowAndNothingElse) {
         if (!c.sent.empty()) {
             ASSERT_EQ(send(peer, c.sent.data(), c.sent.size(), 0), static_cast<ssize_t>(c.sent.size()));
         }
-        EXPECT_EQ(first.lock->TakeShowRequests(), c.shown) << "\"" << c.sent << "\"";
+        EXPECT_EQ(first.lock->TakeRequests(), c.taken) << "\"" << c.sent << "\"";
         close(peer);
     }
 }
@@ -228,7 +247,7 @@ TEST(InstanceLock, ASocketThatCannotBeMadeKeepsTheLock) {
     EXPECT_EQ(first.lock->FileDescriptor(), -1);
     ASSERT_TRUE(first.refusal);
     EXPECT_EQ(first.refusal->path, dir + "/tarbelo-0.socket");
-    EXPECT_EQ(first.lock->TakeShowRequests(), 0);
+    EXPECT_EQ(first.lock->TakeRequests().size(), 0u);
     EXPECT_EQ(InstanceLock::Acquire(dir, "tarbelo-0").status, Status::AlreadyRunning);
     EXPECT_EQ(InstanceLock::AskRunningToShow(dir, "tarbelo-0", In(100ms)), Answer::NoInstance);
     first.lock.reset();

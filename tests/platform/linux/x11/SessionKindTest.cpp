@@ -31,6 +31,30 @@ TEST(SessionKind, TellsX11FromWaylandWithAndWithoutAnXServer) {
     }
 }
 
+TEST(SessionKind, ServesWaylandNativelyUnlessQtIsAskedForX11) {
+    const struct {
+        SessionEnvironment environment;
+        Services services;
+    } cases[] = {
+        {{"x11", nullptr, ":0", nullptr}, Services::X11},
+        {{"x11", nullptr, ":0", "wayland"}, Services::X11},  // no compositor to open
+        {{"wayland", "wayland-0", ":0", nullptr}, Services::Wayland},
+        {{"wayland", "wayland-0", ":0", "wayland"}, Services::Wayland},
+        {{"wayland", "wayland-0", ":0", "xcb"}, Services::X11},
+        {{"wayland", "wayland-0", ":0", "xcb;wayland"}, Services::X11},
+        {{"wayland", "wayland-0", ":0", "wayland;xcb"}, Services::Wayland},
+        {{"wayland", nullptr, ":0", nullptr}, Services::X11},  // the session's compositor unnamed
+        {{"wayland", "wayland-0", nullptr, "xcb"}, Services::Wayland},
+        {{nullptr, nullptr, nullptr, nullptr}, Services::None},
+    };
+    for (const auto& c : cases) {
+        const SessionEnvironment& e = c.environment;
+        EXPECT_EQ(ServicesFor(e), c.services)
+            << (e.sessionType ? e.sessionType : "-") << " " << (e.waylandDisplay ? e.waylandDisplay : "-") << " "
+            << (e.display ? e.display : "-") << " " << (e.qtPlatform ? e.qtPlatform : "-");
+    }
+}
+
 TEST(SessionKind, TheTestSessionIsX11) {
     TARBELO_REQUIRE_X();
     EXPECT_EQ(KindOfSession(), SessionKind::X11);
