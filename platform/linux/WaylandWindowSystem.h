@@ -32,6 +32,8 @@ public:
     // The application in front stays unknown: a target that stands for it, no caret.
     FocusAndCaret FindFocusAndCaret(WindowRef foreground) override;
     Rect MonitorRectAt(Point p) override;
+    // The compositor reserves its panels itself and tells a client none of them: the monitor.
+    Rect WorkAreaAt(Point p) override { return MonitorRectAt(p); }
     // Bound through the portal where the desktop offers it; elsewhere the desktop shortcut is the
     // hot key, and there is nothing to register.
     bool RegisterHotKey(const HotKey& hotKey) override;
