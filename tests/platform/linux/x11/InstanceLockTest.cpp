@@ -130,6 +130,8 @@ TEST(InstanceLock, ALaterStartFindsTheFirstAndAsksItToShowItsPopup) {
         EXPECT_EQ(InstanceLock::AskRunningToShow(dir, "tarbelo-0", In(2000ms), InstanceLock::Request::Toggle),
                   Answer::Shown);
         EXPECT_EQ(InstanceLock::AskRunningToShow(dir, "tarbelo-0", In(2000ms)), Answer::Shown);
+        // Answered before counted: the last count may come a moment after the answer.
+        for (int wait = 0; wait < 1000 && running.Shown() + running.Toggled() < 3; ++wait) std::this_thread::sleep_for(1ms);
         EXPECT_EQ(running.Shown(), 2);
         EXPECT_EQ(running.Toggled(), 1);
     }
