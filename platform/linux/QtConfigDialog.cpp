@@ -105,17 +105,18 @@ void HotKeyEdit::SetHotKey(const HotKey& key) {
 
 namespace {
 
-// Keys that keep their meaning in the dialog when pressed alone, as in the Windows hot-key
-// control: Tab moves on, Enter and Esc end the dialog; Backspace and Delete clear the field.
+// Keys that keep their meaning in the dialog, as around the Windows hot-key control: Tab and
+// Shift+Tab move the focus, Ctrl+Tab and Ctrl+Shift+Tab turn the page (the tab widget's), Enter
+// and Esc end the dialog. The capture dialog takes any of them as a hot key.
 bool DialogKey(const KeyPress& press) {
-    if (press.mods != Modifiers{}) return false;
-    return press.key == Key::Tab || press.key == Key::Return || press.key == Key::Escape;
+    if (press.key == Key::Tab) return !press.mods.alt && !press.mods.win;
+    return (press.key == Key::Return || press.key == Key::Escape) && press.mods == Modifiers{};
 }
 
 }  // namespace
 
 bool HotKeyEdit::event(QEvent* e) {
-    // Shift+Tab and every combination are keys like any other here.
+    // Every other combination is a key like any other here, Backspace and Delete clear the field.
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(e);
         const KeyPress press = KeyPressOf(*key);
@@ -130,7 +131,7 @@ bool HotKeyEdit::event(QEvent* e) {
 void HotKeyEdit::keyPressEvent(QKeyEvent* event) {
     const KeyPress press = KeyPressOf(*event);
     if (DialogKey(press)) {
-        // On to the dialog: its default button or its cancel.
+        // On to the dialog: its focus chain, its pages, its default button or its cancel.
         event->ignore();
         return;
     }

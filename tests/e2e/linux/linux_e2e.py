@@ -567,6 +567,31 @@ class LinuxE2E(unittest.TestCase):
         wait_until(lambda: own.exists() and "Version=" in own.read_text(encoding="utf-8"), 10,
                    "the version in the user's settings file")
         self.assertEqual([p.name for p in self.program.folder.iterdir() if p.name not in ("help", "tarbelo")], [])
+    def test_configuration_dialog_keyboard_navigation_keeps_the_hot_key(self):
+        self.start_program()
+        editor = self.editor("mousepad")
+        self.open_tray_menu()
+        keys("c")  # 環境設定(&C)
+        dialog = wait_until(lambda: self.program.window_named("環境設定"), 10, "the configuration dialog")
+        wait_until(lambda: active_window() == dialog, 5, "the dialog in front")
+        # The focus is in the hot-key field: a key that the default button would not give back,
+        # modifiers pressed and let go, the pages and the fields walked by keyboard and back, OK.
+        keys("ctrl+alt+k")
+        xdotool("keydown", "ctrl", "keydown", "shift", "keyup", "shift", "keyup", "ctrl")
+        keys("ctrl+Tab")
+        screenshot("config-next-page")
+        keys("Tab", "shift+Tab", "ctrl+shift+Tab", "shift+Tab", "Tab")
+        screenshot("config-back-to-hot-key")
+        keys("Return")
+        wait_until(lambda: not self.program.window_named("環境設定"), 5, "the dialog closed")
+        text = self.program.ini.read_text(encoding="utf-8")
+        self.assertIn("VKCode=75", text)
+        self.assertIn("Modifier=3", text)
+
+        xdotool("windowactivate", "--sync", str(editor.window), check=False)
+        keys("ctrl+alt+k")
+        popup = wait_until(self.program.popup, 5, "the pop-up on the hot key chosen")
+        wait_until(lambda: focused_window() == popup, 5, "the pop-up with the focus")
 
 
 def main():

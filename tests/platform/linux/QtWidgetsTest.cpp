@@ -162,6 +162,29 @@ TEST_F(QtWidgets, HotKeyFieldTakesACombinationWaitsOutAModifierAloneAndClearsOnB
     EXPECT_EQ(field.Value(), HotKey{});
 }
 
+TEST_F(QtWidgets, HotKeyFieldLeavesFocusAndPageKeysToTheDialog) {
+    ConfigValues values;
+    values.hotKey = HotKey{Key::K, Modifiers{false, true, true, false}};
+    QtConfigDialog dialog(nullptr, values, {});
+    HotKeyEdit& field = *dialog.HotKeyField();
+    const struct {
+        Qt::KeyboardModifiers mods;
+        quint32 keysym;
+        int qtKey;
+        int page;  // the page shown after the key
+    } rows[] = {
+        {Qt::ControlModifier, 0xFF09, Qt::Key_Tab, 1},
+        {Qt::ControlModifier | Qt::ShiftModifier, 0xFE20, Qt::Key_Backtab, 0},
+        {Qt::ShiftModifier, 0xFE20, Qt::Key_Backtab, 0},
+        {Qt::NoModifier, 0xFF09, Qt::Key_Tab, 0},
+    };
+    for (const auto& row : rows) {
+        SendKey(field, 23, row.keysym, row.mods, {}, row.qtKey);
+        EXPECT_EQ(field.Value(), values.hotKey) << row.qtKey << " with " << row.mods.toInt();
+        EXPECT_EQ(dialog.Tabs()->currentIndex(), row.page) << row.qtKey << " with " << row.mods.toInt();
+    }
+}
+
 TEST_F(QtWidgets, ConfigDialogLoadsTheValuesAndReturnsWhatWasChanged) {
     ConfigValues values;
     values.hotKey = kDefaultHotKey;  // OK with none would ask first
