@@ -421,20 +421,28 @@ class LinuxE2E(unittest.TestCase):
         keys("x")  # 終了(&X)
         self.assertEqual(self.program.process.wait(10), 0)
 
-    def test_configuration_dialog_changes_the_hot_key_and_saves_it(self):
+    def open_configuration_dialog(self):
+        """The program started beside an editor, and its dialog opened from the tray menu."""
         self.start_program()
         editor = self.editor("mousepad")
         self.open_tray_menu()
         keys("c")  # 環境設定(&C)
         dialog = wait_until(lambda: self.program.window_named("環境設定"), 10, "the configuration dialog")
         wait_until(lambda: active_window() == dialog, 5, "the dialog in front")
-        keys("ctrl+alt+k")
-        screenshot("config-hot-key")
+        return editor
+
+    def press_ok_and_expect_hot_key(self, vk_code, modifier):
         keys("Return")
         wait_until(lambda: not self.program.window_named("環境設定"), 5, "the dialog closed")
         text = self.program.ini.read_text(encoding="utf-8")
-        self.assertIn("VKCode=75", text)
-        self.assertIn("Modifier=3", text)
+        self.assertIn(f"VKCode={vk_code}", text)
+        self.assertIn(f"Modifier={modifier}", text)
+
+    def test_configuration_dialog_changes_the_hot_key_and_saves_it(self):
+        editor = self.open_configuration_dialog()
+        keys("ctrl+alt+k")
+        screenshot("config-hot-key")
+        self.press_ok_and_expect_hot_key(vk_code=75, modifier=3)
 
         xdotool("windowactivate", "--sync", str(editor.window), check=False)
         keys(HOT_KEY)
@@ -568,12 +576,7 @@ class LinuxE2E(unittest.TestCase):
                    "the version in the user's settings file")
         self.assertEqual([p.name for p in self.program.folder.iterdir() if p.name not in ("help", "tarbelo")], [])
     def test_configuration_dialog_keyboard_navigation_keeps_the_hot_key(self):
-        self.start_program()
-        editor = self.editor("mousepad")
-        self.open_tray_menu()
-        keys("c")  # 環境設定(&C)
-        dialog = wait_until(lambda: self.program.window_named("環境設定"), 10, "the configuration dialog")
-        wait_until(lambda: active_window() == dialog, 5, "the dialog in front")
+        editor = self.open_configuration_dialog()
         # The focus is in the hot-key field: a key that the default button would not give back,
         # modifiers pressed and let go, the pages and the fields walked by keyboard and back, OK.
         keys("ctrl+alt+k")
@@ -582,11 +585,7 @@ class LinuxE2E(unittest.TestCase):
         screenshot("config-next-page")
         keys("Tab", "shift+Tab", "ctrl+shift+Tab", "shift+Tab", "Tab")
         screenshot("config-back-to-hot-key")
-        keys("Return")
-        wait_until(lambda: not self.program.window_named("環境設定"), 5, "the dialog closed")
-        text = self.program.ini.read_text(encoding="utf-8")
-        self.assertIn("VKCode=75", text)
-        self.assertIn("Modifier=3", text)
+        self.press_ok_and_expect_hot_key(vk_code=75, modifier=3)
 
         xdotool("windowactivate", "--sync", str(editor.window), check=False)
         keys("ctrl+alt+k")
