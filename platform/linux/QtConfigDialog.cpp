@@ -295,11 +295,12 @@ void QtConfigDialog::SetChecks(const ConfigChecks& checks) {
     noDirectEnter_->setChecked(checks.noDirectEnter);
     showMemorySign_->setChecked(checks.showMemorySign);
     startWithSystem_->setChecked(checks.startWithSystem);
+    delivery_ = checks.delivery;
 }
 
 ConfigChecks QtConfigDialog::ShownChecks() {
     return ConfigChecks{valueRecycle_->isChecked(), noDirectEnter_->isChecked(), showMemorySign_->isChecked(),
-                        startWithSystem_->isChecked()};
+                        startWithSystem_->isChecked(), delivery_};
 }
 
 void QtConfigDialog::ShowPage(ConfigPage page) { tabs_->setCurrentIndex(static_cast<int>(page)); }

@@ -107,6 +107,8 @@ private:
     QCheckBox* noDirectEnter_ = nullptr;
     QCheckBox* showMemorySign_ = nullptr;
     QCheckBox* startWithSystem_ = nullptr;
+    // Not offered in this dialog: kept as the settings file holds it.
+    DeliveryOption delivery_ = DeliveryOption::Automatic;
 };
 
 }  // namespace tarbelo

@@ -190,6 +190,7 @@ TEST_F(QtWidgets, ConfigDialogLoadsTheValuesAndReturnsWhatWasChanged) {
     values.hotKey = kDefaultHotKey;  // OK with none would ask first
     values.valueRecycle = false;
     values.startWithSystem = true;
+    values.delivery = DeliveryOption::Keyboard;
     QtConfigDialog dialog(nullptr, values, {});
     EXPECT_EQ(dialog.Tabs()->count(), 3);
     auto* start = dialog.findChild<QCheckBox*>(QStringLiteral("startWithSystem"));
@@ -200,6 +201,7 @@ TEST_F(QtWidgets, ConfigDialogLoadsTheValuesAndReturnsWhatWasChanged) {
     ASSERT_TRUE(dialog.Presenter().Result());
     EXPECT_FALSE(dialog.Presenter().Result()->valueRecycle) << "the check box as loaded";
     EXPECT_FALSE(dialog.Presenter().Result()->startWithSystem) << "the check box as changed";
+    EXPECT_EQ(dialog.Presenter().Result()->delivery, DeliveryOption::Keyboard) << "what the dialog does not offer";
 }
 
 }  // namespace
