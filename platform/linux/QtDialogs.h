@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QObject>
 #include <QPointer>
 
 #include <optional>
@@ -24,6 +25,8 @@ public:
     void ShowAboutBox(AboutMode mode) override;
     void BringModalToFront() override;
     // The desktop's handler for a file (its browser for a page), a web or a "mailto:" address.
+    // When none opens it, a message box says so and names the target, as the Windows shell
+    // does: at once, or once the desktop's opener has given up.
     bool OpenDocument(const std::string& target) override;
     std::optional<ConfigValues> ShowConfigDialog(const ConfigValues& values) override;
 
@@ -37,10 +40,13 @@ private:
     // Shown and brought to the front: the window manager keeps a new window of a program the
     // user did not click behind the application in front.
     int RunInFront(QDialog& dialog);
+    void TellNothingOpens(const std::string& target);
 
     WindowSystem& system_;
     std::string executablePath_;
     QPointer<QDialog> open_;
+    // The openers' reports stop with this object.
+    QObject openers_;
 };
 
 }  // namespace tarbelo
