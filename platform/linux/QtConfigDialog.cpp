@@ -158,7 +158,7 @@ void PreviewWidget::SetFonts(const Font& info, const Font& digit, const Font& ba
     fonts_[Index(LabelId::Base)] = DisplayFont(base, LabelId::Base, logicalDpiY());
 }
 
-Size PreviewWidget::M(LabelId label) const {
+Size PreviewWidget::MeasureM(LabelId label) const {
     const QFontMetrics metrics(fonts_[Index(label)]);
     return Size{metrics.horizontalAdvance(QLatin1Char('M')), metrics.height()};
 }
@@ -311,7 +311,7 @@ void QtConfigDialog::SetPreviewFonts(const Font& info, const Font& digit, const 
     preview_->SetFonts(info, digit, base);
 }
 
-Size QtConfigDialog::PreviewM(LabelId label) { return preview_->M(label); }
+Size QtConfigDialog::PreviewM(LabelId label) { return preview_->MeasureM(label); }
 
 Size QtConfigDialog::PreviewFrame() { return Size{preview_->width(), preview_->height()}; }
 

@@ -45,7 +45,7 @@ public:
     explicit PreviewWidget(QWidget* parent);
     void SetPresenter(ConfigDialogPresenter* presenter) { presenter_ = presenter; }
     void SetFonts(const Font& info, const Font& digit, const Font& base);
-    Size M(LabelId label) const;
+    Size MeasureM(LabelId label) const;
     void Show(const PreviewLayout& layout);
 
 protected:
