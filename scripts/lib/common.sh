@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables it sets are read by the callers
 # Sourced by the scripts in scripts/ and by the test runners; not a command. What they share:
 # the usage text from a script's header, waiting for a condition, the X display policy (every
 # Xvfb on a free display of TARBELO_XVFB_DISPLAYS), the Wine environment, and the benchmarks'
@@ -26,7 +27,7 @@ xvfb_start() {
     local state=$1
     local range=${TARBELO_XVFB_DISPLAYS:-100-199} size=${TARBELO_DESKTOP_SIZE:-1280x800}
     local first=${range%-*} last=${range#*-} n pid
-    xvfb_display= xvfb_pid= xvfb_reason=
+    xvfb_display='' xvfb_pid='' xvfb_reason=''
     if ! command -v Xvfb >/dev/null; then
         xvfb_reason="Xvfb is not installed (Debian package xvfb)"
         return 1
