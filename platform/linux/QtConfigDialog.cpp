@@ -22,6 +22,7 @@
 
 #include "ExternalNames.h"
 #include "LinuxKeys.h"
+#include "QtGuard.h"
 #include "QtHotKeyCaptureDialog.h"
 #include "QtKeyboard.h"
 #include "QtPopupPainter.h"
@@ -169,7 +170,7 @@ void PreviewWidget::Show(const PreviewLayout& layout) {
 }
 
 void PreviewWidget::resizeEvent(QResizeEvent*) {
-    if (presenter_) presenter_->OnPreviewResized();
+    if (presenter_) RunGuarded(errors_, [this] { presenter_->OnPreviewResized(); });
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*) {
@@ -197,7 +198,9 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
 void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !presenter_) return;
     const QPoint released = event->position().toPoint();
-    presenter_->OnPreviewClick(Point{pressed_.x(), pressed_.y()}, Point{released.x(), released.y()});
+    RunGuarded(errors_, [&] {
+        presenter_->OnPreviewClick(Point{pressed_.x(), pressed_.y()}, Point{released.x(), released.y()});
+    });
 }
 
 bool PreviewWidget::event(QEvent* e) {
@@ -220,12 +223,14 @@ bool PreviewWidget::event(QEvent* e) {
 
 QPushButton* QtConfigDialog::Button(QWidget* parent, const char* caption, ConfigButton button) {
     auto* push = new QPushButton(FromUtf8(caption), parent);
-    connect(push, &QPushButton::clicked, this, [this, button] { presenter_.OnButton(button); });
+    connect(push, &QPushButton::clicked, this,
+            [this, button] { RunGuarded(errors_, [&] { presenter_.OnButton(button); }); });
     return push;
 }
 
-QtConfigDialog::QtConfigDialog(QWidget* parent, const ConfigValues& values, HelpOpener openHelp)
-    : QDialog(parent), presenter_(*this, values), openHelp_(std::move(openHelp)) {
+QtConfigDialog::QtConfigDialog(QWidget* parent, const ConfigValues& values, HelpOpener openHelp,
+                               ErrorReport* errors)
+    : QDialog(parent), presenter_(*this, values), openHelp_(std::move(openHelp)), errors_(errors) {
     setWindowTitle(FromUtf8(text::kCaption));
     setObjectName(QStringLiteral("config"));
     auto* layout = new QVBoxLayout(this);
@@ -281,7 +286,7 @@ QtConfigDialog::QtConfigDialog(QWidget* parent, const ConfigValues& values, Help
     buttons->addWidget(Button(this, text::kHelp, ConfigButton::Help));
     layout->addLayout(buttons);
 
-    preview_->SetPresenter(&presenter_);
+    preview_->SetPresenter(&presenter_, errors_);
     presenter_.Open();
     hotKey_->setFocus();
 }
@@ -352,7 +357,7 @@ void QtConfigDialog::Close() { done(presenter_.Result() ? QDialog::Accepted : QD
 
 void QtConfigDialog::reject() {
     // Esc and the close box are the Cancel button; the presenter closes the dialog.
-    if (!presenter_.Closed()) presenter_.OnButton(ConfigButton::Cancel);
+    if (!presenter_.Closed()) RunGuarded(errors_, [this] { presenter_.OnButton(ConfigButton::Cancel); });
 }
 
 }  // namespace tarbelo

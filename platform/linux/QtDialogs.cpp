@@ -10,6 +10,7 @@
 #include "ExternalNames.h"
 #include "QtAboutBox.h"
 #include "QtConfigDialog.h"
+#include "QtGuard.h"
 
 namespace tarbelo {
 
@@ -21,8 +22,8 @@ constexpr qint64 kOpenerVerdictMs = 10000;
 
 }  // namespace
 
-QtDialogs::QtDialogs(WindowSystem& system, std::string executablePath)
-    : system_(system), executablePath_(std::move(executablePath)) {}
+QtDialogs::QtDialogs(WindowSystem& system, std::string executablePath, ErrorReport* errors)
+    : system_(system), executablePath_(std::move(executablePath)), errors_(errors) {}
 
 void QtDialogs::ShowAboutBox(AboutMode mode) { ShowAboutBox(AboutBox(mode)); }
 
@@ -32,8 +33,8 @@ void QtDialogs::ShowAboutBox(AboutBox box) {
         return;
     }
     AboutBoxActions actions;
-    actions.openTarget = [this](const std::string& target) { OpenDocument(target); };
-    actions.openHelp = [this](HelpTopic topic) { OpenHelpTopic(topic); };
+    actions.openTarget = [this](const std::string& target) { RunGuarded(errors_, [&] { OpenDocument(target); }); };
+    actions.openHelp = [this](HelpTopic topic) { RunGuarded(errors_, [&] { OpenHelpTopic(topic); }); };
     actions.run = [this](QDialog& dialog) {
         open_ = &dialog;
         RunInFront(dialog);
@@ -108,7 +109,8 @@ std::optional<ConfigValues> QtDialogs::ShowConfigDialog(const ConfigValues& valu
         BringModalToFront();
         return std::nullopt;
     }
-    QtConfigDialog dialog(nullptr, values, [this](HelpTopic topic) { OpenHelpTopic(topic); });
+    QtConfigDialog dialog(
+        nullptr, values, [this](HelpTopic topic) { OpenHelpTopic(topic); }, errors_);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     open_ = &dialog;
     RunInFront(dialog);

@@ -12,14 +12,16 @@
 #include "AboutBox.h"
 #include "Dialogs.h"
 #include "Help.h"
+#include "PopupView.h"
 #include "WindowSystem.h"
 
 namespace tarbelo {
 
 class QtDialogs final : public Dialogs {
 public:
-    // system shows the help's messages; executablePath locates the help pages.
-    QtDialogs(WindowSystem& system, std::string executablePath);
+    // system shows the help's messages; executablePath locates the help pages; errors takes
+    // what a request of the user in a dialog throws (none: lost).
+    QtDialogs(WindowSystem& system, std::string executablePath, ErrorReport* errors = nullptr);
 
     // Dialogs. A second ShowAboutBox while one is open brings that one to the front instead.
     void ShowAboutBox(AboutMode mode) override;
@@ -44,6 +46,7 @@ private:
 
     WindowSystem& system_;
     std::string executablePath_;
+    ErrorReport* errors_;
     QPointer<QDialog> open_;
     // The openers' reports stop with this object.
     QObject openers_;

@@ -7,11 +7,15 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "ExternalNames.h"
 #include "QtConfigDialog.h"
 #include "QtDialogs.h"
 #include "QtMenus.h"
@@ -29,8 +33,9 @@ public:
     void OnDpiChanged() override {}
     void OnMenuCommand(MenuCommand) override {}
     void OnSecondStart() override {}
-    void ReportError(const std::string&) override {}
+    void ReportError(const std::string& text) override { reported.push_back(text); }
     std::vector<KeyPress> presses;
+    std::vector<std::string> reported;
 };
 
 class QtWidgets : public ::testing::Test {
@@ -183,6 +188,18 @@ TEST_F(QtWidgets, HotKeyFieldLeavesFocusAndPageKeysToTheDialog) {
         EXPECT_EQ(field.Value(), values.hotKey) << row.qtKey << " with " << row.mods.toInt();
         EXPECT_EQ(dialog.Tabs()->currentIndex(), row.page) << row.qtKey << " with " << row.mods.toInt();
     }
+}
+
+TEST_F(QtWidgets, ConfigDialogReportsWhatARequestThrowsInsteadOfUnwindingIntoQt) {
+    RecordingEvents errors;
+    QtConfigDialog dialog(
+        nullptr, ConfigValues{}, [](HelpTopic) { throw std::runtime_error("no help today"); }, &errors);
+    QPushButton* help = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(names::config::kHelp)) help = button;
+    ASSERT_NE(help, nullptr);
+    help->click();
+    EXPECT_EQ(errors.reported, std::vector<std::string>{"no help today"});
 }
 
 TEST_F(QtWidgets, ConfigDialogLoadsTheValuesAndReturnsWhatWasChanged) {
