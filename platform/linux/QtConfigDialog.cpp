@@ -136,13 +136,8 @@ void HotKeyEdit::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    if ((press.key == Key::Back || press.key == Key::Delete) && press.mods == Modifiers{}) {
-        SetHotKey(HotKey{});
-        return;
-    }
     if (press.key == Key::None) return;
-    // A modifier alone waits for the key.
-    if (const std::optional<HotKey> key = CaptureKey(press.key, press.mods)) SetHotKey(*key);
+    if (const std::optional<HotKey> key = EditHotKeyField(press.key, press.mods)) SetHotKey(*key);
 }
 
 // The preview.
