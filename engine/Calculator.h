@@ -61,7 +61,8 @@ public:
     void MemoryClear();
     void MemoryRecall();
 
-    // Options.
+    // Options. Value recycle: = right after x or / takes the value shown as the second operand
+    // as well (3 x = gives 9, 8 / = gives 1); without it that = only ends the operation.
     void SetValueRecycle(bool on) { valueRecycle_ = on; }
     bool ValueRecycle() const { return valueRecycle_; }
     void SetShowMemorySign(bool on) { showMemorySign_ = on; }

@@ -138,6 +138,9 @@ inline constexpr char kInstanceUnlocked[] =
 // The lock is held, but later starts cannot reach this instance; the socket's path follows.
 inline constexpr char kInstanceUnreachable[] =
     "2 回目の起動からポップアップを表示できません。次の場所を使えません: ";
+// Linux: no program of the desktop opened a page or an address (no browser, no mail program); the
+// page or address follows on the next line. The Windows shell says so itself.
+inline constexpr char kNothingOpens[] = "開くアプリケーションが見つかりません。";
 
 // The about box.
 namespace about {

@@ -18,17 +18,13 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/common.sh
+. "$root/scripts/lib/common.sh"
 trials=40
 batch=5
-args=()
-while (($#)); do
-    case $1 in
-        --trials) trials=$2; shift 2 ;;
-        --batch) batch=$2; shift 2 ;;
-        -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
-        *) args+=("$1"); shift ;;
-    esac
-done
+# shellcheck disable=SC2034  # read by bench_options
+declare -A options=([--trials]=trials [--batch]=batch)
+bench_options options args "$0" "$@"
 tarbelo=$(realpath "${args[0]:-$root/build/windows/tarbelo.exe}")
 bare=$(realpath "${args[1]:-$root/build/windows/tools/bench/tarbelo-bench-typing.exe}")
 agent=$(realpath "${args[2]:-$root/build/windows/tools/e2e/tarbelo-e2e-agent.exe}")

@@ -22,17 +22,14 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/common.sh
+. "$root/scripts/lib/common.sh"
 trials=30
 idle=60
-tarbelo=$root/build/linux/platform/linux/tarbelo
-while (($#)); do
-    case $1 in
-        --trials) trials=$2; shift 2 ;;
-        --idle) idle=$2; shift 2 ;;
-        -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
-        *) tarbelo=$1; shift ;;
-    esac
-done
+# shellcheck disable=SC2034  # read by bench_options
+declare -A options=([--trials]=trials [--idle]=idle)
+bench_options options words "$0" "$@"
+tarbelo=${words[0]:-$root/build/linux/platform/linux/tarbelo}
 tools=$root/build/linux/tools/bench
 for tool in tarbelo-xclock tarbelo-bench-x11popup tarbelo-bench-typed tarbelo-bench-qtlabel; do
     [[ -x $tools/$tool ]] || { echo "bench: $tools/$tool is missing; build the linux preset first" >&2; exit 1; }

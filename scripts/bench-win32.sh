@@ -33,23 +33,16 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/common.sh
+. "$root/scripts/lib/common.sh"
 trials=40
 idle=60
 cycles=100
 focus_cycles=1000
 poll=2
-args=()
-while (($#)); do
-    case $1 in
-        --trials) trials=$2; shift 2 ;;
-        --idle) idle=$2; shift 2 ;;
-        --cycles) cycles=$2; shift 2 ;;
-        --focus-cycles) focus_cycles=$2; shift 2 ;;
-        --poll) poll=$2; shift 2 ;;
-        -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
-        *) args+=("$1"); shift ;;
-    esac
-done
+# shellcheck disable=SC2034  # read by bench_options
+declare -A options=([--trials]=trials [--idle]=idle [--cycles]=cycles [--focus-cycles]=focus_cycles [--poll]=poll)
+bench_options options args "$0" "$@"
 tarbelo=$(realpath "${args[0]:-$root/build/windows/tarbelo.exe}")
 bare=$(realpath "${args[1]:-$root/build/windows/tools/bench/tarbelo-bench-popup.exe}")
 xclock=$(realpath "${args[2]:-$root/build/linux/tools/bench/tarbelo-xclock}")

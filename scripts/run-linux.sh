@@ -10,10 +10,12 @@
 # started with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1; GTK applications need nothing.
 set -euo pipefail
 
-case ${1:-} in
-    -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
-esac
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/common.sh
+. "$root/scripts/lib/common.sh"
+case ${1:-} in
+    -h|--help) script_usage "$0"; exit 0 ;;
+esac
 tarbelo=$(realpath "${1:-$root/build/linux/platform/linux/tarbelo}")
 [[ -x $tarbelo ]] || { echo "run-linux: $tarbelo is missing; build it first (cmake --build --preset linux)" >&2; exit 1; }
 

@@ -2,19 +2,22 @@
 # Runs the Windows build for a person to try: a Wine virtual desktop "shell" (1280x800, with a
 # taskbar and tray) on the current $DISPLAY, or on a new Xvfb when there is none, with notepad
 # and tarbelo.exe inside it. Press Ctrl+Shift+Space in notepad to pop the calculator up.
-# Ends when tarbelo.exe ends (Exit in its tray menu) or on Ctrl+C, and takes its Wine processes along.
+# Ends when tarbelo.exe ends (Exit in its tray menu) or on Ctrl+C, and takes its Wine processes
+# along.
 #
 #   scripts/run-wine.sh [TARBELO_EXE [AGENT_EXE]]
 #
 # Defaults: build/windows/tarbelo.exe and the test agent beside it in tools/e2e/, which tells
-# when notepad and tarbelo.exe are up. The Wine prefix is kept in build/wine-run/ so the next start is quick; the settings file is
-# written beside the executable, as on Windows.
+# when notepad and tarbelo.exe are up. The Wine prefix is kept in build/wine-run/ so the next
+# start is quick; the settings file is written beside the executable, as on Windows.
 set -euo pipefail
 
-case ${1:-} in
-    -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
-esac
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/common.sh
+. "$root/scripts/lib/common.sh"
+case ${1:-} in
+    -h|--help) script_usage "$0"; exit 0 ;;
+esac
 tarbelo=$(realpath "${1:-$root/build/windows/tarbelo.exe}")
 agent=$(realpath "${2:-$(dirname "$tarbelo")/tools/e2e/tarbelo-e2e-agent.exe}")
 for file in "$tarbelo" "$agent"; do

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Sets everything up, builds both builds once and runs every test: native (plain and with
-# AddressSanitizer/UBSan), the Windows build's tests under Wine, and the end-to-end tests.
+# Sets everything up (scripts/setup.sh), builds the linux, linux-asan and windows presets and the
+# release zip, and runs every test: the native tests, the fuzz corpora replayed and the Linux
+# end-to-end cases (ctest linux); the native tests again with AddressSanitizer/UBSan (ctest
+# linux-asan); the fuzz targets over their checked-in corpora in the libFuzzer build
+# (scripts/fuzz.sh --replay, which builds the fuzz preset); the Windows build's tests, its package
+# check and its end-to-end cases under Wine (ctest windows), in a fresh Wine prefix
+# build/wine-prefix. Exits with 1 when any of them failed.
+#
+# Environment: TARBELO_XVFB_DISPLAYS  the X displays its sessions may take (see scripts/lib/common.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/common.sh
+. scripts/lib/common.sh
 bash scripts/setup.sh
 
 jobs=$(nproc)
 export CTEST_PARALLEL_LEVEL=$jobs
 
-# Wine: one fresh prefix for the unit tests of this run; no Mono/Gecko prompts.
-export WINEPREFIX="$PWD/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine: one fresh prefix for the unit tests of this run.
+wine_environment "$PWD/build/wine-prefix"
 rm -rf "$WINEPREFIX"; mkdir -p build
 ( unset DISPLAY; wineboot -i >/dev/null 2>&1 || true ) &
 wine_boot=$!

@@ -17,22 +17,14 @@
 #              TARBELO_WINE_LANG      locale for Wine (default ja_JP.UTF-8 when generated,
 #                                     else C.UTF-8): Japanese gives Wine code page 932
 set -euo pipefail
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "$0")/lib/common.sh"
 
 die() { echo "wine-desktop: $*" >&2; exit 1; }
 
 usage() {
-    awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0" >&2
+    script_usage "$0" >&2
     exit 2
-}
-
-# Runs "$@" until it succeeds or the seconds run out.
-wait_for() {
-    local seconds=$1; shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
 }
 
 wine_lang() {
@@ -45,41 +37,11 @@ wine_lang() {
     fi
 }
 
-display_ready() { [[ -s $state/displayfd ]]; }
-xvfb_alive() { kill -0 "$1" 2>/dev/null; }
-ready_or_gone() { display_ready || ! xvfb_alive "$1"; }
-
-# Starts Xvfb on the first free display of the range; prints the display number.
-start_xvfb() {
-    command -v Xvfb >/dev/null || die "Xvfb is not installed (Debian package xvfb)"
-    local range=${TARBELO_XVFB_DISPLAYS:-100-199}
-    local first=${range%-*} last=${range#*-} n pid
-    for ((n = first; n <= last; n++)); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        : >"$state/displayfd"
-        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset -displayfd 3 \
-            3>"$state/displayfd" </dev/null >"$state/xvfb.log" 2>&1 &
-        pid=$!
-        # -displayfd writes the number once the server accepts clients; a server that lost
-        # the display to another one ends at once.
-        wait_for 10 ready_or_gone "$pid" || true
-        if display_ready && xvfb_alive "$pid"; then
-            echo "$pid" >"$state/xvfb.pid"
-            echo "$n"
-            return 0
-        fi
-        kill "$pid" 2>/dev/null || true
-    done
-    die "no free X display in $range (see $state/xvfb.log)"
-}
-
 write_env() {
     {
         printf 'export DISPLAY=%q\n' "$display"
-        printf 'export WINEPREFIX=%q\n' "$prefix"
-        printf 'export WINEDEBUG=-all\n'
-        # No Mono or Gecko installer prompts in a fresh prefix.
-        printf 'export WINEDLLOVERRIDES=%q\n' "mscoree,mshtml="
+        wine_environment "$prefix"
+        for name in "${wine_environment_names[@]}"; do printf 'export %s=%q\n' "$name" "${!name}"; done
         printf 'export LANG=%q LC_ALL=%q\n' "$lang" "$lang"
         printf 'export TARBELO_DESKTOP_STATE=%q\n' "$state"
     } >"$state/env"
@@ -105,7 +67,9 @@ cmd_start() {
         display=$DISPLAY
         rm -f "$state/xvfb.pid"
     else
-        display=:$(start_xvfb)
+        xvfb_start "$state" || die "$xvfb_reason (see $state/xvfb.log)"
+        display=$xvfb_display
+        echo "$xvfb_pid" >"$state/xvfb.pid"
     fi
 
     if [[ -d $prefix && ! -f $prefix/.tarbelo-desktop ]]; then

@@ -4,27 +4,32 @@
 # openbox, and private runtime, configuration, cache, data and state folders (no application
 # restores another run's session). Exits with the command's status.
 #
-#   x11-session.sh [--tray] -- COMMAND...
+#   x11-session.sh [--tray | --bare] -- COMMAND...
 #
-# --tray also starts the tint2 panel (a tray and a taskbar).
+# --tray also starts the tint2 panel (a tray and a taskbar); --bare starts the X server alone (no
+# bus, no window manager), for programs that bring their own desktop (Wine's).
 # When no X server can be started, COMMAND still runs, without DISPLAY and with
 # TARBELO_X11_UNAVAILABLE set to the reason, so that tests can skip and say why.
 #
 # Environment: TARBELO_XVFB_DISPLAYS  display numbers to try, "FIRST-LAST" (default 100-199)
 #              TARBELO_DESKTOP_SIZE   screen size (default 1280x800)
 set -euo pipefail
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "$0")/lib/common.sh"
 
 die() { echo "x11-session: $*" >&2; exit 2; }
 
-tray=0
+tray=0 bare=0
 while (($#)); do
     case $1 in
         --tray) tray=1; shift ;;
+        --bare) bare=1; shift ;;
         --) shift; break ;;
         *) die "unknown option $1" ;;
     esac
 done
-(($#)) || die "usage: x11-session.sh [--tray] -- COMMAND..."
+(($#)) || die "usage: x11-session.sh [--tray | --bare] -- COMMAND..."
+((tray && bare)) && die "--tray and --bare exclude each other"
 
 state=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-x11.XXXXXX")
 pids=()
@@ -45,73 +50,46 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-wait_for() {
-    local tries=$1; shift
-    until "$@"; do
-        ((--tries > 0)) || return 1
-        sleep 0.05
-    done
-}
-
-start_xvfb() {
-    command -v Xvfb >/dev/null || { display="Xvfb is not installed (Debian package xvfb)"; return 1; }
-    local range=${TARBELO_XVFB_DISPLAYS:-100-199} size=${TARBELO_DESKTOP_SIZE:-1280x800}
-    local first=${range%-*} last=${range#*-} n pid
-    for ((n = first; n <= last; n++)); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        : >"$state/displayfd"
-        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset -displayfd 3 \
-            3>"$state/displayfd" >"$state/xvfb.log" 2>&1 </dev/null &
-        pid=$!
-        # Ready once it wrote its display number; gone when another server took the number.
-        wait_for 200 eval '[[ -s $state/displayfd ]] || ! kill -0 $pid 2>/dev/null' || true
-        if [[ -s $state/displayfd ]] && kill -0 "$pid" 2>/dev/null; then
-            pids+=("$pid")
-            display=":$n"
-            return 0
-        fi
-        kill -KILL "$pid" 2>/dev/null || true
-    done
-    display="no free display in $range (or Xvfb failed: $(tail -n 1 "$state/xvfb.log" 2>/dev/null))"
-    return 1
-}
-
 mkdir -m 700 "$state/runtime" "$state/config" "$state/cache" "$state/data" "$state/state"
 export XDG_RUNTIME_DIR=$state/runtime XDG_CONFIG_HOME=$state/config XDG_CACHE_HOME=$state/cache \
        XDG_DATA_HOME=$state/data XDG_STATE_HOME=$state/state
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER NO_AT_BRIDGE
 
-# Sets display to the new server's name, or to the reason there is none.
-display=
-if ! start_xvfb; then
-    echo "x11-session: no X server: $display" >&2
+if ! xvfb_start "$state"; then
+    echo "x11-session: no X server: $xvfb_reason" >&2
     unset DISPLAY
-    TARBELO_X11_UNAVAILABLE=$display "$@"
+    TARBELO_X11_UNAVAILABLE=$xvfb_reason "$@"
     exit $?
 fi
-export DISPLAY=$display
+pids+=("$xvfb_pid")
+export DISPLAY=$xvfb_display
 
-command -v dbus-daemon >/dev/null || die "dbus-daemon is not installed (Debian package dbus)"
-dbus-daemon --session --nofork --print-address=3 3>"$state/bus" 2>"$state/dbus.log" &
-pids+=($!)
-wait_for 200 test -s "$state/bus" || die "the D-Bus session bus did not start"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$state/bus")
-export DBUS_SESSION_BUS_ADDRESS
-
-command -v openbox >/dev/null || die "openbox is not installed (Debian package openbox)"
-openbox >"$state/openbox.log" 2>&1 &
-pids+=($!)
 # The window manager is up once it owns the screen's manager selection.
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 200 wm_ready || die "openbox did not start: $(cat "$state/openbox.log")"
+tray_ready() { xdotool search --class tint2 >/dev/null 2>&1; }
 
-if ((tray)); then
-    command -v tint2 >/dev/null || die "tint2 is not installed (Debian package tint2)"
-    tint2 >"$state/tint2.log" 2>&1 &
+# The session around the server: a bus, the window manager, the panel.
+start_desktop() {
+    command -v dbus-daemon >/dev/null || die "dbus-daemon is not installed (Debian package dbus)"
+    dbus-daemon --session --nofork --print-address=3 3>"$state/bus" 2>"$state/dbus.log" &
     pids+=($!)
-    tray_ready() { xdotool search --class tint2 >/dev/null 2>&1; }
-    wait_for 200 tray_ready || die "tint2 did not start: $(cat "$state/tint2.log")"
-fi
+    wait_for 10 test -s "$state/bus" || die "the D-Bus session bus did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$state/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+
+    command -v openbox >/dev/null || die "openbox is not installed (Debian package openbox)"
+    openbox >"$state/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_for 10 wm_ready || die "openbox did not start: $(cat "$state/openbox.log")"
+
+    if ((tray)); then
+        command -v tint2 >/dev/null || die "tint2 is not installed (Debian package tint2)"
+        tint2 >"$state/tint2.log" 2>&1 &
+        pids+=($!)
+        wait_for 10 tray_ready || die "tint2 did not start: $(cat "$state/tint2.log")"
+    fi
+}
+((bare)) || start_desktop
 
 status=0
 "$@" || status=$?

@@ -1,4 +1,4 @@
-// The display's default fonts.
+// The pop-up's default fonts, one a label, as a fresh settings file holds them.
 #pragma once
 
 #include "Font.h"

@@ -35,7 +35,7 @@ struct Settings {
     std::int32_t version = 0;                             // System/Version, 0 before the first start
     Color backColor = kInfoBackground;                    // Design/BackColor
     bool noDirectEnter = true;                            // Function/NoDirectEnter
-    bool valueRecycle = true;                             // Function/ValueRecycle
+    bool valueRecycle = true;                             // Function/ValueRecycle: 3 x = gives 9
     bool showMemorySign = true;                           // Function/ShowMemorySign
     DeliveryOption delivery = DeliveryOption::Automatic;  // Function/Delivery; unknown numbers read as this
     bool trayIconVisible = true;                          // Design/TrayIconVisible

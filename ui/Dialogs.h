@@ -21,6 +21,7 @@ public:
     // A modal dialog of the program is open: bring it to the front (a click on the tray icon).
     virtual void BringModalToFront() = 0;
     // The shell's "open" on a file, a web address or a "mailto:" address; false when refused.
+    // When nothing opens it, the front end tells the user (the Windows shell does so itself).
     virtual bool OpenDocument(const std::string& target) = 0;
     // The configuration dialog, loaded with values (its behaviour is ConfigDialogPresenter's):
     // the values chosen on OK, none on Cancel.

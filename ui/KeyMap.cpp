@@ -108,11 +108,17 @@ constexpr CharacterRow kKeyCharacterRows[] = {
     {'O', 'O', CtrlIs::Any, InputDigit<'6'>, true}, {'R', 'R', CtrlIs::Any, Operate<Operation::Sqrt>, true},
 };
 
+// The character that Ctrl with a letter types (Ctrl+C is 3).
+constexpr unsigned char ControlCharacter(char letter) { return static_cast<unsigned char>(letter - '@'); }
+constexpr unsigned char kCtrlC = ControlCharacter('C');
+constexpr unsigned char kCtrlV = ControlCharacter('V');
+constexpr unsigned char kCtrlX = ControlCharacter('X');
+
 // Stage 3. Copy and hide leave the labels alone; paste refreshes by itself when it pasted.
 constexpr CharacterRow kTypedCharacterRows[] = {
-    {3, 3, CtrlIs::Any, Copy, false},
-    {22, 22, CtrlIs::Any, Paste, false},
-    {24, 24, CtrlIs::Any, CopyAndHide, false},
+    {kCtrlC, kCtrlC, CtrlIs::Any, Copy, false},
+    {kCtrlV, kCtrlV, CtrlIs::Any, Paste, false},
+    {kCtrlX, kCtrlX, CtrlIs::Any, CopyAndHide, false},
     {'%', '%', CtrlIs::Any, Operate<Operation::Percent>, true},
     {'&', '&', CtrlIs::Any, Operate<Operation::And>, true},
     {'*', '*', CtrlIs::Any, Operate<Operation::Mul>, true},

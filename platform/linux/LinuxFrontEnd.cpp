@@ -211,7 +211,9 @@ std::unique_ptr<WindowSystem> LinuxFrontEnd::MakeWindowSystem() {
     return system;
 }
 
-std::unique_ptr<Dialogs> LinuxFrontEnd::MakeDialogs() { return std::make_unique<QtDialogs>(*system_, executablePath_); }
+std::unique_ptr<Dialogs> LinuxFrontEnd::MakeDialogs() {
+    return std::make_unique<QtDialogs>(*system_, executablePath_, events_);
+}
 
 std::unique_ptr<AutoStartEntry> LinuxFrontEnd::MakeAutoStartEntry() {
     return std::make_unique<XdgAutoStartEntry>(sys::UserSettingsRoot());

@@ -22,6 +22,7 @@
 
 #include "ExternalNames.h"
 #include "LinuxKeys.h"
+#include "QtGuard.h"
 #include "QtHotKeyCaptureDialog.h"
 #include "QtKeyboard.h"
 #include "QtPopupPainter.h"
@@ -105,17 +106,18 @@ void HotKeyEdit::SetHotKey(const HotKey& key) {
 
 namespace {
 
-// Keys that keep their meaning in the dialog when pressed alone, as in the Windows hot-key
-// control: Tab moves on, Enter and Esc end the dialog; Backspace and Delete clear the field.
+// Keys that keep their meaning in the dialog, as around the Windows hot-key control: Tab and
+// Shift+Tab move the focus, Ctrl+Tab and Ctrl+Shift+Tab turn the page (the tab widget's), Enter
+// and Esc end the dialog. The capture dialog takes any of them as a hot key.
 bool DialogKey(const KeyPress& press) {
-    if (press.mods != Modifiers{}) return false;
-    return press.key == Key::Tab || press.key == Key::Return || press.key == Key::Escape;
+    if (press.key == Key::Tab) return !press.mods.alt && !press.mods.win;
+    return (press.key == Key::Return || press.key == Key::Escape) && press.mods == Modifiers{};
 }
 
 }  // namespace
 
 bool HotKeyEdit::event(QEvent* e) {
-    // Shift+Tab and every combination are keys like any other here.
+    // Every other combination is a key like any other here, Backspace and Delete clear the field.
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(e);
         const KeyPress press = KeyPressOf(*key);
@@ -130,17 +132,12 @@ bool HotKeyEdit::event(QEvent* e) {
 void HotKeyEdit::keyPressEvent(QKeyEvent* event) {
     const KeyPress press = KeyPressOf(*event);
     if (DialogKey(press)) {
-        // On to the dialog: its default button or its cancel.
+        // On to the dialog: its focus chain, its pages, its default button or its cancel.
         event->ignore();
         return;
     }
-    if ((press.key == Key::Back || press.key == Key::Delete) && press.mods == Modifiers{}) {
-        SetHotKey(HotKey{});
-        return;
-    }
     if (press.key == Key::None) return;
-    // A modifier alone waits for the key.
-    if (const std::optional<HotKey> key = CaptureKey(press.key, press.mods)) SetHotKey(*key);
+    if (const std::optional<HotKey> key = EditHotKeyField(press.key, press.mods)) SetHotKey(*key);
 }
 
 // The preview.
@@ -157,7 +154,7 @@ void PreviewWidget::SetFonts(const Font& info, const Font& digit, const Font& ba
     fonts_[Index(LabelId::Base)] = DisplayFont(base, LabelId::Base, logicalDpiY());
 }
 
-Size PreviewWidget::M(LabelId label) const {
+Size PreviewWidget::MeasureM(LabelId label) const {
     const QFontMetrics metrics(fonts_[Index(label)]);
     return Size{metrics.horizontalAdvance(QLatin1Char('M')), metrics.height()};
 }
@@ -168,7 +165,7 @@ void PreviewWidget::Show(const PreviewLayout& layout) {
 }
 
 void PreviewWidget::resizeEvent(QResizeEvent*) {
-    if (presenter_) presenter_->OnPreviewResized();
+    if (presenter_) RunGuarded(errors_, [this] { presenter_->OnPreviewResized(); });
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*) {
@@ -196,7 +193,9 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
 void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !presenter_) return;
     const QPoint released = event->position().toPoint();
-    presenter_->OnPreviewClick(Point{pressed_.x(), pressed_.y()}, Point{released.x(), released.y()});
+    RunGuarded(errors_, [&] {
+        presenter_->OnPreviewClick(Point{pressed_.x(), pressed_.y()}, Point{released.x(), released.y()});
+    });
 }
 
 bool PreviewWidget::event(QEvent* e) {
@@ -219,12 +218,14 @@ bool PreviewWidget::event(QEvent* e) {
 
 QPushButton* QtConfigDialog::Button(QWidget* parent, const char* caption, ConfigButton button) {
     auto* push = new QPushButton(FromUtf8(caption), parent);
-    connect(push, &QPushButton::clicked, this, [this, button] { presenter_.OnButton(button); });
+    connect(push, &QPushButton::clicked, this,
+            [this, button] { RunGuarded(errors_, [&] { presenter_.OnButton(button); }); });
     return push;
 }
 
-QtConfigDialog::QtConfigDialog(QWidget* parent, const ConfigValues& values, HelpOpener openHelp)
-    : QDialog(parent), presenter_(*this, values), openHelp_(std::move(openHelp)) {
+QtConfigDialog::QtConfigDialog(QWidget* parent, const ConfigValues& values, HelpOpener openHelp,
+                               ErrorReport* errors)
+    : QDialog(parent), presenter_(*this, values), openHelp_(std::move(openHelp)), errors_(errors) {
     setWindowTitle(FromUtf8(text::kCaption));
     setObjectName(QStringLiteral("config"));
     auto* layout = new QVBoxLayout(this);
@@ -280,7 +281,7 @@ QtConfigDialog::QtConfigDialog(QWidget* parent, const ConfigValues& values, Help
     buttons->addWidget(Button(this, text::kHelp, ConfigButton::Help));
     layout->addLayout(buttons);
 
-    preview_->SetPresenter(&presenter_);
+    preview_->SetPresenter(&presenter_, errors_);
     presenter_.Open();
     hotKey_->setFocus();
 }
@@ -294,11 +295,12 @@ void QtConfigDialog::SetChecks(const ConfigChecks& checks) {
     noDirectEnter_->setChecked(checks.noDirectEnter);
     showMemorySign_->setChecked(checks.showMemorySign);
     startWithSystem_->setChecked(checks.startWithSystem);
+    delivery_ = checks.delivery;
 }
 
 ConfigChecks QtConfigDialog::ShownChecks() {
     return ConfigChecks{valueRecycle_->isChecked(), noDirectEnter_->isChecked(), showMemorySign_->isChecked(),
-                        startWithSystem_->isChecked()};
+                        startWithSystem_->isChecked(), delivery_};
 }
 
 void QtConfigDialog::ShowPage(ConfigPage page) { tabs_->setCurrentIndex(static_cast<int>(page)); }
@@ -309,7 +311,7 @@ void QtConfigDialog::SetPreviewFonts(const Font& info, const Font& digit, const 
     preview_->SetFonts(info, digit, base);
 }
 
-Size QtConfigDialog::PreviewM(LabelId label) { return preview_->M(label); }
+Size QtConfigDialog::PreviewM(LabelId label) { return preview_->MeasureM(label); }
 
 Size QtConfigDialog::PreviewFrame() { return Size{preview_->width(), preview_->height()}; }
 
@@ -350,7 +352,7 @@ void QtConfigDialog::Close() { done(presenter_.Result() ? QDialog::Accepted : QD
 
 void QtConfigDialog::reject() {
     // Esc and the close box are the Cancel button; the presenter closes the dialog.
-    if (!presenter_.Closed()) presenter_.OnButton(ConfigButton::Cancel);
+    if (!presenter_.Closed()) RunGuarded(errors_, [this] { presenter_.OnButton(ConfigButton::Cancel); });
 }
 
 }  // namespace tarbelo

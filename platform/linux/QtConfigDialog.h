@@ -16,6 +16,7 @@
 #include "ConfigDialog.h"
 #include "ConfigDialogPresenter.h"
 #include "Help.h"
+#include "PopupView.h"
 
 class QTabWidget;
 class QCheckBox;
@@ -43,9 +44,13 @@ private:
 class PreviewWidget final : public QWidget {
 public:
     explicit PreviewWidget(QWidget* parent);
-    void SetPresenter(ConfigDialogPresenter* presenter) { presenter_ = presenter; }
+    // errors takes what the presenter throws at a click or a resize (none: lost).
+    void SetPresenter(ConfigDialogPresenter* presenter, ErrorReport* errors) {
+        presenter_ = presenter;
+        errors_ = errors;
+    }
     void SetFonts(const Font& info, const Font& digit, const Font& base);
-    Size M(LabelId label) const;
+    Size MeasureM(LabelId label) const;
     void Show(const PreviewLayout& layout);
 
 protected:
@@ -57,6 +62,7 @@ protected:
 
 private:
     ConfigDialogPresenter* presenter_ = nullptr;
+    ErrorReport* errors_ = nullptr;
     std::array<QFont, 3> fonts_;  // by LabelId
     PreviewLayout layout_;
     QPoint pressed_;
@@ -66,7 +72,8 @@ private:
 class QtConfigDialog final : public QDialog, public ConfigDialogView {
 public:
     using HelpOpener = std::function<void(HelpTopic)>;
-    QtConfigDialog(QWidget* parent, const ConfigValues& values, HelpOpener openHelp);
+    // errors takes what a request of the user throws (none: lost).
+    QtConfigDialog(QWidget* parent, const ConfigValues& values, HelpOpener openHelp, ErrorReport* errors = nullptr);
 
     ConfigDialogPresenter& Presenter() { return presenter_; }
     QTabWidget* Tabs() const { return tabs_; }
@@ -100,6 +107,7 @@ private:
 
     ConfigDialogPresenter presenter_;
     HelpOpener openHelp_;
+    ErrorReport* errors_;
     QTabWidget* tabs_ = nullptr;
     HotKeyEdit* hotKey_ = nullptr;
     PreviewWidget* preview_ = nullptr;
@@ -107,6 +115,8 @@ private:
     QCheckBox* noDirectEnter_ = nullptr;
     QCheckBox* showMemorySign_ = nullptr;
     QCheckBox* startWithSystem_ = nullptr;
+    // Not offered in this dialog: kept as the settings file holds it.
+    DeliveryOption delivery_ = DeliveryOption::Automatic;
 };
 
 }  // namespace tarbelo

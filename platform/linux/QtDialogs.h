@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QObject>
 #include <QPointer>
 
 #include <optional>
@@ -11,19 +12,23 @@
 #include "AboutBox.h"
 #include "Dialogs.h"
 #include "Help.h"
+#include "PopupView.h"
 #include "WindowSystem.h"
 
 namespace tarbelo {
 
 class QtDialogs final : public Dialogs {
 public:
-    // system shows the help's messages; executablePath locates the help pages.
-    QtDialogs(WindowSystem& system, std::string executablePath);
+    // system shows the help's messages; executablePath locates the help pages; errors takes
+    // what a request of the user in a dialog throws (none: lost).
+    QtDialogs(WindowSystem& system, std::string executablePath, ErrorReport* errors = nullptr);
 
     // Dialogs. A second ShowAboutBox while one is open brings that one to the front instead.
     void ShowAboutBox(AboutMode mode) override;
     void BringModalToFront() override;
     // The desktop's handler for a file (its browser for a page), a web or a "mailto:" address.
+    // When none opens it, a message box says so and names the target, as the Windows shell
+    // does: at once, or once the desktop's opener has given up.
     bool OpenDocument(const std::string& target) override;
     std::optional<ConfigValues> ShowConfigDialog(const ConfigValues& values) override;
 
@@ -37,10 +42,14 @@ private:
     // Shown and brought to the front: the window manager keeps a new window of a program the
     // user did not click behind the application in front.
     int RunInFront(QDialog& dialog);
+    void TellNothingOpens(const std::string& target);
 
     WindowSystem& system_;
     std::string executablePath_;
+    ErrorReport* errors_;
     QPointer<QDialog> open_;
+    // The openers' reports stop with this object.
+    QObject openers_;
 };
 
 }  // namespace tarbelo

@@ -130,8 +130,8 @@ class Program:
         self.process = None
         self.log = open(ARTIFACTS / "tarbelo.log", "a")
 
-    def start(self):
-        self.process = subprocess.Popen([str(self.path)], stdout=self.log, stderr=self.log)
+    def start(self, env=None):
+        self.process = subprocess.Popen([str(self.path)], stdout=self.log, stderr=self.log, env=env)
         return self.process
 
     def popup(self):
@@ -237,8 +237,8 @@ class LinuxE2E(unittest.TestCase):
         self.program = Program(self.folder, seen_first_run_settings())
         self.addCleanup(self.program.stop)
 
-    def start_program(self):
-        self.program.start()
+    def start_program(self, env=None):
+        self.program.start(env)
         # Ready once its tray icon is embedded in the panel.
         wait_until(lambda: windows(pid=self.program.process.pid, name="", visible=False), 10, "the program")
         wait_until(self.tray_icon, 10, "the tray icon")
@@ -421,20 +421,28 @@ class LinuxE2E(unittest.TestCase):
         keys("x")  # 終了(&X)
         self.assertEqual(self.program.process.wait(10), 0)
 
-    def test_configuration_dialog_changes_the_hot_key_and_saves_it(self):
+    def open_configuration_dialog(self):
+        """The program started beside an editor, and its dialog opened from the tray menu."""
         self.start_program()
         editor = self.editor("mousepad")
         self.open_tray_menu()
         keys("c")  # 環境設定(&C)
         dialog = wait_until(lambda: self.program.window_named("環境設定"), 10, "the configuration dialog")
         wait_until(lambda: active_window() == dialog, 5, "the dialog in front")
-        keys("ctrl+alt+k")
-        screenshot("config-hot-key")
+        return editor
+
+    def press_ok_and_expect_hot_key(self, vk_code, modifier):
         keys("Return")
         wait_until(lambda: not self.program.window_named("環境設定"), 5, "the dialog closed")
         text = self.program.ini.read_text(encoding="utf-8")
-        self.assertIn("VKCode=75", text)
-        self.assertIn("Modifier=3", text)
+        self.assertIn(f"VKCode={vk_code}", text)
+        self.assertIn(f"Modifier={modifier}", text)
+
+    def test_configuration_dialog_changes_the_hot_key_and_saves_it(self):
+        editor = self.open_configuration_dialog()
+        keys("ctrl+alt+k")
+        screenshot("config-hot-key")
+        self.press_ok_and_expect_hot_key(vk_code=75, modifier=3)
 
         xdotool("windowactivate", "--sync", str(editor.window), check=False)
         keys(HOT_KEY)
@@ -567,6 +575,49 @@ class LinuxE2E(unittest.TestCase):
         wait_until(lambda: own.exists() and "Version=" in own.read_text(encoding="utf-8"), 10,
                    "the version in the user's settings file")
         self.assertEqual([p.name for p in self.program.folder.iterdir() if p.name not in ("help", "tarbelo")], [])
+    def test_configuration_dialog_keyboard_navigation_keeps_the_hot_key(self):
+        editor = self.open_configuration_dialog()
+        # The focus is in the hot-key field: a key that the default button would not give back,
+        # modifiers pressed and let go, the pages and the fields walked by keyboard and back, OK.
+        keys("ctrl+alt+k")
+        xdotool("keydown", "ctrl", "keydown", "shift", "keyup", "shift", "keyup", "ctrl")
+        keys("ctrl+Tab")
+        screenshot("config-next-page")
+        keys("Tab", "shift+Tab", "ctrl+shift+Tab", "shift+Tab", "Tab")
+        screenshot("config-back-to-hot-key")
+        self.press_ok_and_expect_hot_key(vk_code=75, modifier=3)
+
+        xdotool("windowactivate", "--sync", str(editor.window), check=False)
+        keys("ctrl+alt+k")
+        popup = wait_until(self.program.popup, 5, "the pop-up on the hot key chosen")
+        wait_until(lambda: focused_window() == popup, 5, "the pop-up with the focus")
+
+    def test_help_that_nothing_opens_says_so(self):
+        # A desktop with no browser: the program's search path holds an opener that gives up as
+        # xdg-open does when it finds no program for the page, or no opener at all.
+        stand_in = pathlib.Path(self.folder) / "gives-up"
+        stand_in.mkdir()
+        (stand_in / "xdg-open").write_text(
+            "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n")
+        (stand_in / "xdg-open").chmod(0o755)
+        no_opener = pathlib.Path(self.folder) / "none"
+        no_opener.mkdir()
+        for case, path in (("opener-gives-up", stand_in), ("no-opener", no_opener)):
+            with self.subTest(case=case):
+                folder = pathlib.Path(self.folder) / case
+                folder.mkdir()
+                self.program = Program(folder, seen_first_run_settings())
+                try:
+                    self.start_program(dict(os.environ, PATH=str(path), BROWSER="tarbelo-e2e-no-browser"))
+                    self.open_tray_menu()
+                    keys("h")  # ヘルプ(&H)
+                    box = wait_until(lambda: self.program.window_named(f"^{POPUP_TITLE}$"), 10, "the message")
+                    screenshot(f"help-nothing-opens-{case}")
+                    xdotool("windowactivate", "--sync", str(box), check=False)
+                    keys("Return")
+                    wait_until(lambda: not self.program.window_named(f"^{POPUP_TITLE}$"), 5, "the message closed")
+                finally:
+                    self.program.stop()  # one instance a desktop: the next case starts its own
 
 
 def main():

@@ -7,11 +7,15 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "ExternalNames.h"
 #include "QtConfigDialog.h"
 #include "QtDialogs.h"
 #include "QtMenus.h"
@@ -30,8 +34,9 @@ public:
     void OnMenuCommand(MenuCommand) override {}
     void OnSecondStart() override {}
     void OnToggleRequest() override {}
-    void ReportError(const std::string&) override {}
+    void ReportError(const std::string& text) override { reported.push_back(text); }
     std::vector<KeyPress> presses;
+    std::vector<std::string> reported;
 };
 
 class QtWidgets : public ::testing::Test {
@@ -163,11 +168,47 @@ TEST_F(QtWidgets, HotKeyFieldTakesACombinationWaitsOutAModifierAloneAndClearsOnB
     EXPECT_EQ(field.Value(), HotKey{});
 }
 
+TEST_F(QtWidgets, HotKeyFieldLeavesFocusAndPageKeysToTheDialog) {
+    ConfigValues values;
+    values.hotKey = HotKey{Key::K, Modifiers{false, true, true, false}};
+    QtConfigDialog dialog(nullptr, values, {});
+    HotKeyEdit& field = *dialog.HotKeyField();
+    const struct {
+        Qt::KeyboardModifiers mods;
+        quint32 keysym;
+        int qtKey;
+        int page;  // the page shown after the key
+    } rows[] = {
+        {Qt::ControlModifier, 0xFF09, Qt::Key_Tab, 1},
+        {Qt::ControlModifier | Qt::ShiftModifier, 0xFE20, Qt::Key_Backtab, 0},
+        {Qt::ShiftModifier, 0xFE20, Qt::Key_Backtab, 0},
+        {Qt::NoModifier, 0xFF09, Qt::Key_Tab, 0},
+    };
+    for (const auto& row : rows) {
+        SendKey(field, 23, row.keysym, row.mods, {}, row.qtKey);
+        EXPECT_EQ(field.Value(), values.hotKey) << row.qtKey << " with " << row.mods.toInt();
+        EXPECT_EQ(dialog.Tabs()->currentIndex(), row.page) << row.qtKey << " with " << row.mods.toInt();
+    }
+}
+
+TEST_F(QtWidgets, ConfigDialogReportsWhatARequestThrowsInsteadOfUnwindingIntoQt) {
+    RecordingEvents errors;
+    QtConfigDialog dialog(
+        nullptr, ConfigValues{}, [](HelpTopic) { throw std::runtime_error("no help today"); }, &errors);
+    QPushButton* help = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(names::config::kHelp)) help = button;
+    ASSERT_NE(help, nullptr);
+    help->click();
+    EXPECT_EQ(errors.reported, std::vector<std::string>{"no help today"});
+}
+
 TEST_F(QtWidgets, ConfigDialogLoadsTheValuesAndReturnsWhatWasChanged) {
     ConfigValues values;
     values.hotKey = kDefaultHotKey;  // OK with none would ask first
     values.valueRecycle = false;
     values.startWithSystem = true;
+    values.delivery = DeliveryOption::Keyboard;
     QtConfigDialog dialog(nullptr, values, {});
     EXPECT_EQ(dialog.Tabs()->count(), 3);
     auto* start = dialog.findChild<QCheckBox*>(QStringLiteral("startWithSystem"));
@@ -178,6 +219,7 @@ TEST_F(QtWidgets, ConfigDialogLoadsTheValuesAndReturnsWhatWasChanged) {
     ASSERT_TRUE(dialog.Presenter().Result());
     EXPECT_FALSE(dialog.Presenter().Result()->valueRecycle) << "the check box as loaded";
     EXPECT_FALSE(dialog.Presenter().Result()->startWithSystem) << "the check box as changed";
+    EXPECT_EQ(dialog.Presenter().Result()->delivery, DeliveryOption::Keyboard) << "what the dialog does not offer";
 }
 
 }  // namespace
