@@ -4,27 +4,32 @@
 # openbox, and private runtime, configuration, cache, data and state folders (no application
 # restores another run's session). Exits with the command's status.
 #
-#   x11-session.sh [--tray] -- COMMAND...
+#   x11-session.sh [--tray] [--skip-status] -- COMMAND...
 #
 # --tray also starts the tint2 panel (a tray and a taskbar).
 # When no X server can be started, COMMAND still runs, without DISPLAY and with
-# TARBELO_X11_UNAVAILABLE set to the reason, so that tests can skip and say why.
+# TARBELO_X11_UNAVAILABLE set to the reason, so that tests can skip and say why; with
+# --skip-status a COMMAND that passed so ends with 77, which CTest's SKIP_RETURN_CODE reports as
+# a skip. Under TARBELO_REQUIRE_X11=1 (CI) a missing X server is a failure instead.
 #
 # Environment: TARBELO_XVFB_DISPLAYS  display numbers to try, "FIRST-LAST" (default 100-199)
 #              TARBELO_DESKTOP_SIZE   screen size (default 1280x800)
+#              TARBELO_REQUIRE_X11    1: no X server is a failure (exit 2), COMMAND is not run
 set -euo pipefail
 
 die() { echo "x11-session: $*" >&2; exit 2; }
 
 tray=0
+skip_status=0
 while (($#)); do
     case $1 in
         --tray) tray=1; shift ;;
+        --skip-status) skip_status=1; shift ;;
         --) shift; break ;;
         *) die "unknown option $1" ;;
     esac
 done
-(($#)) || die "usage: x11-session.sh [--tray] -- COMMAND..."
+(($#)) || die "usage: x11-session.sh [--tray] [--skip-status] -- COMMAND..."
 
 state=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-x11.XXXXXX")
 pids=()
@@ -84,10 +89,16 @@ unset WAYLAND_DISPLAY XDG_SESSION_TYPE DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER 
 # Sets display to the new server's name, or to the reason there is none.
 display=
 if ! start_xvfb; then
+    [[ ${TARBELO_REQUIRE_X11:-} != 1 ]] || die "no X server, and TARBELO_REQUIRE_X11=1 requires one: $display"
     echo "x11-session: no X server: $display" >&2
     unset DISPLAY
-    TARBELO_X11_UNAVAILABLE=$display "$@"
-    exit $?
+    status=0
+    TARBELO_X11_UNAVAILABLE=$display "$@" || status=$?
+    if ((status == 0 && skip_status)); then
+        echo "x11-session: what needs an X server was skipped" >&2
+        exit 77
+    fi
+    exit $status
 fi
 export DISPLAY=$display
 
