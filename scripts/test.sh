@@ -7,6 +7,8 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 export CTEST_PARALLEL_LEVEL=$jobs
+# Here the X tests must run: a missing X server fails them instead of skipping them.
+export TARBELO_REQUIRE_X11=1
 
 # Wine: one fresh prefix for the unit tests of this run; no Mono/Gecko prompts.
 export WINEPREFIX="$PWD/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
