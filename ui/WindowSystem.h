@@ -61,7 +61,8 @@ struct FocusAndCaret {
     // Win32: detaching from its input was refused afterwards; the user is told.
     bool releaseFailed = false;
     // No application is in front: no window at all, or one of the program's own, such as its
-    // hidden pop-up, which stays the foreground window after the tray menu or a dialog.
+    // hidden pop-up, which stays the foreground window after the tray menu or a dialog. The
+    // other fields then tell nothing (no target).
     bool programInFront = false;
     // The caret's height, the line it marks; 0 when unknown (the pointer stands in for a caret).
     std::int32_t caretHeight = 0;
