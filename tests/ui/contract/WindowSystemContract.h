@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -218,12 +219,32 @@ TYPED_TEST_P(WindowSystemContract, KeysAreReleasedUnlessOneOfThemStaysDown) {
         this->A().HoldKey(held, false);
         EXPECT_TRUE(system.WaitKeysReleased(keys, std::chrono::milliseconds(500)));
     }
+    // A key that is not listed may stay down (the user still holds the hot key's Space).
+    this->A().HoldKey(Key::Shift, true);
+    EXPECT_TRUE(system.WaitKeysReleased(std::span<const Key>(keys, 1), std::chrono::milliseconds(500)));
+    this->A().HoldKey(Key::Shift, false);
+}
+
+// The pop-up is kept where the panels leave room: the work area of the monitor that holds a
+// point lies on that monitor.
+TYPED_TEST_P(WindowSystemContract, TheWorkAreaIsPartOfTheMonitorThatHoldsThePoint) {
+    for (const Rect& m : this->A().Monitors()) {
+        const Point middle{(m.left + m.right) / 2, (m.top + m.bottom) / 2};
+        const Rect work = this->A().System().WorkAreaAt(middle);
+        SCOPED_TRACE(::testing::Message() << "work area " << work.left << "," << work.top << " to " << work.right
+                                          << "," << work.bottom);
+        EXPECT_LT(work.left, work.right);
+        EXPECT_LT(work.top, work.bottom);
+        EXPECT_TRUE(work.left >= m.left && work.top >= m.top && work.right <= m.right && work.bottom <= m.bottom);
+        EXPECT_EQ(this->A().System().WorkAreaAt({m.left, m.top}), work);
+    }
 }
 
 REGISTER_TYPED_TEST_SUITE_P(WindowSystemContract, DeliveredTextReachesItsTargetAndNothingReachesNoTarget,
                             ClipboardRoundTripsUtf8Text, AHotKeyRegisteredTwiceIsRefusedTheSecondTime,
                             MonitorsAnswerTheMonitorThatHoldsAPoint, ATargetIsDescribedAsTheWayItTakesText,
                             TheFocusOfTheApplicationInFrontIsFoundAndThisProgramIsNone,
-                            KeyboardTextReachesTheApplicationTheFocusWentBackTo, KeysAreReleasedUnlessOneOfThemStaysDown);
+                            KeyboardTextReachesTheApplicationTheFocusWentBackTo, KeysAreReleasedUnlessOneOfThemStaysDown,
+                            TheWorkAreaIsPartOfTheMonitorThatHoldsThePoint);
 
 }  // namespace tarbelo::test
