@@ -16,6 +16,8 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 export CTEST_PARALLEL_LEVEL=$jobs
+# Here the X tests must run: a missing X server fails them instead of skipping them.
+export TARBELO_REQUIRE_X11=1
 
 # Wine: one fresh prefix for the unit tests of this run.
 wine_environment "$PWD/build/wine-prefix"

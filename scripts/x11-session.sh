@@ -4,31 +4,35 @@
 # openbox, and private runtime, configuration, cache, data and state folders (no application
 # restores another run's session). Exits with the command's status.
 #
-#   x11-session.sh [--tray | --bare] -- COMMAND...
+#   x11-session.sh [--tray | --bare] [--skip-status] -- COMMAND...
 #
 # --tray also starts the tint2 panel (a tray and a taskbar); --bare starts the X server alone (no
 # bus, no window manager), for programs that bring their own desktop (Wine's).
 # When no X server can be started, COMMAND still runs, without DISPLAY and with
-# TARBELO_X11_UNAVAILABLE set to the reason, so that tests can skip and say why.
+# TARBELO_X11_UNAVAILABLE set to the reason, so that tests can skip and say why; with
+# --skip-status a COMMAND that passed so ends with 77, which CTest's SKIP_RETURN_CODE reports as
+# a skip. Under TARBELO_REQUIRE_X11=1 (CI) a missing X server is a failure instead.
 #
 # Environment: TARBELO_XVFB_DISPLAYS  display numbers to try, "FIRST-LAST" (default 100-199)
 #              TARBELO_DESKTOP_SIZE   screen size (default 1280x800)
+#              TARBELO_REQUIRE_X11    1: no X server is a failure (exit 2), COMMAND is not run
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 . "$(dirname "$0")/lib/common.sh"
 
 die() { echo "x11-session: $*" >&2; exit 2; }
 
-tray=0 bare=0
+tray=0 bare=0 skip_status=0
 while (($#)); do
     case $1 in
         --tray) tray=1; shift ;;
         --bare) bare=1; shift ;;
+        --skip-status) skip_status=1; shift ;;
         --) shift; break ;;
         *) die "unknown option $1" ;;
     esac
 done
-(($#)) || die "usage: x11-session.sh [--tray | --bare] -- COMMAND..."
+(($#)) || die "usage: x11-session.sh [--tray | --bare] [--skip-status] -- COMMAND..."
 ((tray && bare)) && die "--tray and --bare exclude each other"
 
 state=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-x11.XXXXXX")
@@ -56,10 +60,16 @@ export XDG_RUNTIME_DIR=$state/runtime XDG_CONFIG_HOME=$state/config XDG_CACHE_HO
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER NO_AT_BRIDGE
 
 if ! xvfb_start "$state"; then
+    [[ ${TARBELO_REQUIRE_X11:-} != 1 ]] || die "no X server, and TARBELO_REQUIRE_X11=1 requires one: $xvfb_reason"
     echo "x11-session: no X server: $xvfb_reason" >&2
     unset DISPLAY
-    TARBELO_X11_UNAVAILABLE=$xvfb_reason "$@"
-    exit $?
+    status=0
+    TARBELO_X11_UNAVAILABLE=$xvfb_reason "$@" || status=$?
+    if ((status == 0 && skip_status)); then
+        echo "x11-session: what needs an X server was skipped" >&2
+        exit 77
+    fi
+    exit $status
 fi
 pids+=("$xvfb_pid")
 export DISPLAY=$xvfb_display

@@ -55,11 +55,14 @@ struct FocusAndCaret {
     // the thread where attaching to its input is refused: an application always reaches.)
     bool reached = false;
     TargetRef target = TargetRef::None;  // where its typed characters go; None when nowhere
-    std::optional<Point> caret;          // the caret's top in screen pixels; none when there is no caret
+    // The caret's top in screen pixels; none when there is no caret. A front end that learns the
+    // caret with the focus alone (Linux) gives the pointer instead, the logic's last fall-back.
+    std::optional<Point> caret;
     // Win32: detaching from its input was refused afterwards; the user is told.
     bool releaseFailed = false;
     // No application is in front: no window at all, or one of the program's own, such as its
-    // hidden pop-up, which stays the foreground window after the tray menu or a dialog.
+    // hidden pop-up, which stays the foreground window after the tray menu or a dialog. The
+    // other fields then tell nothing (no target).
     bool programInFront = false;
     // The caret's height, the line it marks; 0 when unknown (the pointer stands in for a caret).
     std::int32_t caretHeight = 0;

@@ -12,6 +12,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StartWithSystem.h"
@@ -85,7 +86,7 @@ public:
     // The work area of each monitor, in the same order; a monitor without one is all work area.
     std::vector<Rect> workAreas;
     // UseDpiOfMonitorAt answers true for points on this monitor and from then on measures "M"
-    // with dpiMSizes.
+    // with dpiMSizes, until a point elsewhere brings the sizes of before back.
     std::optional<Rect> otherDpiMonitor;
     std::map<LabelId, Size> dpiMSizes;
     bool trayAccepts = true;
@@ -310,8 +311,14 @@ public:
     PopupPlatform Platform() { return {*this, *this, *this, trayIcons, *this, *this}; }
     bool UseDpiOfMonitorAt(Point p) override {
         Log("UseDpiOfMonitorAt(" + PointText(p) + ")");
-        if (!otherDpiMonitor || NearestMonitor(p) != *otherDpiMonitor || mSizes == dpiMSizes) return false;
-        mSizes = dpiMSizes;
+        if (!otherDpiMonitor) return false;
+        const bool there = NearestMonitor(p) == *otherDpiMonitor;
+        if (there == homeMSizes.has_value()) return false;
+        if (there) {
+            homeMSizes = std::exchange(mSizes, dpiMSizes);
+        } else {
+            mSizes = *std::exchange(homeMSizes, std::nullopt);
+        }
         return true;
     }
 
@@ -326,6 +333,9 @@ public:
 
 private:
     void Log(std::string call) { calls.push_back(std::move(call)); }
+
+    // The sizes on the first DPI while the other one is taken.
+    std::optional<std::map<LabelId, Size>> homeMSizes;
 
     // As MonitorFromPoint with MONITOR_DEFAULTTONEAREST.
     Rect NearestMonitor(Point p) const {

@@ -38,7 +38,13 @@ public:
         foreground_ = window;
         return true;
     }
-    FocusAndCaret FindFocusAndCaret(WindowRef) override {
+    FocusAndCaret FindFocusAndCaret(WindowRef foreground) override {
+        if (foreground != kEditor) {
+            // The pop-up, or nothing at all: no application in front.
+            FocusAndCaret none;
+            none.programInFront = true;
+            return none;
+        }
         return FocusAndCaret{true, editorHasFocus_ ? kEditorFocus : TargetRef::None, std::nullopt, false};
     }
     Rect MonitorRectAt(Point) override { return Rect{0, 0, 1920, 1080}; }

@@ -1,21 +1,28 @@
 // The Linux front end keeps the contracts of the interfaces it implements, with real windows,
 // clipboard, hot keys, monitors, menus and tray on an X session of the tests' own
-// (scripts/x11-session.sh --tray); without an X server every suite skips.
+// (scripts/x11-session.sh --tray), and xterm as the application in front; without an X server
+// every suite skips.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +37,11 @@
 #include "QtPopupWindow.h"
 #include "QtTrayShell.h"
 #include "TrayShellContract.h"
+#include "TempFolder.h"
 #include "WindowSystemContract.h"
 #include "X11Desktop.h"
+#include "X11HotKey.h"
+#include "X11TestSession.h"
 #include "XConnection.h"
 
 namespace tarbelo::test {
@@ -57,11 +67,26 @@ struct WithApplication {
     WithApplication() { RequireApplication(); }
 };
 
-// Runs the event loop for a while, so that what the X server sent has been handled.
-void Pump(int ms = 100) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+using x11::test::ScreenRectOf;
+using x11::test::WaitUntil;
+
+// Runs the event loop until the check holds (what the X server sent has been handled) or the
+// time is up; the last answer.
+bool PumpUntil(const std::function<bool()>& check, std::chrono::milliseconds timeout = std::chrono::seconds(3)) {
+    return WaitUntil(
+        [&] {
+            QApplication::processEvents(QEventLoop::AllEvents);
+            return check();
+        },
+        timeout);
+}
+
+// Mapped, and so are all its ancestors (the window manager's frame).
+bool Viewable(x11::XConnection& conn, xcb_window_t window) {
+    xcb_connection_t* c = conn.Get();
+    auto attributes =
+        x11::TakeReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 class NoEvents final : public PopupEvents {
@@ -100,60 +125,163 @@ std::unique_ptr<QLineEdit> ShownField(const char* title) {
     field->setWindowTitle(QString::fromLatin1(title));
     field->setGeometry(200, 200, 300, 40);
     field->show();
-    Pump(200);
+    PumpUntil([&] { return field->windowHandle() && field->windowHandle()->isExposed(); });
     return field;
 }
+
+// The keysyms of the keys the suite holds down.
+std::uint32_t KeysymToHold(Key key) {
+    switch (key) {
+        case Key::Shift:
+            return XK_Shift_L;
+        case Key::Control:
+            return XK_Control_L;
+        case Key::Menu:
+            return XK_Alt_L;
+        default:
+            return x11::KeysymOfKey(key);
+    }
+}
+
+// xterm appending each line typed into it to a file, for as long as it runs.
+class Terminal {
+public:
+    explicit Terminal(x11::XConnection& conn)
+        : app_({"xterm", "-u8", "-e", "sh", "-c",
+                "while IFS= read -r line; do printf '%s\\n' \"$line\" >> " + folder_.File("typed.txt") + "; done"},
+               {{"LC_ALL", "en_US.UTF-8"}}) {
+        folder_.Put("typed.txt", "");
+        // The user clicked into it: the pointer is over it.
+        const Rect r = ScreenRectOf(conn, app_.Window());
+        xcb_warp_pointer(conn.Get(), XCB_NONE, conn.Root(), 0, 0, 0, 0, static_cast<std::int16_t>((r.left + r.right) / 2),
+                         static_cast<std::int16_t>((r.top + r.bottom) / 2));
+        conn.Sync();
+    }
+    xcb_window_t Window() const { return app_.Window(); }
+    // Ends the line typed so far and takes it.
+    std::string TakeLine(x11::test::FakeKeyboard& keyboard) {
+        keyboard.Tap(XK_Return);
+        std::string text;
+        WaitUntil([&] { return !(text = folder_.Get("typed.txt")).empty() && text.back() == '\n'; });
+        folder_.Put("typed.txt", "");
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+
+private:
+    tarbelo::test::TempFolder folder_;
+    x11::test::TestApp app_;
+};
 
 class LinuxWindowSystemAdapter {
 public:
     LinuxWindowSystemAdapter() : target_(ShownField("target")), bystander_(ShownField("bystander")) {}
-    ~LinuxWindowSystemAdapter() { desktop_.system->UnregisterHotKey(); }
+    ~LinuxWindowSystemAdapter() {
+        for (const Key key : held_) keyboard_.Release(KeysymToHold(key));
+        desktop_.system->UnregisterHotKey();
+    }
 
     WindowSystem& System() { return *desktop_.system; }
     TargetRef Target() { return static_cast<TargetRef>(target_->winId()); }
-    std::string TakeReceived() {
-        Pump(300);
+    // X has no posted characters a toolkit takes.
+    DeliveryPath TargetTakes() { return DeliveryPath::KeyboardInput; }
+    std::string TakeReceived(std::string_view expected) {
+        PumpUntil([&] { return target_->text().toStdString() == expected; });
         const std::string text = target_->text().toStdString();
         target_->clear();
         return text;
     }
+    // Asked once the target's text is in: the keys came in order, any for the bystander before.
     bool ReceivedElsewhere() {
-        Pump(100);
+        QApplication::processEvents();
         return !bystander_->text().isEmpty();
     }
     std::vector<Rect> Monitors() { return desktop_.desktop->Monitors(); }
+    WindowRef OwnWindow() { return static_cast<WindowRef>(bystander_->winId()); }
+    WindowRef OtherApplication() {
+        if (!terminal_) terminal_ = std::make_unique<Terminal>(*desktop_.conn);
+        return static_cast<WindowRef>(terminal_->Window());
+    }
+    Rect OtherApplicationRect() { return ScreenRectOf(*desktop_.conn, terminal_->Window()); }
+    std::string TakeTypedIntoOther() { return terminal_->TakeLine(keyboard_); }
+    void HoldKey(Key key, bool down) {
+        if (down) {
+            keyboard_.Press(KeysymToHold(key));
+            held_.insert(key);
+        } else {
+            keyboard_.Release(KeysymToHold(key));
+            held_.erase(key);
+        }
+    }
+    static std::string_view Lacks(WindowSystemObservation) { return {}; }
 
 private:
     Desktop desktop_;
     std::unique_ptr<QLineEdit> target_;
     std::unique_ptr<QLineEdit> bystander_;
+    x11::test::FakeKeyboard keyboard_;
+    std::set<Key> held_;
+    std::unique_ptr<Terminal> terminal_;
 };
 
-// Counts the window's paintings with an event filter.
+// Observes the window on the X server, counts its paintings with an event filter, and clicks
+// into it through XTEST.
 class LinuxPopupViewAdapter : public QObject {
 public:
     LinuxPopupViewAdapter() { desktop_.popup->installEventFilter(this); }
     ~LinuxPopupViewAdapter() override { desktop_.popup->removeEventFilter(this); }
 
     PopupView& View() { return *desktop_.popup; }
+    bool OnScreen(bool expected) {
+        PumpUntil([&] { return Viewable(*desktop_.conn, Window()) == expected; });
+        return Viewable(*desktop_.conn, Window());
+    }
     Size Frame() { return {0, 0}; }  // frameless
     std::optional<Size> MeasuredClient() { return Size{desktop_.popup->width(), desktop_.popup->height()}; }
-    // As the X server has it.
-    Point MeasuredTopLeft() {
-        Pump();
-        xcb_connection_t* c = desktop_.conn->Get();
-        auto reply = x11::TakeReply(xcb_translate_coordinates_reply(
-            c,
-            xcb_translate_coordinates(c, static_cast<xcb_window_t>(desktop_.popup->winId()), desktop_.conn->Root(), 0,
-                                      0),
-            nullptr));
-        return reply ? Point{reply->dst_x, reply->dst_y} : Point{};
+    Point MeasuredTopLeft(Point expected) {
+        PumpUntil([&] { return TopLeft() == expected; });
+        return TopLeft();
     }
+    // Qt paints what update() asked for from the event loop, once the window is exposed.
     int Repaints() {
-        Pump(50);
+        PumpUntil([&] { return desktop_.popup->windowHandle()->isExposed(); });
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
         return paints_;
     }
-    static std::string_view Lacks(PopupViewObservation) { return {}; }
+    std::string AccessibleName() {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(desktop_.popup.get());
+        return accessible ? accessible->text(QAccessible::Name).toStdString() : std::string();
+    }
+    // The third button pressed and released in the window as the user clicks, each time a little
+    // further right (the same place again would be a double click).
+    std::optional<MenuId> RightClickMenu() {
+        const Rect r = ScreenRectOf(*desktop_.conn, Window());
+        xcb_connection_t* c = desktop_.conn->Get();
+        const int x = r.left + 10 + (clicks_++ * 20) % std::max(1, r.right - r.left - 20);
+        xcb_warp_pointer(c, XCB_NONE, desktop_.conn->Root(), 0, 0, 0, 0, static_cast<std::int16_t>(x),
+                         static_cast<std::int16_t>((r.top + r.bottom) / 2));
+        for (const std::uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE}) {
+            xcb_test_fake_input(c, type, 3, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        }
+        desktop_.conn->Sync();
+        std::optional<MenuId> opened;
+        PumpUntil([&] {
+            QWidget* menu = QApplication::activePopupWidget();
+            if (!menu || !menu->isVisible()) return false;
+            for (const MenuId id : {MenuId::Tray, MenuId::Context, MenuId::ContextWithoutIcon}) {
+                if (reinterpret_cast<QMenu*>(desktop_.menus.Menu(id)) == menu) opened = id;
+            }
+            menu->close();
+            return true;
+        });
+        PumpUntil([] { return QApplication::activePopupWidget() == nullptr; });
+        return opened;
+    }
+    std::optional<Point> OnMonitorOfOtherDpi() { return std::nullopt; }
+    static std::string_view Lacks(PopupViewObservation observation) {
+        return observation == PopupViewObservation::OtherDpi ? "X11 gives every monitor the one DPI" : "";
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -162,8 +290,15 @@ protected:
     }
 
 private:
+    xcb_window_t Window() const { return static_cast<xcb_window_t>(desktop_.popup->winId()); }
+    Point TopLeft() {
+        const Rect r = ScreenRectOf(*desktop_.conn, Window());
+        return {r.left, r.top};
+    }
+
     Desktop desktop_;
     int paints_ = 0;
+    int clicks_ = 0;
 };
 
 class LinuxMenuSystemAdapter : WithApplication {

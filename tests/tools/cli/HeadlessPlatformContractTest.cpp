@@ -18,14 +18,27 @@ namespace {
 
 using cli::HeadlessPlatform;
 
+// The editor is the other application and its focus the target, without a caret.
 class HeadlessWindowSystemAdapter {
 public:
     WindowSystem& System() { return platform_; }
     TargetRef Target() { return HeadlessPlatform::kEditorFocus; }
-    std::string TakeReceived() { return platform_.TakeTyped(); }
+    DeliveryPath TargetTakes() { return DeliveryPath::PostedCharacters; }
+    std::string TakeReceived(std::string_view) { return platform_.TakeTyped(); }
     // The editor's focus is the only window that takes text.
     bool ReceivedElsewhere() { return false; }
     std::vector<Rect> Monitors() { return {{0, 0, 1920, 1080}}; }
+    WindowRef OwnWindow() { return HeadlessPlatform::kPopup; }
+    WindowRef OtherApplication() {
+        platform_.EditorInFront(true);
+        return HeadlessPlatform::kEditor;
+    }
+    Rect OtherApplicationRect() { return {}; }
+    std::string TakeTypedIntoOther() { return platform_.TakeTyped(); }
+    void HoldKey(Key, bool) {}
+    static std::string_view Lacks(WindowSystemObservation observation) {
+        return observation == WindowSystemObservation::Keyboard ? "the headless platform has no keys to hold" : "";
+    }
 
 private:
     HeadlessPlatform platform_;
@@ -34,13 +47,28 @@ private:
 class HeadlessPopupViewAdapter {
 public:
     PopupView& View() { return platform_; }
+    bool OnScreen(bool) { return platform_.Shown(); }
     Size Frame() { return {}; }
     std::optional<Size> MeasuredClient() { return std::nullopt; }
-    Point MeasuredTopLeft() { return {}; }
+    Point MeasuredTopLeft(Point) { return {}; }
     int Repaints() { return 0; }
+    std::string AccessibleName() { return {}; }
+    std::optional<MenuId> RightClickMenu() { return std::nullopt; }
+    std::optional<Point> OnMonitorOfOtherDpi() { return std::nullopt; }
     static std::string_view Lacks(PopupViewObservation observation) {
-        return observation == PopupViewObservation::Placement ? "the headless window has no place on a screen"
-                                                              : "the headless window draws nothing";
+        switch (observation) {
+            case PopupViewObservation::Placement:
+            case PopupViewObservation::OtherDpi:
+                return "the headless window has no place on a screen";
+            case PopupViewObservation::AccessibleName:
+                return "nothing reads the headless window";
+            case PopupViewObservation::ContextMenu:
+                return "the headless window has no menus";
+            case PopupViewObservation::Painting:
+            case PopupViewObservation::Fonts:
+                break;
+        }
+        return "the headless window draws nothing";
     }
 
 private:

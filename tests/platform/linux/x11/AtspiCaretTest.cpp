@@ -39,15 +39,6 @@ protected:
         return now;
     }
 
-    // The window's rectangle on the screen.
-    Rect ScreenRectOf(xcb_window_t window) {
-        auto geometry =
-            TakeReply(xcb_get_geometry_reply(conn_->Get(), xcb_get_geometry(conn_->Get(), window), nullptr));
-        auto moved = TakeReply(xcb_translate_coordinates_reply(
-            conn_->Get(), xcb_translate_coordinates(conn_->Get(), window, conn_->Root(), 0, 0), nullptr));
-        return {moved->dst_x, moved->dst_y, moved->dst_x + geometry->width, moved->dst_y + geometry->height};
-    }
-
     std::unique_ptr<XConnection> conn_;
     std::unique_ptr<AtspiCaret> caret_;
 };
@@ -64,7 +55,7 @@ protected:
         argv.push_back(folder_.File("text.txt"));
         app_ = std::make_unique<TestApp>(argv, kQtAccessible);
         pid_ = static_cast<std::uint32_t>(app_->Pid());
-        window_ = ScreenRectOf(app_->Window());
+        window_ = ScreenRectOf(*conn_, app_->Window());
     }
 
     // The caret once it has stayed put for a moment (editors scroll smoothly).
@@ -162,7 +153,7 @@ TEST_F(AtspiCaretTest, FindsTheCaretOfKdesEditorWhoseCharactersHaveNoHeight) {
     TestApp editor({"kwrite", folder.File("text.txt")}, kQtAccessible);
     ASSERT_FALSE(HasFailure());
     const auto pid = static_cast<std::uint32_t>(editor.Pid());
-    const Rect window = ScreenRectOf(editor.Window());
+    const Rect window = ScreenRectOf(*conn_, editor.Window());
     caret_ = AtspiCaret::Start();
     std::optional<Rect> start;
     ASSERT_TRUE(WaitUntil([&] { return (start = caret_->CaretOf(pid)).has_value(); })) << "no caret known";

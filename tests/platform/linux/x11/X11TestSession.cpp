@@ -27,12 +27,14 @@ bool WaitUntil(const std::function<bool()>& check, std::chrono::milliseconds tim
     return true;
 }
 
-FakeKeyboard::FakeKeyboard() : conn_(XConnection::Open()) {
+XConnection& FakeKeyboard::Connection() {
+    if (!conn_) conn_ = XConnection::Open();
     if (!conn_) throw std::runtime_error("no X connection for the fake keyboard");
+    return *conn_;
 }
 
 xcb_keycode_t FakeKeyboard::KeycodeOf(std::uint32_t keysym) {
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(conn_->Get());
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(Connection().Get());
     xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
     const xcb_keycode_t code = codes ? codes[0] : 0;
     std::free(codes);
@@ -43,8 +45,8 @@ xcb_keycode_t FakeKeyboard::KeycodeOf(std::uint32_t keysym) {
 void FakeKeyboard::Fake(std::uint8_t type, std::uint32_t keysym) {
     const xcb_keycode_t code = KeycodeOf(keysym);
     ASSERT_NE(code, 0) << "no keycode for keysym 0x" << std::hex << keysym;
-    xcb_test_fake_input(conn_->Get(), type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    conn_->Sync();
+    xcb_test_fake_input(Connection().Get(), type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    Connection().Sync();
 }
 
 void FakeKeyboard::Press(std::uint32_t keysym) { Fake(XCB_KEY_PRESS, keysym); }
@@ -58,8 +60,8 @@ void FakeKeyboard::Tap(std::uint32_t keysym, std::initializer_list<std::uint32_t
 }
 
 std::uint16_t FakeKeyboard::State() {
-    auto reply =
-        TakeReply(xcb_query_pointer_reply(conn_->Get(), xcb_query_pointer(conn_->Get(), conn_->Root()), nullptr));
+    xcb_connection_t* c = Connection().Get();
+    auto reply = TakeReply(xcb_query_pointer_reply(c, xcb_query_pointer(c, Connection().Root()), nullptr));
     return reply ? reply->mask : 0;
 }
 
@@ -96,6 +98,15 @@ xcb_window_t ClientWindowOf(XConnection& conn, pid_t pid) {
 }
 
 xcb_window_t ActiveWindowOf(XConnection& conn) { return CardinalOf(conn, conn.Root(), "_NET_ACTIVE_WINDOW"); }
+
+Rect ScreenRectOf(XConnection& conn, xcb_window_t window) {
+    xcb_connection_t* c = conn.Get();
+    auto geometry = TakeReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    auto moved =
+        TakeReply(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, conn.Root(), 0, 0), nullptr));
+    if (!geometry || !moved) return {};
+    return {moved->dst_x, moved->dst_y, moved->dst_x + geometry->width, moved->dst_y + geometry->height};
+}
 
 TestApp::TestApp(std::vector<std::string> argv, std::map<std::string, std::string> env,
                  std::chrono::milliseconds timeout) {

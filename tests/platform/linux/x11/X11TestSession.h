@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Geometry.h"
 #include "XConnection.h"
 
 // scripts/x11-session.sh runs the tests on a fresh Xvfb with openbox and a D-Bus session; it
@@ -33,10 +34,10 @@ using namespace std::chrono_literals;
 // Calls check until it returns true or the time is up; the last answer.
 bool WaitUntil(const std::function<bool()>& check, std::chrono::milliseconds timeout = 5s);
 
-// The keyboard as the user's fingers: XTEST presses by keysym, on a connection of its own.
+// The keyboard as the user's fingers: XTEST presses by keysym, on a connection of its own,
+// opened at the first use (a fixture's member is made before its test can skip).
 class FakeKeyboard {
 public:
-    FakeKeyboard();
     xcb_keycode_t KeycodeOf(std::uint32_t keysym);
     void Press(std::uint32_t keysym);
     void Release(std::uint32_t keysym);
@@ -44,7 +45,7 @@ public:
     void Tap(std::uint32_t keysym, std::initializer_list<std::uint32_t> modifiers = {});
     // The modifier and lock state the server reports (the state field of key events).
     std::uint16_t State();
-    XConnection& Connection() { return *conn_; }
+    XConnection& Connection();
 
 private:
     void Fake(std::uint8_t type, std::uint32_t keysym);
@@ -78,5 +79,7 @@ std::vector<std::string> TerminalWritingLineTo(const std::string& file);
 xcb_window_t ClientWindowOf(XConnection& conn, pid_t pid);
 // The window the window manager calls active; 0 when none.
 xcb_window_t ActiveWindowOf(XConnection& conn);
+// The window's rectangle on the screen, as the X server has it; empty when it is gone.
+Rect ScreenRectOf(XConnection& conn, xcb_window_t window);
 
 }  // namespace tarbelo::x11::test
