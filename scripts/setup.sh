@@ -27,6 +27,8 @@ packages=(
   libfcitx5core-dev libfcitx5utils-dev libfcitx5config-dev fcitx5-modules-dev
   fcitx5 fcitx5-frontend-gtk3 fcitx5-frontend-qt5 dbus-bin
   fcitx5-anthy  # a Japanese engine whose state the calculator must leave alone
+  # The IBus engine: IBus's headers, IBus with its GTK 3 module, and a Japanese engine for it.
+  libibus-1.0-dev ibus ibus-gtk3 ibus-anthy
   # Its Wayland test: headless sway, keys, screenshots, the text over the accessibility bus.
   python3-gi gir1.2-atspi-2.0
   qt6-wayland libwayland-dev  # the Wayland front end (libwayland-dev: wayland-client and its scanner)
