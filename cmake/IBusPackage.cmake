@@ -21,5 +21,11 @@ set(CPACK_DEBIAN_IBUS_DESCRIPTION
 function(tarbelo_ibus_package_docs)
   install(FILES ${TARBELO_PACKAGE_FILES}/copyright ${TARBELO_PACKAGE_FILES}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarbelo-ibus COMPONENT ibus)
+  # The engine's own manual page, dated as the program's.
+  set(page ${TARBELO_PACKAGE_FILES}/tarbelo-ibus.1)
+  configure_file(${TARBELO_PACKAGE_SOURCES}/tarbelo-ibus.1.in ${page} @ONLY)
+  add_custom_command(OUTPUT ${page}.gz COMMAND ${TARBELO_GZIP} -9nkf ${page} DEPENDS ${page} VERBATIM)
+  add_custom_target(tarbelo_ibus_manual_page ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ibus)
 endfunction()
 cmake_language(DEFER CALL tarbelo_ibus_package_docs)
