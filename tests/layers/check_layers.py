@@ -22,7 +22,9 @@ USES = {
     "platform/linux/x11": ["vocabulary", "system"],
     "platform/linux/wayland": ["vocabulary", "system", "platform/linux/x11"],
     "platform/linux": ["ui", "platform/linux/x11", "platform/linux/wayland"],
-    "platform/linux/fcitx5": ["ui", "platform/linux/x11", "platform/linux"],
+    "platform/linux/ime": ["ui", "platform/linux"],
+    "platform/linux/fcitx5": ["ui", "platform/linux/x11", "platform/linux/ime"],
+    "platform/linux/ibus": ["ui", "platform/linux/x11", "platform/linux/ime"],
     "tools/keyscript": ["vocabulary"],
     "tools/cli": ["ui", "tools/keyscript"],
     "tools/e2e": ["names", "system", "tools/keyscript"],
@@ -31,7 +33,8 @@ USES = {
 }
 # What the tests of a layer may use beyond it: the key map's tests type through the drivers'
 # US layout.
-TEST_USES = {"ui": ["tools/keyscript"], "platform/linux/fcitx5": ["tools/keyscript"]}
+TEST_USES = {"ui": ["tools/keyscript"], "platform/linux/fcitx5": ["tools/keyscript"],
+             "platform/linux/ime": ["tools/keyscript"]}
 # Headers the build generates, by the layer that owns them.
 GENERATED = {"Version.h": "names"}
 SOURCE_SUFFIXES = {".h", ".cpp"}

@@ -23,10 +23,8 @@
 
 #include <clipboard_public.h>
 
-#include "ExternalNames.h"
 #include "Fcitx5KeyPress.h"
 #include "ImeCalculator.h"
-#include "LinuxPaths.h"
 
 namespace tarbelo {
 namespace {
@@ -84,11 +82,6 @@ private:
     std::optional<Saved> saved_;
 };
 
-std::string SettingsFileName() {
-    const std::string folder = UserSettingsFolder();
-    return folder.empty() ? std::string() : folder + names::kUserSettingsFile;
-}
-
 // The settings file's modification time; 0 without one.
 std::int64_t ModifiedAt(const std::string& file) {
     struct stat st {};
@@ -100,7 +93,7 @@ class Fcitx5Addon final : public fcitx::AddonInstance {
 public:
     explicit Fcitx5Addon(fcitx::Instance* instance)
         : instance_(instance),
-          settingsFile_(SettingsFileName()),
+          settingsFile_(InputMethodSettingsFile()),
           settingsTime_(ModifiedAt(settingsFile_)),
           store_(settingsFile_),
           calculator_(store_) {

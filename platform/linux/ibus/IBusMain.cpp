@@ -12,9 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "ExternalNames.h"
 #include "ImeCalculator.h"
-#include "LinuxPaths.h"
 #include "X11Keys.h"
 
 namespace tarbelo {
@@ -192,11 +190,6 @@ IBusEngine* CreateEngine(IBusFactory* factory, const gchar* name, gpointer) {
     return engine;
 }
 
-std::string SettingsFileName() {
-    const std::string folder = UserSettingsFolder();
-    return folder.empty() ? std::string() : folder + names::kUserSettingsFile;
-}
-
 // The engine process: started by IBus (--ibus, from its component file) or by hand, when it
 // tells IBus of its engine itself.
 int Serve(bool startedByIBus) {
@@ -206,7 +199,7 @@ int Serve(bool startedByIBus) {
         return 1;
     }
     g_signal_connect(process.bus, "disconnected", G_CALLBACK(+[](IBusBus*, gpointer) { ibus_quit(); }), nullptr);
-    process.store = std::make_unique<ReadOnlySettings>(SettingsFileName());
+    process.store = std::make_unique<ReadOnlySettings>(InputMethodSettingsFile());
     process.calculator = std::make_unique<ImeCalculator>(*process.store);
 
     IBusFactory* factory = ibus_factory_new(ibus_bus_get_connection(process.bus));

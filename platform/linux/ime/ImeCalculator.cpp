@@ -1,8 +1,14 @@
 #include "ImeCalculator.h"
 
 #include "ExternalNames.h"
+#include "LinuxPaths.h"
 
 namespace tarbelo {
+
+std::string InputMethodSettingsFile() {
+    const std::string folder = UserSettingsFolder();
+    return folder.empty() ? std::string() : folder + names::kUserSettingsFile;
+}
 
 std::string StatusLine(const std::string& base, const InfoLines& info, const std::string& notice) {
     std::string line = base;

@@ -36,6 +36,9 @@ public:
     virtual std::optional<std::string> ClipboardText() = 0;
 };
 
+// The settings file an input method reads: the user's own, as an installed program's is.
+std::string InputMethodSettingsFile();
+
 // The second line of the panel, from the labels of the pop-up.
 std::string StatusLine(const std::string& base, const InfoLines& info, const std::string& notice);
 
