@@ -58,14 +58,15 @@ bool SpinUntil(Check check, int timeoutMs = 3000) {
 class FakeService : public QDBusVirtualObject {
 public:
     FakeService(const QString& service, const QString& path, const QString& connectionName)
-        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)) {
-        thread_.start();
-        moveToThread(&thread_);
+        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)), path_(path) {
         registered_ = bus_.registerService(service) &&
                       bus_.registerVirtualObject(path, this, QDBusConnection::SubPath);
+        thread_.start();
+        moveToThread(&thread_);
     }
     ~FakeService() override {
-        bus_.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+        // The path registered, not the root: Qt keeps the tree's nodes of a path left registered.
+        bus_.unregisterObject(path_, QDBusConnection::UnregisterTree);
         QDBusConnection::disconnectFromBus(bus_.name());
         thread_.quit();
         thread_.wait();
@@ -93,6 +94,7 @@ protected:
     QDBusConnection bus_;
 
 private:
+    QString path_;
     QThread thread_;
     bool registered_ = false;
     std::mutex mutex_;
