@@ -10,11 +10,106 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "QtGuard.h"
 #include "QtX11.h"
 
 namespace tarbelo {
+
+// The pop-up's pixels held by the X server as its window's background, on Qt's connection.
+class ServerPixels {
+public:
+    // Null unless the window takes the image's pixels as they are: depth 24 in 32-bit pixels,
+    // red, green, blue in the masks QImage::Format_RGB32 has, the server's byte order this
+    // machine's (little-endian).
+    static std::unique_ptr<ServerPixels> Open(xcb_connection_t* c, xcb_window_t window) {
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return nullptr;
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        const bool fits = attributes && geometry && geometry->depth == 24 && PixelsFit(setup, attributes->visual);
+        std::free(attributes);
+        std::free(geometry);
+        if (!fits) return nullptr;
+        return std::unique_ptr<ServerPixels>(new ServerPixels(c, window));
+    }
+
+    ~ServerPixels() {
+        // Gone with the connection when Qt has closed it first.
+        if (ToolkitConnection() != c_) return;
+        if (pixmap_) xcb_free_pixmap(c_, pixmap_);
+        xcb_free_gc(c_, gc_);
+        xcb_flush(c_);
+    }
+
+    // A new background of that size, to be filled by Upload.
+    void Resize(QSize size) {
+        const xcb_pixmap_t old = pixmap_;
+        pixmap_ = xcb_generate_id(c_);
+        xcb_create_pixmap(c_, 24, pixmap_, window_, static_cast<std::uint16_t>(std::max(size.width(), 1)),
+                          static_cast<std::uint16_t>(std::max(size.height(), 1)));
+        xcb_change_window_attributes(c_, window_, XCB_CW_BACK_PIXMAP, &pixmap_);
+        if (old) xcb_free_pixmap(c_, old);
+    }
+
+    // The part of image into the background; on the window too when it is mapped.
+    void Upload(const QImage& image, const QRect& part, bool mapped) {
+        const QRect r = part.intersected(image.rect());
+        if (r.isEmpty() || !pixmap_) return;
+        // In requests within the server's limit, some rows at a time.
+        const std::size_t rowBytes = static_cast<std::size_t>(r.width()) * 4;
+        const std::size_t limit = static_cast<std::size_t>(xcb_get_maximum_request_length(c_)) * 4 - 64;
+        const int rowsPerRequest = static_cast<int>(std::max<std::size_t>(1, limit / rowBytes));
+        for (int top = r.top(); top <= r.bottom(); top += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, r.bottom() + 1 - top);
+            rows_.resize(rowBytes * static_cast<std::size_t>(rows));
+            for (int y = 0; y < rows; ++y)
+                std::copy_n(image.constScanLine(top + y) + r.left() * 4, rowBytes, rows_.data() + y * rowBytes);
+            xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, static_cast<std::uint16_t>(r.width()),
+                          static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.left()),
+                          static_cast<std::int16_t>(top), 0, 24, static_cast<std::uint32_t>(rows_.size()),
+                          rows_.data());
+        }
+        if (mapped)
+            xcb_clear_area(c_, 0, window_, static_cast<std::int16_t>(r.left()), static_cast<std::int16_t>(r.top()),
+                           static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height()));
+        xcb_flush(c_);
+    }
+
+private:
+    ServerPixels(xcb_connection_t* c, xcb_window_t window) : c_(c), window_(window), gc_(xcb_generate_id(c)) {
+        xcb_create_gc(c_, gc_, window_, 0, nullptr);
+    }
+
+    static bool PixelsFit(const xcb_setup_t* setup, xcb_visualid_t visual) {
+        bool format = false;
+        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+            if (f.data->depth == 24) format = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
+        if (!format) return false;
+        for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen)) {
+            for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem; xcb_depth_next(&depth)) {
+                for (auto v = xcb_depth_visuals_iterator(depth.data); v.rem; xcb_visualtype_next(&v)) {
+                    if (v.data->visual_id != visual) continue;
+                    return v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xFF0000 &&
+                           v.data->green_mask == 0x00FF00 && v.data->blue_mask == 0x0000FF;
+                }
+            }
+        }
+        return false;
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t window_;
+    xcb_gcontext_t gc_;
+    xcb_pixmap_t pixmap_ = 0;
+    std::vector<std::uint8_t> rows_;
+};
 
 QtPopupWindow::QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEvents& events)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), menus_(menus), events_(events) {
@@ -31,6 +126,12 @@ QtPopupWindow::QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEv
     // The X window exists from the start, hidden, as on Windows: the first hot key does not pay
     // for making it.
     winId();
+    // Scaled by Qt, the window's pixels are not the image's: Qt paints then.
+    if (xcb_connection_t* c = ToolkitConnection(); c && devicePixelRatioF() == 1.0) {
+        pixels_ = ServerPixels::Open(c, static_cast<xcb_window_t>(winId()));
+        // Qt then leaves the window's pixels alone: no backing store flushed over them.
+        if (pixels_) setAttribute(Qt::WA_PaintOnScreen);
+    }
     // The program lost the focus to another application (a box of its own keeps it).
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) return;
@@ -51,18 +152,74 @@ void QtPopupWindow::Guarded(Call call) {
     RunGuarded(&events_, [&] { call(events_); });
 }
 
-void QtPopupWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+PaintedLabels QtPopupWindow::Painted() const {
     PaintedLabels painted;
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         painted[i] = PaintedLabel{labels_[i].display, ResolveColor(labels_[i].font.color), labels_[i].text};
     }
-    PaintPopup(painter, rect(), layout_, ResolveColor(background_), painted);
+    return painted;
+}
+
+void QtPopupWindow::MarkChanged(std::optional<LabelId> label) {
+    if (label)
+        labelChanged_[static_cast<std::size_t>(*label)] = true;
+    else
+        allChanged_ = true;
+    // Several changes of one step (the three labels, a layout and its fonts) are painted once.
+    if (presentQueued_) return;
+    presentQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { Present(); }, Qt::QueuedConnection);
+}
+
+void QtPopupWindow::Present() {
+    presentQueued_ = false;
+    const bool anyLabel = std::find(labelChanged_.begin(), labelChanged_.end(), true) != labelChanged_.end();
+    if (!allChanged_ && !anyLabel) return;
+    const QSize size(layout_.client.cx, layout_.client.cy);
+    if (size.isEmpty()) return;  // laid out later
+    QRegion changed;
+    const bool resized = image_.size() != size;
+    if (resized) image_ = QImage(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&image_);
+        const PaintedLabels painted = Painted();
+        const QColor background = ResolveColor(background_);
+        if (allChanged_ || resized) {
+            PaintPopup(painter, image_.rect(), layout_, background, painted);
+            changed = image_.rect();
+        } else {
+            for (std::size_t i = 0; i < labelChanged_.size(); ++i) {
+                if (labelChanged_[i])
+                    changed += PaintPopupLabel(painter, image_.rect(), layout_, background, painted,
+                                               static_cast<LabelId>(i));
+            }
+        }
+    }
+    allChanged_ = false;
+    labelChanged_ = {};
+    if (!pixels_) {
+        update(changed);
+        return;
+    }
+    if (resized) pixels_->Resize(size);
+    for (const QRect& part : changed) pixels_->Upload(image_, part, Visible());
+}
+
+QPaintEngine* QtPopupWindow::paintEngine() const { return pixels_ ? nullptr : QWidget::paintEngine(); }
+
+void QtPopupWindow::paintEvent(QPaintEvent* event) {
+    // The server paints the window itself from its background.
+    if (pixels_) return;
+    Present();
+    QPainter painter(this);
+    painter.drawImage(event->rect(), image_, event->rect());
 }
 
 void QtPopupWindow::keyPressEvent(QKeyEvent* event) {
     const KeyPress press = KeyPressOf(*event);
     Guarded([&](PopupEvents& events) { events.OnKeyDown(press); });
+    // The label that changed, now rather than on the next pass of the loop.
+    Present();
 }
 
 void QtPopupWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -81,15 +238,19 @@ void QtPopupWindow::closeEvent(QCloseEvent* event) {
 WindowRef QtPopupWindow::Handle() { return static_cast<WindowRef>(winId()); }
 
 void QtPopupWindow::SetBackground(Color color) {
+    if (color == background_) return;
     background_ = color;
-    update();
+    MarkChanged(std::nullopt);
 }
 
 void QtPopupWindow::SetLabelFont(LabelId id, const Font& font) {
     Label& label = LabelOf(id);
+    QFont display = DisplayFont(font, id, logicalDpiY());
+    if (font == label.font && display == label.display) return;
     label.font = font;
-    label.display = DisplayFont(font, id, logicalDpiY());
-    update();
+    label.display = std::move(display);
+    // The colour may change alone, and a label in a new face may cover another part.
+    MarkChanged(std::nullopt);
 }
 
 Size QtPopupWindow::MeasureM(LabelId id) {
@@ -98,10 +259,11 @@ Size QtPopupWindow::MeasureM(LabelId id) {
 }
 
 void QtPopupWindow::ApplyLayout(const PopupLayout& layout) {
+    if (layout == layout_ && !image_.isNull()) return;
     layout_ = layout;
     // Frameless: the window is its client area.
     setFixedSize(layout.client.cx, layout.client.cy);
-    update();
+    MarkChanged(std::nullopt);
 }
 
 void QtPopupWindow::SetLabelText(LabelId id, const std::string& text) {
@@ -109,7 +271,7 @@ void QtPopupWindow::SetLabelText(LabelId id, const std::string& text) {
     Label& label = LabelOf(id);
     if (shown == label.text) return;
     label.text = shown;
-    update();
+    MarkChanged(id);
 }
 
 void QtPopupWindow::SetInfoText(const InfoLines& info) {
@@ -127,6 +289,8 @@ void QtPopupWindow::ShowInFront() {
     if (Visible()) {
         raise();
     } else {
+        // The pixels are in place before the map: the server paints them as it maps.
+        Present();
         if (beforeShow_) beforeShow_(Handle());
         // A fresh map comes on top by itself. The first time, off an X server (Qt's offscreen
         // platform) and once Qt hid the widget itself, Qt shows it.
