@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "QtGuard.h"
@@ -165,6 +166,10 @@ void QtPopupWindow::MarkChanged(std::optional<LabelId> label) {
         labelChanged_[static_cast<std::size_t>(*label)] = true;
     else
         allChanged_ = true;
+    QueuePresent();
+}
+
+void QtPopupWindow::QueuePresent() {
     // Several changes of one step (the three labels, a layout and its fonts) are painted once.
     if (presentQueued_) return;
     presentQueued_ = true;
@@ -173,6 +178,12 @@ void QtPopupWindow::MarkChanged(std::optional<LabelId> label) {
 
 void QtPopupWindow::Present() {
     presentQueued_ = false;
+    PaintChanges();
+    // Told after the pixels are out: a screen reader's message does not delay them.
+    if (accessibleName_) setAccessibleName(*std::exchange(accessibleName_, std::nullopt));
+}
+
+void QtPopupWindow::PaintChanges() {
     const bool anyLabel = std::find(labelChanged_.begin(), labelChanged_.end(), true) != labelChanged_.end();
     if (!allChanged_ && !anyLabel) return;
     const QSize size(layout_.client.cx, layout_.client.cy);
@@ -279,7 +290,12 @@ void QtPopupWindow::SetInfoText(const InfoLines& info) {
     SetLabelText(LabelId::Info, info.memorySign + "\n" + info.operatorSign);
 }
 
-void QtPopupWindow::SetAccessibleName(const std::string& name) { setAccessibleName(QString::fromStdString(name)); }
+void QtPopupWindow::SetAccessibleName(const std::string& name) {
+    QString shown = QString::fromStdString(name);
+    if (!accessibleName_ && shown == accessibleName()) return;
+    accessibleName_ = std::move(shown);
+    QueuePresent();
+}
 
 Size QtPopupWindow::WindowSize() { return Size{width(), height()}; }
 

@@ -77,8 +77,11 @@ private:
     void Guarded(Call call);
     // What changed since the last presentation; no label: all of it.
     void MarkChanged(std::optional<LabelId> label);
-    // Paints what changed into image_ and hands those pixels to the window.
+    void QueuePresent();
+    // Paints what changed into image_, hands those pixels to the window, then gives the
+    // accessible name set since.
     void Present();
+    void PaintChanges();
     PaintedLabels Painted() const;
 
     QtMenus& menus_;
@@ -100,6 +103,7 @@ private:
     bool allChanged_ = true;
     std::array<bool, 3> labelChanged_{};
     bool presentQueued_ = false;
+    std::optional<QString> accessibleName_;
     // On an X server the image is the X window's background pixmap: the server paints the
     // window the moment it maps, and a changed label is copied there, without Qt's expose,
     // backing store and flush (which took three full paints per showing, the first only after
