@@ -9,6 +9,7 @@
 //                                           X focus; prints how many lost it
 //   tarbelo-xclock start POLL_MS -- CMD...  starts CMD, presses the hot key every POLL_MS until a
 //                                           window of it maps, then closes it with Alt+F4
+//                                           (TARBELO_XCLOCK_DECOY_MS: see Start)
 // Times are printed in milliseconds. Exit code 0 when it measured, 1 when it could not.
 // TARBELO_XCLOCK_TRACE=1 writes every event seen to standard error.
 #include <X11/Xatom.h>
@@ -23,6 +24,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -465,13 +467,22 @@ int Start(Display* dpy, double pollMs, char** command) {
     }
     double answered = -1;
     const double deadline = t0 + 20000;
+    // TARBELO_XCLOCK_DECOY_MS=D also presses a key nobody takes (Ctrl+Shift+F11) every D ms
+    // between the hot keys: the same input for the desktop, none for the program.
+    const char* decoy = std::getenv("TARBELO_XCLOCK_DECOY_MS");
+    const double decoyMs = decoy ? std::atof(decoy) : 0;
     while (answered < 0 && NowMs() < deadline) {
         clock.HotKey();
-        clock.Pump(
-            pollMs, [&] { return answered >= 0; },
-            [&](Window, int type, double at) {
-                if (type == MapNotify && answered < 0) answered = at - t0;
-            });
+        const double next = NowMs() + pollMs;
+        while (answered < 0 && NowMs() < next) {
+            const double left = next - NowMs();
+            clock.Pump(
+                decoyMs > 0 ? std::min(decoyMs, left) : left, [&] { return answered >= 0; },
+                [&](Window, int type, double at) {
+                    if (type == MapNotify && answered < 0) answered = at - t0;
+                });
+            if (decoyMs > 0 && answered < 0 && next - NowMs() > decoyMs / 2) clock.SendKeys({XK_Control_L, XK_Shift_L, XK_F11});
+        }
     }
     // Presses still queued may have hidden it again: show it once more before Alt+F4.
     clock.Settle(100);
