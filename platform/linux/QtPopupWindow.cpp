@@ -190,9 +190,14 @@ void QtPopupWindow::PaintChanges() {
     if (size.isEmpty()) return;  // laid out later
     QRegion changed;
     const bool resized = image_.size() != size;
-    if (resized) image_ = QImage(size, QImage::Format_RGB32);
+    if (resized) {
+        painter_.reset();
+        image_ = QImage(size, QImage::Format_RGB32);
+    }
+    // Kept active between paintings: beginning one costs as much as drawing a label.
+    if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
     {
-        QPainter painter(&image_);
+        QPainter& painter = *painter_;
         const PaintedLabels painted = Painted();
         const QColor background = ResolveColor(background_);
         if (allChanged_ || resized) {

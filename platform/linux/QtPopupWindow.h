@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <array>
@@ -100,6 +101,7 @@ private:
     std::array<Label, 3> labels_;
     // The pop-up as it looks, painted when something changes, shown or not.
     QImage image_;
+    std::unique_ptr<QPainter> painter_;  // on image_, so ended before it
     bool allChanged_ = true;
     std::array<bool, 3> labelChanged_{};
     bool presentQueued_ = false;
