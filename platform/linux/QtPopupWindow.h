@@ -16,10 +16,9 @@
 #include "QtKeyboard.h"
 #include "QtMenus.h"
 #include "QtPopupPainter.h"
+#include "QtX11.h"
 
 namespace tarbelo {
-
-class ServerPixels;
 
 class QtPopupWindow final : public QWidget, public PopupView {
 public:
