@@ -15,16 +15,14 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/common.sh
+. "$root/scripts/lib/common.sh"
 trials=15
 lines=200000
-while (($#)); do
-    case $1 in
-        --trials) trials=$2; shift 2 ;;
-        --lines) lines=$2; shift 2 ;;
-        -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
-        *) echo "bench: unknown argument $1" >&2; exit 2 ;;
-    esac
-done
+# shellcheck disable=SC2034  # read by bench_options
+declare -A options=([--trials]=trials [--lines]=lines)
+bench_options options words "$0" "$@"
+((${#words[@]} == 0)) || { echo "bench: unexpected argument ${words[0]}" >&2; exit 2; }
 native_cli=$root/build/linux/tools/cli/tarbelo-cli
 native_floor=$root/build/linux/tools/bench/tarbelo-bench-iofloor
 wine_cli=$root/build/windows/tools/cli/tarbelo-cli.exe
