@@ -7,6 +7,9 @@
 # asks the accessibility bus for as tarbelo does, and once more at the pointer without asking.
 #   - hot key -> shown with focus: an XTEST hot key to the pop-up's X window mapped with the X
 #     focus (tarbelo-xclock cycle, which also times a digit to the pop-up repainted);
+#   - hot key -> shown and painted: to the pop-up window's first DAMAGE; map -> painted: from its
+#     MapNotify to that DAMAGE; paints per showing: the drawings into it until it settles (and
+#     those covering it all), and those a digit causes;
 #   - Enter -> typed into mousepad: hot key, 12*3 typed into the pop-up, then Enter to mousepad's
 #     accessible text-changed event carrying 36 (tarbelo-bench-typed);
 #   - memory when idle: the proportional set size (Pss of /proc/PID/smaps_rollup) of the hidden
@@ -168,11 +171,19 @@ def cell(v):
 
 rows = []
 for label, key, file in [("hot key -> shown with focus (ms)", "shown_focus", "cycle"),
+                         ("hot key -> shown and painted, first DAMAGE (ms)", "first_paint", "cycle"),
+                         ("map -> first paint (ms)", "map_to_paint", "cycle"),
                          ("digit -> pop-up repainted (ms)", "repaint", "cycle"),
                          ("Enter -> 36 typed into mousepad (ms)", "typed", "typed")]:
     va, vb, vd = ([r[key] for r in fields(p + "." + file)] for p in "abd")
     paired = lambda v: f"{statistics.median([x - y for x, y in zip(va, v)]):+.2f} ms" if va and v else "-"
     rows.append((label, cell(va), cell(vb), cell(vd), "-", f"{paired(vb)} (at the pointer {paired(vd)})"))
+def counts(p, key):
+    v = [r[key] for r in fields(p + ".cycle")]
+    return f"{statistics.median(v):.0f} (max {max(v):.0f})" if v else "-"
+for label, key, full in [("paints per showing (of them full)", "paints", "full_paints"),
+                         ("paints per digit (of them full)", "repaint_paints", "repaint_full")]:
+    rows.append((label, *[f"{counts(p, key)} ({counts(p, full)})" for p in "abd"], "-", "-"))
 mem = {p: fields(f"{p}.memory")[0]["pss_kb"] / 1024 if fields(f"{p}.memory") else None for p in "abcd"}
 show = lambda m: f"{m:.1f}" if m is not None else "-"
 rows.append(("memory when idle, PSS (MB)", show(mem["a"]), show(mem["b"]), show(mem["d"]), show(mem["c"]),

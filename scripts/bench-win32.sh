@@ -9,7 +9,11 @@
 #   - warm start -> hot key answered: from fork of `wine prog.exe` (prefix booted, files cached) to
 #     the pop-up mapped by a hot key pressed every POLL ms (late by at most POLL ms);
 #   - private memory when idle and hidden: Private_Clean + Private_Dirty of /proc/PID/smaps_rollup
-#     (and RssAnon) of the program's own process, without Wine's service processes;
+#     (and RssAnon) of the program's own process, without Wine's service processes, beside the
+#     other floor (the bare pop-up with a tray icon, or without, whichever BARE_EXE is not); and of
+#     it the pages of the program's own image (ImageBase to ImageBase + SizeOfImage), which Windows
+#     maps shared from the file but for those written: what a Windows user sees as private is
+#     about the first less the second; the image's size in the file;
 #   - idle while hidden for S seconds: utime+stime and context switches of all its threads;
 #   - growth over CYCLES more show/hide cycles after the first CYCLES: private memory, threads,
 #     open file descriptors;
@@ -51,8 +55,13 @@ for file in "$tarbelo" "$bare" "$xclock"; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-bench.XXXXXX")
+# c, the other floor, is measured idle only.
+other=$root/build/windows/tools/bench/tarbelo-bench-popup-tray.exe
+[[ $(basename "$bare") == "$(basename "$other")" ]] && other=$root/build/windows/tools/bench/tarbelo-bench-popup.exe
 progs=(a b)
-declare -A exe=([a]=tarbelo.exe [b]=bare-popup.exe) pid=()
+[[ -f $other ]] && progs=(a b c)
+timed=(a b)
+declare -A exe=([a]=tarbelo.exe [b]=bare-popup.exe [c]=$(basename "$other")) pid=()
 # shellcheck source=scripts/bench-desktops.sh
 . "$root/scripts/bench-desktops.sh"
 clock() { local p=$1; shift; in_desktop "$p" timeout 600 "$xclock" "$@"; }
@@ -64,6 +73,7 @@ start_desktops
 mkdir "$work/a/app" "$work/b/app"
 cp "$tarbelo" "$work/a/app/tarbelo.exe"
 cp "$bare" "$work/b/app/bare-popup.exe"
+[[ -f $other ]] && mkdir "$work/c/app" && cp "$other" "$work/c/app/${exe[c]}"
 # The version as the program writes it after its first start: no first-run about box here.
 printf '[System]\r\nVersion=1022400\r\n' >"$work/a/app/tarbelo.Ini"
 
@@ -79,12 +89,12 @@ for p in "${progs[@]}"; do
 done
 echo "bench: tarbelo.exe pid ${pid[a]} on $(in_desktop a printenv DISPLAY), bare pop-up pid ${pid[b]} on $(in_desktop b printenv DISPLAY)" >&2
 
-# Warm-up, not counted.
+# Warm-up, not counted (the idle floor too: its memory is measured after showings as well).
 for p in "${progs[@]}"; do for _ in 1 2 3; do clock "$p" cycle "${pid[$p]}" >/dev/null || true; done; done
 
 echo "bench: $trials alternating trials of hot key, digit, hot key" >&2
 for ((i = 0; i < trials; i++)); do
-    for p in "${progs[@]}"; do
+    for p in "${timed[@]}"; do
         # A failed trial keeps its line, so trial i of the two programs stay paired.
         clock "$p" cycle "${pid[$p]}" >>"$work/$p.cycle" ||
             { echo "failed 1" >>"$work/$p.cycle"; step_failed "trial $((i + 1)) of ${exe[$p]} failed"; }
@@ -100,21 +110,23 @@ fds() { ls "/proc/$1/fd" | wc -l; }
 
 sleep 1
 for p in "${progs[@]}"; do
-    echo "private_kb $(private_kb "${pid[$p]}") rss_anon_kb $(status_kb "${pid[$p]}" RssAnon)" >>"$work/$p.memory"
+    echo "private_kb $(private_kb "${pid[$p]}") rss_anon_kb $(status_kb "${pid[$p]}" RssAnon)" \
+         "$(python3 "$root/scripts/bench_image.py" "$work/$p/app/${exe[$p]}" "${pid[$p]}")" \
+         "file_kb $(($(stat -c %s "$work/$p/app/${exe[$p]}") / 1024))" >>"$work/$p.memory"
 done
 
 echo "bench: both hidden and idle for $idle s" >&2
 declare -A cpu0 sw0
-for p in "${progs[@]}"; do cpu0[$p]=$(cpu_ticks "${pid[$p]}"); sw0[$p]=$(switches "${pid[$p]}"); done
+for p in "${timed[@]}"; do cpu0[$p]=$(cpu_ticks "${pid[$p]}"); sw0[$p]=$(switches "${pid[$p]}"); done
 sleep "$idle"
 hz=$(getconf CLK_TCK)
-for p in "${progs[@]}"; do
+for p in "${timed[@]}"; do
     echo "cpu_ms $((($(cpu_ticks "${pid[$p]}") - cpu0[$p]) * 1000 / hz)) switches $(($(switches "${pid[$p]}") - sw0[$p]))" >>"$work/$p.idle"
 done
 
 echo "bench: 2 x $cycles show/hide cycles" >&2
 snapshot() { echo "$(private_kb "$1") $(threads "$1") $(fds "$1")"; }
-for p in "${progs[@]}"; do
+for p in "${timed[@]}"; do
     clock "$p" cycles "${pid[$p]}" "$cycles" || { step_failed "the first $cycles cycles of ${exe[$p]} failed"; continue; }
     sleep 0.5
     before=$(snapshot "${pid[$p]}")
@@ -124,7 +136,7 @@ for p in "${progs[@]}"; do
 done
 
 echo "bench: 2 x $focus_cycles show/hide cycles, each showing checked for the focus" >&2
-for p in "${progs[@]}"; do
+for p in "${timed[@]}"; do
     clock "$p" focus "${pid[$p]}" "$focus_cycles" >>"$work/$p.focus" 2>>"$work/$p.focus.log" ||
         step_failed "the focus cycles of ${exe[$p]} failed: $(tail -n 1 "$work/$p.focus.log")"
     grep -h 'without the focus\|did not hide' "$work/$p.focus.log" | sed "s/^/bench: ${exe[$p]}: /" >&2 || true
@@ -136,9 +148,9 @@ for p in "${progs[@]}"; do
     for _ in $(seq 100); do kill -0 "${pid[$p]}" 2>/dev/null || break; sleep 0.1; done
 done
 echo "bench: $trials alternating warm starts" >&2
-for p in "${progs[@]}"; do clock "$p" start "$poll" -- wine "$work/$p/app/${exe[$p]}" >/dev/null; done
+for p in "${timed[@]}"; do clock "$p" start "$poll" -- wine "$work/$p/app/${exe[$p]}" >/dev/null; done
 for ((i = 0; i < trials; i++)); do
-    for p in "${progs[@]}"; do
+    for p in "${timed[@]}"; do
         clock "$p" start "$poll" -- wine "$work/$p/app/${exe[$p]}" >>"$work/$p.start" 2>>"$work/$p/wine.log" ||
             { echo "failed 1" >>"$work/$p.start"; step_failed "warm start $((i + 1)) of ${exe[$p]} failed"; }
     done
@@ -178,7 +190,7 @@ for label, key, file in [
     # Trials alternate, so trial i of each ran under the same load: the median of these ratios
     # is not moved by a load that comes and goes over the run, as the ratio of medians is.
     paired = [x / y for x, y in zip(va, vb) if x is not None and y]
-    rows.append((f"{label}, N={a[3] if a else 0}/{b[3] if b else 0}", cell(a), cell(b),
+    rows.append((f"{label}, N={a[3] if a else 0}/{b[3] if b else 0}", cell(a), cell(b), "-",
                  f"{a[0] / b[0]:.2f}" if a and b and b[0] else "-",
                  f"{statistics.median(paired):.2f}" if paired else "-"))
 
@@ -186,26 +198,34 @@ def first(name):
     rows = fields(name)
     return rows[0] if rows else None
 
-mem = {p: first(f"{p}.memory") for p in "ab"}
-for key, label in [("private_kb", "private memory, idle (MB)"), ("rss_anon_kb", "RssAnon, idle (MB)")]:
-    cells = [f"{mem[p][key] / 1024:.1f}" if mem[p] else missing for p in "ab"]
+mem = {p: first(f"{p}.memory") for p in "abc"}
+for key, label in [("private_kb", "private memory, idle (kB)"), ("image_private_kb", "of it the image's pages (kB)"),
+                   ("rss_anon_kb", "RssAnon, idle (kB)"), ("file_kb", "image file (kB)")]:
+    cells = [f"{mem[p][key]:.0f}" if mem[p] else "-" for p in "abc"]
     ratio = f"{mem['a'][key] / mem['b'][key]:.2f}" if mem["a"] and mem["b"] and mem["b"][key] else "-"
-    rows.append((label, *cells, ratio, "-"))
+    over = "; ".join(f"{mem['a'][key] - mem[p][key]:+.0f} kB vs {n}" for p, n in (("b", "bare"), ("c", "other"))
+                     if mem["a"] and mem[p])
+    rows.append((label, *cells, ratio, over or "-"))
+if mem["a"]:
+    rows.append(("private less the image's pages (kB), about what Windows shows",
+                 *[f"{mem[p]['private_kb'] - mem[p]['image_private_kb']:.0f}" if mem[p] else "-" for p in "abc"],
+                 "-", "-"))
 idle_rows = {p: first(f"{p}.idle") for p in "ab"}
 rows.append((f"idle while hidden, {idle} s: CPU ms / context switches",
              *[f"{idle_rows[p]['cpu_ms']:.0f} / {idle_rows[p]['switches']:.0f}" if idle_rows[p] else missing
-               for p in "ab"], "-", "-"))
+               for p in "ab"], "-", "-", "-"))
 growth = {}
 for p in "ab":
     path = f"{work}/{p}.growth"
     w = [float(x) for x in open(path).read().split()] if os.path.exists(path) else []
     growth[p] = f"{w[3] - w[0]:+.0f} kB, {w[4] - w[1]:+.0f} thr, {w[5] - w[2]:+.0f} fd" if len(w) == 6 else missing
-rows.append((f"{cycles} more show/hide cycles after the first {cycles}", growth["a"], growth["b"], "-", "-"))
+rows.append((f"{cycles} more show/hide cycles after the first {cycles}", growth["a"], growth["b"], "-", "-", "-"))
 focus = {p: first(f"{p}.focus") for p in "ab"}
 for key, label in [("lost_focus", "showings without the focus"), ("not_hidden", "presses after one that showed, not hid")]:
     rows.append((f"{label}, of {focus_cycles} cycles",
-                 *[f"{focus[p][key]:.0f}" if focus[p] else missing for p in "ab"], "-", "-"))
+                 *[f"{focus[p][key]:.0f}" if focus[p] else missing for p in "ab"], "-", "-", "-"))
 
-bench_table.print_table(("measure (median, p10-p90)", "tarbelo", "bare pop-up", "ratio", "paired ratio"), rows)
+bench_table.print_table(("measure (median, p10-p90)", "tarbelo", "bare pop-up", "other floor (idle only)", "ratio",
+                         "paired ratio (memory: difference)"), rows)
 EOF
 exit "$failed"

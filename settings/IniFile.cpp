@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "ExternalNames.h"
@@ -97,15 +95,6 @@ std::string_view Unquote(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return value.substr(1, value.size() - 2);
     return value;
-}
-
-std::string FullPath(const std::string& path) {
-    const std::u8string u8(path.begin(), path.end());
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(u8), error);
-    if (error) return path;
-    const std::u8string out = full.u8string();
-    return std::string(out.begin(), out.end());
 }
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
@@ -437,7 +426,7 @@ void IniFile::WriteString(std::string_view section, std::string_view ident, std:
 
     // A file that exists but cannot be read is not replaced by one that lacks its contents.
     Contents& file = Loaded();
-    if (!file.readable) throw IniWriteError(FullPath(fileName_));
+    if (!file.readable) throw IniWriteError(sys::FullPath(fileName_));
 
     LineEnd lineEnd = sys::NativeLineEnd() == "\r\n" ? LineEnd::CrLf : LineEnd::Lf;
     for (const Line& line : file.lines) {
@@ -491,7 +480,7 @@ void IniFile::Save() {
     const bool saved = sys::ReplaceFileContents(fileName_, contents_->Encode());
     // The next use reads what the file now holds, new or old.
     contents_.reset();
-    if (!saved) throw IniWriteError(FullPath(fileName_));
+    if (!saved) throw IniWriteError(sys::FullPath(fileName_));
 }
 
 void IniFile::Discard() {

@@ -58,6 +58,10 @@ bool CanCreateFilesIn(const std::string& folder);
 // Makes the folder and the missing folders above it; true when it is there afterwards.
 bool CreateFolders(const std::string& folder);
 
+// The path made absolute against the working folder (on Windows also with . and .. resolved,
+// as the system resolves them); the path itself when that fails.
+std::string FullPath(const std::string& path);
+
 // Where programs keep their users' own settings, with a separator at the end: %APPDATA%\ on
 // Windows, $XDG_CONFIG_HOME/ (or ~/.config/) elsewhere; "" when there is none.
 std::string UserSettingsRoot();

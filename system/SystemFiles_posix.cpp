@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,40 @@ std::string ExecutablePath() {
         if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(n));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+namespace {
+
+// std::filesystem on POSIX only: on Windows it links iostreams and every locale into the image.
+std::filesystem::path PathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace
+
+std::optional<std::uintmax_t> FileSize(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(PathOf(path), error);
+    if (!error) return size;
+    const auto status = std::filesystem::symlink_status(PathOf(path), error);
+    if (status.type() == std::filesystem::file_type::not_found) return 0;
+    return std::nullopt;
+}
+
+bool CreateFolders(const std::string& folder) {
+    if (folder.empty()) return false;
+    const std::filesystem::path path = PathOf(folder);
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error);
+}
+
+std::string FullPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(PathOf(path), error);
+    if (error) return path;
+    const std::u8string out = full.u8string();
+    return std::string(out.begin(), out.end());
 }
 
 }  // namespace tarbelo::sys

@@ -243,4 +243,38 @@ std::string ExecutablePath() {
     }
 }
 
+std::optional<std::uintmax_t> FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return 0;
+        return std::nullopt;
+    }
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+    return (std::uintmax_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+bool CreateFolders(const std::string& folder) {
+    if (folder.empty()) return false;
+    const std::wstring path = WidePath(folder);
+    // Each folder on the way, from the top; those that exist (a drive, a share) refuse quietly.
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if (path[i] == L'\\' || path[i] == L'/') ::CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
+    }
+    ::CreateDirectoryW(path.c_str(), nullptr);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string FullPath(const std::string& path) {
+    const std::wstring wide = WidePath(path);
+    const DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::wstring full(n, L'\0');
+    const DWORD written = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n) return path;
+    full.resize(written);
+    return FromWide(full, CP_UTF8).value_or(path);
+}
+
 }  // namespace tarbelo::sys

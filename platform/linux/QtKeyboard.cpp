@@ -1,9 +1,14 @@
 #include "QtKeyboard.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <xcb/xcb_keysyms.h>
+// xkb.h names a field "explicit"; C++ needs another spelling while it is read.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <memory>
 
@@ -11,15 +16,55 @@ namespace tarbelo {
 
 namespace {
 
-// The server's map at each press: the typer remaps a spare keycode for a moment, and the user
-// may switch layouts at any time. One round trip, well within a key press.
+// The server's map as it is now, kept until it changes: the typer remaps a spare keycode for a
+// moment, and the user may switch layouts at any time; each change reaches Qt's connection as a
+// MappingNotify or an XKB map event, seen here before Qt handles it. Asking at every press
+// cost a round trip (a tenth of a millisecond) between a digit and its repaint.
+class KeyboardMap final : public QAbstractNativeEventFilter {
+public:
+    explicit KeyboardMap(xcb_connection_t* c) : c_(c) {
+        const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+        xkbEvent_ = xkb && xkb->present ? xkb->first_event : -1;
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~KeyboardMap() override {
+        if (symbols_) xcb_key_symbols_free(symbols_);
+    }
+
+    bool Serves(const xcb_connection_t* c) const { return c == c_; }
+
+    std::uint32_t BaseKeysym(xcb_keycode_t keycode) {
+        if (!symbols_) symbols_ = xcb_key_symbols_alloc(c_);
+        return symbols_ ? xcb_key_symbols_get_keysym(symbols_, keycode, 0) : 0;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !symbols_) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const int response = event->response_type & 0x7F;
+        // The byte after the type is XKB's own event type.
+        const bool xkbMap = response == xkbEvent_ && (event->pad0 == XCB_XKB_NEW_KEYBOARD_NOTIFY ||
+                                                      event->pad0 == XCB_XKB_MAP_NOTIFY);
+        if (response == XCB_MAPPING_NOTIFY || xkbMap) {
+            xcb_key_symbols_free(symbols_);
+            symbols_ = nullptr;
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t* c_;
+    int xkbEvent_;
+    xcb_key_symbols_t* symbols_ = nullptr;
+};
+
 std::uint32_t BaseKeysym(std::uint32_t keycode) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection() || keycode == 0 || keycode > 255) return 0;
-    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(
-        xcb_key_symbols_alloc(x11->connection()), &xcb_key_symbols_free);
-    if (!symbols) return 0;
-    return xcb_key_symbols_get_keysym(symbols.get(), static_cast<xcb_keycode_t>(keycode), 0);
+    // Made with the first press, for the connection the application has.
+    static std::unique_ptr<KeyboardMap> map;
+    if (!map || !map->Serves(x11->connection())) map = std::make_unique<KeyboardMap>(x11->connection());
+    return map->BaseKeysym(static_cast<xcb_keycode_t>(keycode));
 }
 
 }  // namespace

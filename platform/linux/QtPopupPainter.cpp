@@ -81,6 +81,27 @@ QFont DisplayFont(const Font& font, LabelId label, double dpi) {
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+namespace {
+
+PopupPanels PanelsIn(const QRect& frame, const PopupLayout& layout) {
+    return PopupPanelRects(Rect{frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1}, layout);
+}
+
+// The text is clipped to its rectangle.
+void DrawLabel(QPainter& painter, const QRect& text, const PaintedLabel& label, LabelId id) {
+    static constexpr int kFlags[] = {
+        Qt::AlignLeft | Qt::AlignTop,                        // two lines: the memory marker over the operator
+        Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,  // the number
+        Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,  // radix or exponent
+    };
+    if (text.isEmpty() || label.text.isEmpty()) return;
+    painter.setFont(label.font);
+    painter.setPen(label.color);
+    painter.drawText(text, kFlags[static_cast<std::size_t>(id)], label.text);
+}
+
+}  // namespace
+
 void PaintPopup(QPainter& painter, const QRect& frame, const PopupLayout& layout, const QColor& background,
                 const PaintedLabels& labels) {
     painter.fillRect(frame, background);
@@ -89,21 +110,23 @@ void PaintPopup(QPainter& painter, const QRect& frame, const PopupLayout& layout
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
 
-    const PopupPanels panels =
-        PopupPanelRects(Rect{frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1}, layout);
-    const int flags[] = {
-        Qt::AlignLeft | Qt::AlignTop,                        // two lines: the memory marker over the operator
-        Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,  // the number
-        Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,  // radix or exponent
-    };
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        const QRect text = ToQRect(panels.label[i]);
-        const PaintedLabel& label = labels[i];
-        if (text.isEmpty() || label.text.isEmpty()) continue;
-        painter.setFont(label.font);
-        painter.setPen(label.color);
-        painter.drawText(text, flags[i], label.text);
-    }
+    const PopupPanels panels = PanelsIn(frame, layout);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        DrawLabel(painter, ToQRect(panels.label[i]), labels[i], static_cast<LabelId>(i));
+}
+
+QRect PaintPopupLabel(QPainter& painter, const QRect& frame, const PopupLayout& layout, const QColor& background,
+                      const PaintedLabels& labels, LabelId label) {
+    const QRect text = ToQRect(PanelsIn(frame, layout).label[static_cast<std::size_t>(label)]);
+    // Inside the border, which the label never covers; the same pixels as a whole painting.
+    const QRect part = text.intersected(frame.adjusted(1, 1, -1, -1));
+    if (part.isEmpty()) return part;
+    painter.save();
+    painter.setClipRect(part);
+    painter.fillRect(part, background);
+    DrawLabel(painter, text, labels[static_cast<std::size_t>(label)], label);
+    painter.restore();
+    return part;
 }
 
 }  // namespace tarbelo

@@ -40,6 +40,11 @@ using PaintedLabels = std::array<PaintedLabel, 3>;
 void PaintPopup(QPainter& painter, const QRect& frame, const PopupLayout& layout, const QColor& background,
                 const PaintedLabels& labels);
 
+// Paints one label anew over its part of the pop-up painted into frame, and returns that part:
+// the rest of the pop-up stays as it was.
+QRect PaintPopupLabel(QPainter& painter, const QRect& frame, const PopupLayout& layout, const QColor& background,
+                      const PaintedLabels& labels, LabelId label);
+
 QRect ToQRect(const Rect& r);
 
 }  // namespace tarbelo

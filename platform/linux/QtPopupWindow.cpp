@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+#include <utility>
 
 #include "QtGuard.h"
 #include "QtX11.h"
@@ -31,6 +33,12 @@ QtPopupWindow::QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEv
     // The X window exists from the start, hidden, as on Windows: the first hot key does not pay
     // for making it.
     winId();
+    // Scaled by Qt, the window's pixels are not the image's: Qt paints then.
+    if (xcb_connection_t* c = ToolkitConnection(); c && devicePixelRatioF() == 1.0) {
+        pixels_ = ServerPixels::Open(c, Handle());
+        // Qt then leaves the window's pixels alone: no backing store flushed over them.
+        if (pixels_) setAttribute(Qt::WA_PaintOnScreen);
+    }
     // The program lost the focus to another application (a box of its own keeps it).
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) return;
@@ -51,18 +59,89 @@ void QtPopupWindow::Guarded(Call call) {
     RunGuarded(&events_, [&] { call(events_); });
 }
 
-void QtPopupWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+PaintedLabels QtPopupWindow::Painted() const {
     PaintedLabels painted;
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         painted[i] = PaintedLabel{labels_[i].display, ResolveColor(labels_[i].font.color), labels_[i].text};
     }
-    PaintPopup(painter, rect(), layout_, ResolveColor(background_), painted);
+    return painted;
+}
+
+void QtPopupWindow::MarkChanged(std::optional<LabelId> label) {
+    if (label)
+        labelChanged_[static_cast<std::size_t>(*label)] = true;
+    else
+        allChanged_ = true;
+    QueuePresent();
+}
+
+void QtPopupWindow::QueuePresent() {
+    // Several changes of one step (the three labels, a layout and its fonts) are painted once.
+    if (presentQueued_) return;
+    presentQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { Present(); }, Qt::QueuedConnection);
+}
+
+void QtPopupWindow::Present() {
+    presentQueued_ = false;
+    PaintChanges();
+    // Told after the pixels are out: a screen reader's message does not delay them.
+    if (accessibleName_) setAccessibleName(*std::exchange(accessibleName_, std::nullopt));
+}
+
+void QtPopupWindow::PaintChanges() {
+    const bool anyLabel = std::find(labelChanged_.begin(), labelChanged_.end(), true) != labelChanged_.end();
+    if (!allChanged_ && !anyLabel) return;
+    const QSize size(layout_.client.cx, layout_.client.cy);
+    if (size.isEmpty()) return;  // laid out later
+    QRegion changed;
+    const bool resized = image_.size() != size;
+    if (resized) {
+        painter_.reset();
+        image_ = QImage(size, QImage::Format_RGB32);
+    }
+    // Kept active between paintings: beginning one costs as much as drawing a label.
+    if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
+    {
+        QPainter& painter = *painter_;
+        const PaintedLabels painted = Painted();
+        const QColor background = ResolveColor(background_);
+        if (allChanged_ || resized) {
+            PaintPopup(painter, image_.rect(), layout_, background, painted);
+            changed = image_.rect();
+        } else {
+            for (std::size_t i = 0; i < labelChanged_.size(); ++i) {
+                if (labelChanged_[i])
+                    changed += PaintPopupLabel(painter, image_.rect(), layout_, background, painted,
+                                               static_cast<LabelId>(i));
+            }
+        }
+    }
+    allChanged_ = false;
+    labelChanged_ = {};
+    if (!pixels_) {
+        update(changed);
+        return;
+    }
+    if (resized) pixels_->Resize(size);
+    for (const QRect& part : changed) pixels_->Upload(image_, part, Visible());
+}
+
+QPaintEngine* QtPopupWindow::paintEngine() const { return pixels_ ? nullptr : QWidget::paintEngine(); }
+
+void QtPopupWindow::paintEvent(QPaintEvent* event) {
+    // The server paints the window itself from its background.
+    if (pixels_) return;
+    Present();
+    QPainter painter(this);
+    painter.drawImage(event->rect(), image_, event->rect());
 }
 
 void QtPopupWindow::keyPressEvent(QKeyEvent* event) {
     const KeyPress press = KeyPressOf(*event);
     Guarded([&](PopupEvents& events) { events.OnKeyDown(press); });
+    // The label that changed, now rather than on the next pass of the loop.
+    Present();
 }
 
 void QtPopupWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -81,15 +160,19 @@ void QtPopupWindow::closeEvent(QCloseEvent* event) {
 WindowRef QtPopupWindow::Handle() { return static_cast<WindowRef>(winId()); }
 
 void QtPopupWindow::SetBackground(Color color) {
+    if (color == background_) return;
     background_ = color;
-    update();
+    MarkChanged(std::nullopt);
 }
 
 void QtPopupWindow::SetLabelFont(LabelId id, const Font& font) {
     Label& label = LabelOf(id);
+    QFont display = DisplayFont(font, id, logicalDpiY());
+    if (font == label.font && display == label.display) return;
     label.font = font;
-    label.display = DisplayFont(font, id, logicalDpiY());
-    update();
+    label.display = std::move(display);
+    // The colour may change alone, and a label in a new face may cover another part.
+    MarkChanged(std::nullopt);
 }
 
 Size QtPopupWindow::MeasureM(LabelId id) {
@@ -98,10 +181,11 @@ Size QtPopupWindow::MeasureM(LabelId id) {
 }
 
 void QtPopupWindow::ApplyLayout(const PopupLayout& layout) {
+    if (layout == layout_ && !image_.isNull()) return;
     layout_ = layout;
     // Frameless: the window is its client area.
     setFixedSize(layout.client.cx, layout.client.cy);
-    update();
+    MarkChanged(std::nullopt);
 }
 
 void QtPopupWindow::SetLabelText(LabelId id, const std::string& text) {
@@ -109,7 +193,7 @@ void QtPopupWindow::SetLabelText(LabelId id, const std::string& text) {
     Label& label = LabelOf(id);
     if (shown == label.text) return;
     label.text = shown;
-    update();
+    MarkChanged(id);
 }
 
 void QtPopupWindow::SetInfoText(const InfoLines& info) {
@@ -117,7 +201,12 @@ void QtPopupWindow::SetInfoText(const InfoLines& info) {
     SetLabelText(LabelId::Info, info.memorySign + "\n" + info.operatorSign);
 }
 
-void QtPopupWindow::SetAccessibleName(const std::string& name) { setAccessibleName(QString::fromStdString(name)); }
+void QtPopupWindow::SetAccessibleName(const std::string& name) {
+    QString shown = QString::fromStdString(name);
+    if (!accessibleName_ && shown == accessibleName()) return;
+    accessibleName_ = std::move(shown);
+    QueuePresent();
+}
 
 Size QtPopupWindow::WindowSize() { return Size{width(), height()}; }
 
@@ -127,6 +216,8 @@ void QtPopupWindow::ShowInFront() {
     if (Visible()) {
         raise();
     } else {
+        // The pixels are in place before the map: the server paints them as it maps.
+        Present();
         if (beforeShow_) beforeShow_(Handle());
         // A fresh map comes on top by itself. The first time, off an X server (Qt's offscreen
         // platform) and once Qt hid the widget itself, Qt shows it.

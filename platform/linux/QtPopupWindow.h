@@ -2,16 +2,21 @@
 // hands its key presses, deactivation and menus to the window logic.
 #pragma once
 
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "PopupView.h"
 #include "QtKeyboard.h"
 #include "QtMenus.h"
 #include "QtPopupPainter.h"
+#include "QtX11.h"
 
 namespace tarbelo {
 
@@ -50,6 +55,8 @@ public:
     void SetContextMenu(MenuId menu) override { contextMenu_ = menu; }
 
 protected:
+    // Null while the X server paints the window from its background (see pixels_).
+    QPaintEngine* paintEngine() const override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -68,6 +75,14 @@ private:
     // A handler failed: the application's general error report, never an exception into Qt.
     template <typename Call>
     void Guarded(Call call);
+    // What changed since the last presentation; no label: all of it.
+    void MarkChanged(std::optional<LabelId> label);
+    void QueuePresent();
+    // Paints what changed into image_, hands those pixels to the window, then gives the
+    // accessible name set since.
+    void Present();
+    void PaintChanges();
+    PaintedLabels Painted() const;
 
     QtMenus& menus_;
     PopupEvents& events_;
@@ -83,6 +98,18 @@ private:
     Color background_ = kInfoBackground;
     PopupLayout layout_;
     std::array<Label, 3> labels_;
+    // The pop-up as it looks, painted when something changes, shown or not.
+    QImage image_;
+    std::unique_ptr<QPainter> painter_;  // on image_, so ended before it
+    bool allChanged_ = true;
+    std::array<bool, 3> labelChanged_{};
+    bool presentQueued_ = false;
+    std::optional<QString> accessibleName_;
+    // On an X server the image is the X window's background pixmap: the server paints the
+    // window the moment it maps, and a changed label is copied there, without Qt's expose,
+    // backing store and flush (which took three full paints per showing, the first only after
+    // the focus request's round trips). Null elsewhere: Qt paints the image.
+    std::unique_ptr<ServerPixels> pixels_;
 };
 
 }  // namespace tarbelo

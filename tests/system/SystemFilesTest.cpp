@@ -199,6 +199,16 @@ TEST(SystemFolders, ProbingAWritableFolderLeavesNothingAndMissingFoldersRefuse) 
     EXPECT_FALSE(sys::CreateFolders(folder.File("a file/below")));
 }
 
+// What an error message names: the file as the system would find it from here.
+TEST(SystemFolders, FullPathIsAbsoluteAndKeepsTheName) {
+    const std::string here = test::Utf8FromPath(std::filesystem::current_path());
+    const std::string full = sys::FullPath("ページ.Ini");
+    EXPECT_EQ(full.rfind(here, 0), 0u) << full;
+    EXPECT_EQ(full.substr(full.size() - std::string("ページ.Ini").size()), "ページ.Ini");
+    TempFolder folder;
+    EXPECT_EQ(sys::FullPath(folder.File("a.Ini")), folder.File("a.Ini"));
+}
+
 #ifndef _WIN32
 TEST(SystemFolders, UserSettingsFollowTheXdgRule) {
     const auto rootWith = [](const char* config, const char* home) {

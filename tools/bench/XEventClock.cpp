@@ -9,6 +9,7 @@
 //                                           X focus; prints how many lost it
 //   tarbelo-xclock start POLL_MS -- CMD...  starts CMD, presses the hot key every POLL_MS until a
 //                                           window of it maps, then closes it with Alt+F4
+//                                           (TARBELO_XCLOCK_DECOY_MS: see Start)
 // Times are printed in milliseconds. Exit code 0 when it measured, 1 when it could not.
 // TARBELO_XCLOCK_TRACE=1 writes every event seen to standard error.
 #include <X11/Xatom.h>
@@ -23,6 +24,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +50,16 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 struct Watched {
     bool mapped = false;
     bool focused = false;
+};
+
+// A watched window's event as it arrived; for DAMAGE, whether more rectangles of the same
+// drawing follow and the damaged area.
+struct Seen {
+    Window window;
+    int type;
+    double at;
+    bool more;
+    long area;
 };
 
 class Clock {
@@ -167,6 +180,12 @@ public:
 
     int damageEvent() const { return damageEvent_; }
     const std::map<Window, Watched>& watched() const { return watched_; }
+    // Every watched event since the last call.
+    std::vector<Seen> TakeLog() { return std::exchange(log_, {}); }
+    long AreaOf(Window w) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(dpy_, w, &attributes) ? static_cast<long>(attributes.width) * attributes.height : 0;
+    }
 
 private:
     void Walk(Window w, int depth) {
@@ -249,10 +268,14 @@ private:
                     auto it = damages_.find(damage.damage);
                     if (it == damages_.end()) return;
                     w = it->second;
-                    break;
+                    log_.push_back({w, ev.type, at, damage.more != 0,
+                                    static_cast<long>(damage.area.width) * damage.area.height});
+                    if (onEvent) onEvent(w, ev.type, at);
+                    return;
                 }
                 return;
         }
+        log_.push_back({w, ev.type, at, false, 0});
         if (onEvent) onEvent(w, ev.type, at);
     }
 
@@ -263,7 +286,31 @@ private:
     std::map<Window, Watched> watched_;
     std::set<Window> ignored_;
     std::map<Damage, Window> damages_;
+    std::vector<Seen> log_;
 };
+
+// The drawings into window in a log: a drawing's rectangles arrive as DAMAGE events, the last
+// with more unset.
+struct Paints {
+    int count = 0;
+    int full = 0;  // covering the whole window
+    double first = -1;
+    long area = 0;  // of the drawing under way
+};
+
+Paints PaintsOf(const std::vector<Seen>& log, Window window, int damageType, long windowArea) {
+    Paints paints;
+    for (const Seen& seen : log) {
+        if (seen.window != window || seen.type != damageType) continue;
+        if (paints.first < 0) paints.first = seen.at;
+        paints.area += seen.area;
+        if (seen.more) continue;
+        ++paints.count;
+        if (paints.area >= windowArea) ++paints.full;
+        paints.area = 0;
+    }
+    return paints;
+}
 
 int Fail(const char* why) {
     std::fprintf(stderr, "tarbelo-xclock: %s\n", why);
@@ -288,7 +335,10 @@ int Find(Display* dpy, const std::string& wanted, double timeoutMs) {
 }
 
 // One trial. first_change: hot key to the first event of any window of the program;
-// shown_focus: to its window being mapped with the X focus; repaint: a digit to the first damage.
+// shown_focus: to its window being mapped with the X focus; first_paint: to the first damage of
+// that window, map_to_paint: from its MapNotify to that damage; paints (full_paints): the
+// drawings into it (covering it all) until it settled; repaint: a digit to the first damage,
+// repaint_paints (repaint_full): the drawings the digit caused (covering it all).
 int Cycle(Display* dpy, unsigned long pid) {
     Clock clock(dpy);
     clock.WatchTree(pid);
@@ -299,6 +349,7 @@ int Cycle(Display* dpy, unsigned long pid) {
 
     double firstChange = -1;
     double shownFocus = -1;
+    clock.TakeLog();
     const double t0 = NowMs();
     if (std::getenv("TARBELO_XCLOCK_TRACE")) std::fprintf(stderr, "%.3f hot key\n", t0);
     clock.HotKey();
@@ -310,12 +361,18 @@ int Cycle(Display* dpy, unsigned long pid) {
     if (!shown) return Fail("the hot key did not show the pop-up with the focus");
     shownFocus = NowMs() - t0;
     const Window popup = *clock.Shown();
+    const int damage = clock.damageEvent() + XDamageNotify;
     clock.Settle(50);
+    const std::vector<Seen> showing = clock.TakeLog();
+    double mapped = -1;
+    for (const Seen& seen : showing)
+        if (seen.window == popup && seen.type == MapNotify && mapped < 0) mapped = seen.at;
+    const long area = clock.AreaOf(popup);
+    const Paints shownPaints = PaintsOf(showing, popup, damage, area);
 
     double repaint = -1;
     const double t1 = NowMs();
     clock.SendKeys({XK_7});
-    const int damage = clock.damageEvent() + XDamageNotify;
     clock.Pump(
         2000, [&] { return repaint >= 0; },
         [&](Window w, int type, double at) {
@@ -323,13 +380,19 @@ int Cycle(Display* dpy, unsigned long pid) {
         });
     if (repaint < 0) return Fail("a digit did not repaint the pop-up");
     clock.Settle(30);
+    const Paints digitPaints = PaintsOf(clock.TakeLog(), popup, damage, area);
     clock.SendKeys({XK_Delete});
     clock.Settle(30);
 
     clock.HotKey();
     if (!clock.Pump(3000, [&] { return !clock.AnyMapped(); })) return Fail("the hot key did not hide the pop-up");
     clock.Settle(50);
-    std::printf("first_change %.3f shown_focus %.3f repaint %.3f\n", firstChange, shownFocus, repaint);
+    if (shownPaints.first < 0) return Fail("the pop-up was shown but never painted");
+    std::printf(
+        "first_change %.3f shown_focus %.3f first_paint %.3f map_to_paint %.3f paints %d full_paints %d repaint %.3f "
+        "repaint_paints %d repaint_full %d\n",
+        firstChange, shownFocus, shownPaints.first - t0, mapped >= 0 ? shownPaints.first - mapped : -1.0,
+        shownPaints.count, shownPaints.full, repaint, digitPaints.count, digitPaints.full);
     return 0;
 }
 
@@ -404,13 +467,22 @@ int Start(Display* dpy, double pollMs, char** command) {
     }
     double answered = -1;
     const double deadline = t0 + 20000;
+    // TARBELO_XCLOCK_DECOY_MS=D also presses a key nobody takes (Ctrl+Shift+F11) every D ms
+    // between the hot keys: the same input for the desktop, none for the program.
+    const char* decoy = std::getenv("TARBELO_XCLOCK_DECOY_MS");
+    const double decoyMs = decoy ? std::atof(decoy) : 0;
     while (answered < 0 && NowMs() < deadline) {
         clock.HotKey();
-        clock.Pump(
-            pollMs, [&] { return answered >= 0; },
-            [&](Window, int type, double at) {
-                if (type == MapNotify && answered < 0) answered = at - t0;
-            });
+        const double next = NowMs() + pollMs;
+        while (answered < 0 && NowMs() < next) {
+            const double left = next - NowMs();
+            clock.Pump(
+                decoyMs > 0 ? std::min(decoyMs, left) : left, [&] { return answered >= 0; },
+                [&](Window, int type, double at) {
+                    if (type == MapNotify && answered < 0) answered = at - t0;
+                });
+            if (decoyMs > 0 && answered < 0 && next - NowMs() > decoyMs / 2) clock.SendKeys({XK_Control_L, XK_Shift_L, XK_F11});
+        }
     }
     // Presses still queued may have hidden it again: show it once more before Alt+F4.
     clock.Settle(100);

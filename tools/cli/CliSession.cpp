@@ -77,7 +77,7 @@ std::string CliSession::StateJson() const {
         .AddString("value", ToHex20(calc.Value()))
         .AddString("input", ToHex20(calc.Input()))
         .AddString("memory", ToHex20(calc.Memory()));
-    return json.Text();
+    return std::move(json).Text();
 }
 
 }  // namespace tarbelo::cli

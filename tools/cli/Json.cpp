@@ -40,9 +40,14 @@ std::size_t Utf8SequenceLength(std::string_view text) {
 // \u00XX of its value, as if it were Latin-1, so that every line stays valid UTF-8 and JSON.
 // The real character U+00XX comes out as its UTF-8 bytes, so the two differ in the raw line.
 std::string JsonQuoted(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size() + 2);
+    AppendJsonQuoted(out, text);
+    return out;
+}
+
+void AppendJsonQuoted(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     const auto escape = [&](unsigned char byte) {
         out += "\\u00";
@@ -50,6 +55,18 @@ std::string JsonQuoted(std::string_view text) {
         out += kHex[byte & 0x0F];
     };
     while (!text.empty()) {
+        // Printable ASCII other than the quote and the backslash, the common case, goes as a run.
+        std::size_t plain = 0;
+        while (plain < text.size()) {
+            const auto b = static_cast<unsigned char>(text[plain]);
+            if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') break;
+            ++plain;
+        }
+        if (plain > 0) {
+            out.append(text.data(), plain);
+            text.remove_prefix(plain);
+            continue;
+        }
         const char c = text.front();
         const auto byte = static_cast<unsigned char>(c);
         std::size_t length = 1;
@@ -88,25 +105,42 @@ std::string JsonQuoted(std::string_view text) {
         text.remove_prefix(length);
     }
     out += '"';
-    return out;
 }
 
-JsonObject& JsonObject::AddRaw(std::string_view key, std::string_view json) {
+void JsonObject::AddKey(std::string_view key) {
     if (body_.size() > 1) body_ += ", ";
-    body_ += JsonQuoted(key);
+    AppendJsonQuoted(body_, key);
     body_ += ": ";
-    body_ += json;
+}
+
+JsonObject& JsonObject::AddString(std::string_view key, std::string_view text) {
+    AddKey(key);
+    AppendJsonQuoted(body_, text);
     return *this;
 }
 
-JsonObject& JsonObject::AddString(std::string_view key, std::string_view text) { return AddRaw(key, JsonQuoted(text)); }
+JsonObject& JsonObject::AddBool(std::string_view key, bool value) {
+    AddKey(key);
+    body_ += value ? "true" : "false";
+    return *this;
+}
 
-JsonObject& JsonObject::AddBool(std::string_view key, bool value) { return AddRaw(key, value ? "true" : "false"); }
+JsonObject& JsonObject::AddInt(std::string_view key, std::int64_t value) {
+    AddKey(key);
+    body_ += std::to_string(value);
+    return *this;
+}
 
-JsonObject& JsonObject::AddInt(std::string_view key, std::int64_t value) { return AddRaw(key, std::to_string(value)); }
+JsonObject& JsonObject::AddNull(std::string_view key) {
+    AddKey(key);
+    body_ += "null";
+    return *this;
+}
 
-JsonObject& JsonObject::AddNull(std::string_view key) { return AddRaw(key, "null"); }
-
-std::string InvalidJson(std::string_view reason) { return JsonObject().AddString("invalid", reason).Text(); }
+std::string InvalidJson(std::string_view reason) {
+    JsonObject json;
+    json.AddString("invalid", reason);
+    return std::move(json).Text();
+}
 
 }  // namespace tarbelo::cli

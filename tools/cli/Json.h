@@ -11,6 +11,8 @@ namespace tarbelo::cli {
 // quote, the backslash and the control characters below 0x20 are escaped, and so is each byte
 // that is no part of well-formed UTF-8, as \u00XX of its value.
 std::string JsonQuoted(std::string_view text);
+// The same appended to out.
+void AppendJsonQuoted(std::string& out, std::string_view text);
 
 // Builds {"key": value, ...} with the separators ": " and ", ".
 class JsonObject {
@@ -19,11 +21,23 @@ public:
     JsonObject& AddBool(std::string_view key, bool value);
     JsonObject& AddInt(std::string_view key, std::int64_t value);
     JsonObject& AddNull(std::string_view key);
-    std::string Text() const { return body_ + "}"; }
+    // The object; it is finished by this and takes no more.
+    std::string Text() && {
+        body_ += '}';
+        return std::move(body_);
+    }
+    std::string Text() const& { return body_ + "}"; }
 
 private:
-    JsonObject& AddRaw(std::string_view key, std::string_view json);
-    std::string body_ = "{";
+    // Starts the member: the separator, the quoted key and ": ".
+    void AddKey(std::string_view key);
+    std::string body_ = Started();
+    static std::string Started() {
+        std::string body;
+        body.reserve(256);  // a driver's state line, in one allocation
+        body += '{';
+        return body;
+    }
 };
 
 // {"invalid": "reason"}: what a malformed line prints.

@@ -10,6 +10,8 @@
 int main(int argc, char** argv) {
     tarbelo::EnsureExtendedPrecision();
     tarbelo::cli::UseBinaryStdio();
+    // The streams buffer on their own: the driver sees what is read ahead and flushes by it.
+    std::ios::sync_with_stdio(false);
     if (argc > 2) {
         std::cerr << "usage: tarbelo-cli [FILE]\n";
         return 2;

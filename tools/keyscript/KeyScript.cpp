@@ -39,6 +39,8 @@ KeyScript Invalid(std::string reason) { return {{}, std::move(reason)}; }
 
 KeyScript ParseKeyLine(std::string_view line) {
     KeyScript script;
+    // At most a press per character: one allocation per line.
+    script.presses.reserve(line.size());
     std::size_t i = 0;
     while (i < line.size()) {
         bool ctrl = false;

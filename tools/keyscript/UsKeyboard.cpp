@@ -1,6 +1,8 @@
 #include "UsKeyboard.h"
 
 #include <array>
+#include <cstdint>
+#include <iterator>
 
 namespace tarbelo {
 namespace {
@@ -103,11 +105,41 @@ constexpr LayoutKey kLayout[] = {
     Row(Key::Numpad9, '9', kNone),
 };
 
-const LayoutKey* Find(Key wanted) {
-    for (const LayoutKey& key : kLayout) {
-        if (key.key == wanted) return &key;
+// The look-ups by key code and by character, made at compile time: a driver asks for every
+// key of every line.
+constexpr std::size_t kKeyCodes = 256;
+constexpr std::uint8_t kNoRow = 0xFF;
+static_assert(std::size(kLayout) < kNoRow);
+
+constexpr std::array<std::uint8_t, kKeyCodes> MakeRowsByKey() {
+    std::array<std::uint8_t, kKeyCodes> rows{};
+    rows.fill(kNoRow);
+    for (std::size_t i = std::size(kLayout); i-- > 0;) rows[KeyCode(kLayout[i].key)] = static_cast<std::uint8_t>(i);
+    return rows;
+}
+constexpr auto kRowsByKey = MakeRowsByKey();
+
+// Printable ASCII from 0x20: the first key that types it, and whether with Shift.
+struct CharacterKey {
+    std::uint8_t row = kNoRow;
+    bool shift = false;
+};
+constexpr std::array<CharacterKey, 0x7F - 0x20> MakeKeysByCharacter() {
+    std::array<CharacterKey, 0x7F - 0x20> keys{};
+    for (std::size_t i = std::size(kLayout); i-- > 0;) {
+        for (const int column : {1, 0}) {
+            const int c = kLayout[i].chars[static_cast<std::size_t>(column)];
+            if (c >= 0x20 && c <= 0x7E) keys[static_cast<std::size_t>(c - 0x20)] = {static_cast<std::uint8_t>(i), column == 1};
+        }
     }
-    return nullptr;
+    return keys;
+}
+constexpr auto kKeysByCharacter = MakeKeysByCharacter();
+
+const LayoutKey* Find(Key wanted) {
+    const std::uint16_t code = KeyCode(wanted);
+    if (code >= kKeyCodes || kRowsByKey[code] == kNoRow) return nullptr;
+    return &kLayout[kRowsByKey[code]];
 }
 
 bool IsLetterKey(Key key) { return key >= Key::A && key <= Key::Z; }
@@ -146,11 +178,9 @@ KeyPress UsKeyPress(Key key, UsModifiers modifiers) {
 
 std::optional<UsKeyStroke> UsKeyForCharacter(char c) {
     if (c < 0x20 || c > 0x7E) return std::nullopt;
-    for (const LayoutKey& key : kLayout) {
-        if (key.chars[0] == c) return UsKeyStroke{key.key, false};
-        if (key.chars[1] == c) return UsKeyStroke{key.key, true};
-    }
-    return std::nullopt;
+    const CharacterKey found = kKeysByCharacter[static_cast<std::size_t>(c - 0x20)];
+    if (found.row == kNoRow) return std::nullopt;
+    return UsKeyStroke{kLayout[found.row].key, found.shift};
 }
 
 }  // namespace tarbelo

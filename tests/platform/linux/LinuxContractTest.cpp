@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "DialogsContract.h"
+#include "Drawings.h"
 #include "LinuxWindowSystem.h"
 #include "MenuSystemContract.h"
 #include "PopupViewContract.h"
@@ -79,6 +80,11 @@ bool PumpUntil(const std::function<bool()>& check, std::chrono::milliseconds tim
             return check();
         },
         timeout);
+}
+
+// Runs the event loop for a while: for what has no sign of its end (a drawing that must not come).
+void Pump(int ms = 100) {
+    PumpUntil([] { return false; }, std::chrono::milliseconds(ms));
 }
 
 // Mapped, and so are all its ancestors (the window manager's frame).
@@ -224,12 +230,10 @@ private:
     std::unique_ptr<Terminal> terminal_;
 };
 
-// Observes the window on the X server, counts its paintings with an event filter, and clicks
-// into it through XTEST.
-class LinuxPopupViewAdapter : public QObject {
+// Observes the window on the X server, counts its paintings as the server sees them (DAMAGE),
+// and clicks into it through XTEST.
+class LinuxPopupViewAdapter {
 public:
-    LinuxPopupViewAdapter() { desktop_.popup->installEventFilter(this); }
-    ~LinuxPopupViewAdapter() override { desktop_.popup->removeEventFilter(this); }
 
     PopupView& View() { return *desktop_.popup; }
     bool OnScreen(bool expected) {
@@ -242,14 +246,15 @@ public:
         PumpUntil([&] { return TopLeft() == expected; });
         return TopLeft();
     }
-    // Qt paints what update() asked for from the event loop, once the window is exposed.
+    // The window paints what changed from the event loop.
     int Repaints() {
-        PumpUntil([&] { return desktop_.popup->windowHandle()->isExposed(); });
-        QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
+        paints_ += static_cast<int>(drawings_.Take().size());
         return paints_;
     }
     std::string AccessibleName() {
+        // Told after the pixels, from the event loop.
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(desktop_.popup.get());
         return accessible ? accessible->text(QAccessible::Name).toStdString() : std::string();
     }
@@ -283,12 +288,6 @@ public:
         return observation == PopupViewObservation::OtherDpi ? "X11 gives every monitor the one DPI" : "";
     }
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints_;
-        return false;
-    }
-
 private:
     xcb_window_t Window() const { return static_cast<xcb_window_t>(desktop_.popup->winId()); }
     Point TopLeft() {
@@ -297,9 +296,74 @@ private:
     }
 
     Desktop desktop_;
+    Drawings drawings_{desktop_.popup->Handle(), [] { Pump(50); }};
     int paints_ = 0;
     int clicks_ = 0;
 };
+
+// The window's pixels as the X server has them.
+std::vector<std::uint8_t> Pixels(x11::XConnection& conn, WindowRef window, Size size) {
+    xcb_connection_t* c = conn.Get();
+    auto reply = x11::TakeReply(xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window), 0, 0,
+                      static_cast<std::uint16_t>(size.cx), static_cast<std::uint16_t>(size.cy), ~0u),
+        nullptr));
+    if (!reply) return {};
+    const std::uint8_t* data = xcb_get_image_data(reply.get());
+    return std::vector<std::uint8_t>(data, data + xcb_get_image_data_length(reply.get()));
+}
+
+// The pixels a showing or a key leaves are those of the window painted whole; a showing is one
+// drawing, the server's at the map, and a changed label redraws only its own part.
+TEST(LinuxPopupWindow, PaintsEachChangeOnceAndShowsPixelsPaintedWhileHidden) {
+    Desktop d;
+    PopupView& view = *d.popup;
+    const Size client{210, 34};
+    view.ApplyLayout(contract::LayoutOfClient(client));
+    view.SetLabelText(LabelId::Digit, "12.");
+    view.ShowInFront();
+    Pump(200);
+    Drawings drawings(view.Handle(), [] { Pump(50); });
+    const auto pixels = [&] { return Pixels(*d.conn, view.Handle(), client); };
+    // A change of colour and back paints it all anew.
+    const auto paintedWhole = [&] {
+        view.SetBackground(Color(Rgb{1, 2, 3}));
+        Pump(50);
+        view.SetBackground(kInfoBackground);
+        Pump(50);
+        drawings.Take();
+        return pixels();
+    };
+    const auto before = pixels();
+    ASSERT_FALSE(before.empty());
+    drawings.Take();
+
+    view.Hide();
+    Pump();
+    view.SetLabelText(LabelId::Digit, "345.");
+    Pump();
+    view.ShowInFront();
+    EXPECT_EQ(drawings.Take(), std::vector<long>{client.cx * client.cy});
+    const auto shown = pixels();
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(shown, paintedWhole());
+
+    view.SetLabelText(LabelId::Digit, "6.");
+    const std::vector<long> key = drawings.Take();
+    ASSERT_EQ(key.size(), 1u);
+    EXPECT_LT(key[0], client.cx * client.cy / 2);
+    const auto typed = pixels();
+    EXPECT_EQ(typed, paintedWhole());
+
+    // Nothing changed: the server paints the kept pixels, the program nothing.
+    view.Hide();
+    Pump();
+    view.ShowInFront();
+    EXPECT_EQ(drawings.Take(), std::vector<long>{client.cx * client.cy});
+    EXPECT_EQ(pixels(), typed);
+    view.Hide();
+}
 
 class LinuxMenuSystemAdapter : WithApplication {
 public:

@@ -1,9 +1,11 @@
 // The headless driver's loop over streams: line ends, the end of input, flushing and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "Driver.h"
 
@@ -50,24 +52,62 @@ TEST(Cli_Driver, OnlyOneTrailingCarriageReturnIsALineEnd) {
     EXPECT_NE(out.str().find(R"("clipboard": "a\r")"), std::string::npos) << out.str();
 }
 
-// Counts flushes, so that each line is seen to leave before the next is read.
+// Counts flushes, and the answers flushed, so that each answer is seen to leave before the driver
+// waits for the next line.
 class CountingBuffer final : public std::stringbuf {
 public:
     int flushes = 0;
+    std::size_t flushedLines = 0;
 
 protected:
     int sync() override {
         ++flushes;
+        const std::string text = str();
+        flushedLines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
         return std::stringbuf::sync();
     }
 };
 
-TEST(Cli_Driver, FlushesAfterEveryLine) {
+// Input as a pipe gives it to a caller that waits for each answer: one line at each read, and
+// the answers to the lines before flushed by then.
+class LineAtATime final : public std::streambuf {
+public:
+    LineAtATime(std::vector<std::string> lines, const CountingBuffer& out) : lines_(std::move(lines)), out_(out) {}
+    std::size_t unanswered = 0;  // reads that found an earlier answer not yet out
+
+protected:
+    int_type underflow() override {
+        if (next_ == lines_.size()) return traits_type::eof();
+        if (out_.flushedLines < next_) ++unanswered;
+        current_ = lines_[next_++];
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_.front());
+    }
+
+private:
+    std::vector<std::string> lines_;
+    const CountingBuffer& out_;
+    std::size_t next_ = 0;
+    std::string current_;
+};
+
+TEST(Cli_Driver, AnswersEachLineBeforeWaitingForTheNext) {
+    CountingBuffer buffer;
+    std::ostream out(&buffer);
+    LineAtATime source({"1\n", "2\n", "3\n"}, buffer);
+    std::istream in(&source);
+    ASSERT_EQ(RunDriver(in, out), 0);
+    EXPECT_EQ(source.unanswered, 0u);
+    EXPECT_EQ(buffer.flushedLines, 3u);
+}
+
+TEST(Cli_Driver, WritesAScriptReadAtOnceInBlocks) {
     std::istringstream in("1\n2\n3\n");
     CountingBuffer buffer;
     std::ostream out(&buffer);
     ASSERT_EQ(RunDriver(in, out), 0);
-    EXPECT_EQ(buffer.flushes, 3);
+    EXPECT_LT(buffer.flushes, 3);
+    EXPECT_EQ(buffer.flushedLines, 3u);
 }
 
 class FailingBuffer final : public std::streambuf {
