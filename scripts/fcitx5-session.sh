@@ -3,8 +3,9 @@
 # build's calculator addon loaded from the build tree, not installed; GTK, Qt and XIM clients
 # started by the command talk to fcitx5. Exits with the command's status.
 #
-#   fcitx5-session.sh [--tray] BUILD_DIR -- COMMAND...
+#   fcitx5-session.sh [--tray] [--without-addon] BUILD_DIR -- COMMAND...
 #
+# --without-addon runs the same fcitx5 with the addon disabled (a benchmark's baseline).
 # The command gets TARBELO_FCITX5_PID and TARBELO_FCITX5_LOG; when fcitx5 cannot run (no X
 # server, fcitx5 not installed, the addon not built) it still runs, with
 # TARBELO_FCITX5_UNAVAILABLE set to the reason, so that tests can skip and say why.
@@ -19,8 +20,10 @@ if [[ -z ${TARBELO_FCITX5_INSIDE:-} ]]; then
     TARBELO_FCITX5_INSIDE=1 exec bash "$here/x11-session.sh" "${session[@]}" -- bash "${BASH_SOURCE[0]}" "$@"
 fi
 unset TARBELO_FCITX5_INSIDE
+addon=1
+[[ ${1:-} == --without-addon ]] && { addon=0; shift; }
 
-(($# >= 3)) && [[ $2 == -- ]] || die "usage: fcitx5-session.sh [--tray] BUILD_DIR -- COMMAND..."
+(($# >= 3)) && [[ $2 == -- ]] || die "usage: fcitx5-session.sh [--tray] [--without-addon] BUILD_DIR -- COMMAND..."
 tree=$1/fcitx5
 shift 2
 
@@ -69,14 +72,20 @@ ready() {
         grep -q 'Loaded addon classicui' "$log"
 }
 # The tray's status icon has no tray to go to in a bare session.
+disabled=notificationitem
+((addon)) || disabled+=,tarbelo
 FCITX_ADDON_DIRS=$tree/lib:$system_addons XDG_DATA_DIRS=$tree/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share} \
-    fcitx5 -D --disable=notificationitem ${TARBELO_FCITX5_VERBOSE:+--verbose "$TARBELO_FCITX5_VERBOSE"} \
+    fcitx5 -D --disable=$disabled ${TARBELO_FCITX5_VERBOSE:+--verbose "$TARBELO_FCITX5_VERBOSE"} \
     >"$log" 2>&1 </dev/null &
 fcitx5_pid=$!
 for _ in {1..200}; do ready && break; kill -0 "$fcitx5_pid" 2>/dev/null || break; sleep 0.05; done
 # Installed and built, yet not running with the addon: a fault, not a reason to skip.
 ready || die "fcitx5 did not start: $(tail -n 30 "$log")"
-grep -q 'Loaded addon tarbelo$' "$log" || die "fcitx5 did not load the addon: $(grep -i tarbelo "$log")"
+if ((addon)); then
+    grep -q 'Loaded addon tarbelo$' "$log" || die "fcitx5 did not load the addon: $(grep -i tarbelo "$log")"
+elif grep -q 'Loaded addon tarbelo$' "$log"; then
+    die "fcitx5 loaded the addon it was told to leave out"
+fi
 
 export GTK_IM_MODULE=fcitx QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx
 export TARBELO_FCITX5_PID=$fcitx5_pid TARBELO_FCITX5_LOG=$log
