@@ -79,6 +79,10 @@ public:
 
     const Settings& CurrentSettings() const { return controller_->CurrentSettings(); }
 
+    // The platform boundary as the controller sees it, for the contract suites.
+    WindowSystem& Windows() { return *this; }
+    PopupView& View() { return *this; }
+
 private:
     // WindowSystem: one field, nothing else on the desktop.
     WindowRef ForegroundWindow() override;

@@ -8,27 +8,14 @@
 
 #include "ExternalNames.h"
 #include "KeyScript.h"
+#include "RecordingField.h"
 #include "TempFolder.h"
 #include "UsKeyboard.h"
 
 namespace tarbelo {
 namespace {
 
-class FakeField final : public InputField {
-public:
-    void Commit(std::string_view utf8) override { committed += utf8; }
-    void ShowPanel(const PanelLines& lines) override {
-        panel = lines;
-        shown = true;
-    }
-    void HidePanel() override { shown = false; }
-    std::optional<std::string> ClipboardText() override { return clipboard; }
-
-    std::string committed;
-    PanelLines panel;
-    bool shown = false;
-    std::optional<std::string> clipboard;
-};
+using FakeField = test::RecordingField;
 
 // The settings as the program's file holds them; the input method only reads it.
 class SettingsFile {

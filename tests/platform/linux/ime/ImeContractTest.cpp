@@ -1,0 +1,82 @@
+// The calculator inside fcitx5 keeps the contracts of the interfaces it implements for the
+// controller, where they apply: the focused field is the only window and target there is, and
+// fcitx5 places and draws the panel.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "ImeCalculator.h"
+#include "PopupViewContract.h"
+#include "RecordingField.h"
+#include "TempFolder.h"
+#include "WindowSystemContract.h"
+
+namespace tarbelo::test {
+namespace {
+
+// What an input method has no part in, by case: these are skipped with the reason.
+constexpr std::pair<std::string_view, std::string_view> kNotApplicable[] = {
+    {"ClipboardRoundTripsUtf8Text",
+     "fcitx5's clipboard module reads the clipboard but never owns it; the calculator says so on its panel"},
+    {"AHotKeyRegisteredTwiceIsRefusedTheSecondTime",
+     "nothing is grabbed: the addon sees every key before the input method, so no registration is held or refused"},
+    {"MonitorsAnswerTheMonitorThatHoldsAPoint", "fcitx5 keeps the panel on the screen; the calculator knows no monitors"},
+};
+
+void SkipIfNotApplicable() {
+    const std::string_view name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (const auto& [test, reason] : kNotApplicable) {
+        if (test == name) throw Unavailable(std::string(reason));
+    }
+}
+
+// The calculator with the program's default settings (no settings file), and one text field.
+class ImeAdapter {
+protected:
+    ImeAdapter() { SkipIfNotApplicable(); }
+
+    TempFolder folder_;
+    ReadOnlySettings store_{folder_.File("tarbelo.Ini")};
+    RecordingField field_;
+    ImeCalculator calc_{store_};
+};
+
+// Open in the field, as after its hot key: the field is the target the controller finds.
+class ImeWindowSystemAdapter : ImeAdapter {
+public:
+    ImeWindowSystemAdapter() { calc_.Open(field_); }
+    WindowSystem& System() { return calc_.Windows(); }
+    TargetRef Target() { return System().FindFocusAndCaret(System().ForegroundWindow()).target; }
+    std::string TakeReceived() { return std::exchange(field_.committed, {}); }
+    // The field is all the input method can commit to.
+    bool ReceivedElsewhere() { return false; }
+    std::vector<Rect> Monitors() { return {}; }
+};
+
+class ImePopupViewAdapter : ImeAdapter {
+public:
+    PopupView& View() { return calc_.View(); }
+    // The panel's frame and size are fcitx5's theme's: the view's size is its client area.
+    Size Frame() { return {}; }
+    std::optional<Size> MeasuredClient() { return std::nullopt; }
+    Point MeasuredTopLeft() { return {}; }
+    int Repaints() { return 0; }
+    static std::string_view Lacks(PopupViewObservation observation) {
+        switch (observation) {
+            case PopupViewObservation::Placement:
+                return "fcitx5 places the panel at the caret itself: a move has nothing to move";
+            case PopupViewObservation::Painting:
+                return "fcitx5 draws the panel, once a key has set all its labels";
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Fcitx5, WindowSystemContract, ImeWindowSystemAdapter);
+INSTANTIATE_TYPED_TEST_SUITE_P(Fcitx5, PopupViewContract, ImePopupViewAdapter);
+
+}  // namespace tarbelo::test
