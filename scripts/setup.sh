@@ -23,9 +23,9 @@ packages=(
   lintian appstream desktop-file-utils groff-base python3-jsonschema python3-yaml
   qt6-translations-l10n
   # The input-method addon: fcitx5's headers, fcitx5 itself and the modules that show its panel
-  # in GTK 3 and Qt 5 programs (mousepad, featherpad).
+  # in GTK 3, Qt 5 and Qt 6 programs (mousepad, featherpad, focuswriter).
   libfcitx5core-dev libfcitx5utils-dev libfcitx5config-dev fcitx5-modules-dev
-  fcitx5 fcitx5-frontend-gtk3 fcitx5-frontend-qt5 dbus-bin
+  fcitx5 fcitx5-frontend-gtk3 fcitx5-frontend-qt5 fcitx5-frontend-qt6 focuswriter dbus-bin
   fcitx5-anthy  # a Japanese engine whose state the calculator must leave alone
   # The IBus engine: IBus's headers, IBus with its GTK 3 module, and a Japanese engine for it.
   libibus-1.0-dev ibus ibus-gtk3 ibus-anthy

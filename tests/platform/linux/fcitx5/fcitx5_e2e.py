@@ -2,8 +2,8 @@
 """The calculator inside fcitx5, end to end, as a user would use it.
 
 Run inside scripts/fcitx5-session.sh (Xvfb, openbox, a D-Bus session, fcitx5 with the addon from
-the build tree). Real editors (mousepad on GTK 3, featherpad on Qt 5) talk to fcitx5 through
-its GTK and Qt modules; keys are XTEST presses through xdotool; the text is read back from the
+the build tree). Real editors (mousepad on GTK 3, featherpad on Qt 5, focuswriter on Qt 6) talk
+to fcitx5 through its GTK and Qt modules; keys are XTEST presses through xdotool; the text is read back from the
 file the editor saves; the panel is fcitx5's own window. Screenshots go to the artifacts folder.
 
     fcitx5_e2e.py ARTIFACTS PROGRAM [unittest arguments...]
@@ -28,7 +28,7 @@ from linux_e2e import active_window, geometry, keys, run, type_text, wait_until,
 PROGRAM = None
 HOT_KEY = "ctrl+shift+space"
 TEXT = " is the sum\n"
-EDITORS = ("mousepad", "featherpad")
+EDITORS = ("mousepad", "featherpad", "focuswriter")
 SETTINGS = pathlib.Path(os.environ.get("XDG_CONFIG_HOME", pathlib.Path.home() / ".config")) / "tarbelo" / "tarbelo.Ini"
 
 
@@ -54,13 +54,27 @@ class Editor(desktop.Editor):
         env = dict(os.environ, GSETTINGS_BACKEND="memory")
         if kind == "mousepad":
             argv = ["mousepad", "--disable-server", str(self.file)]
-        else:
+        elif kind == "featherpad":
             argv = ["featherpad", "--standalone", str(self.file)]
+        else:
+            argv = ["focuswriter", str(self.file)]
         self.process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_until(lambda: active_window() if window_pid(active_window()) == self.process.pid else 0,
                                  20, f"{kind} in front")
         # Its text field talks to the input method once it has the focus.
         time.sleep(0.5)
+        if kind == "focuswriter":
+            # Its window shows before its page takes keys; the file opens with the caret after
+            # its text, on a page in the middle of the screen.
+            time.sleep(1.5)
+            keys("ctrl+Home")
+
+    def caret_region(self):
+        """Where the caret before the text is on the screen: x from, x to, y from, y to."""
+        ex, ey, ew, eh = geometry(self.window)
+        if self.kind == "focuswriter":
+            return ex + ew // 5, ex + ew // 2, ey, ey + eh // 3
+        return ex - 60, ex + 60, ey, ey + eh // 3
 
     def text(self):
         """The file as the editor saves it."""
@@ -89,11 +103,11 @@ class Fcitx5E2E(unittest.TestCase):
         keys(hot_key)
         window = wait_until(panel, 5, "the panel")
         x, y, w, h = geometry(window)
-        ex, ey, ew, eh = geometry(editor.window)
-        # Below the caret, which stands at the start of the text near the window's top left.
-        where = f"panel at {x},{y} {w}x{h}, {editor.kind} at {ex},{ey} {ew}x{eh}"
-        self.assertLess(abs(x - ex), 60, where)
-        self.assertTrue(ey < y < ey + eh // 3, where)
+        left, right, top, bottom = editor.caret_region()
+        # Below the caret, which stands at the start of the text.
+        where = f"panel at {x},{y} {w}x{h}, {editor.kind}'s caret within x {left}-{right}, y {top}-{bottom}"
+        self.assertTrue(left < x < right, where)
+        self.assertTrue(top < y < bottom, where)
         # The calculator keeps its entry from the last opening, as the pop-up does.
         keys("Delete")
         return window
