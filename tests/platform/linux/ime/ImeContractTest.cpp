@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ImeCalculator.h"
 #include "PopupViewContract.h"
@@ -17,12 +18,20 @@ namespace tarbelo::test {
 namespace {
 
 // What an input method has no part in, by case: these are skipped with the reason.
+constexpr std::string_view kKnowsNoMonitors = "fcitx5 keeps the panel on the screen; the calculator knows no monitors";
 constexpr std::pair<std::string_view, std::string_view> kNotApplicable[] = {
     {"ClipboardRoundTripsUtf8Text",
      "fcitx5's clipboard module reads the clipboard but never owns it; the calculator says so on its panel"},
     {"AHotKeyRegisteredTwiceIsRefusedTheSecondTime",
      "nothing is grabbed: the addon sees every key before the input method, so no registration is held or refused"},
-    {"MonitorsAnswerTheMonitorThatHoldsAPoint", "fcitx5 keeps the panel on the screen; the calculator knows no monitors"},
+    {"MonitorsAnswerTheMonitorThatHoldsAPoint", kKnowsNoMonitors},
+    {"TheWorkAreaIsPartOfTheMonitorThatHoldsThePoint", kKnowsNoMonitors},
+    {"TheFocusOfTheApplicationInFrontIsFoundAndThisProgramIsNone",
+     "the field keeps the focus while the panel shows: the calculator is never in front of it, and the field is "
+     "the one focus it is asked about"},
+    {"ShowingAndHidingIsWhatTheScreenShows",
+     "fcitx5 shows the panel the calculator leaves shown once it has handled a key (ImeCalculatorTest), not at "
+     "each call of the view"},
 };
 
 void SkipIfNotApplicable() {
@@ -49,26 +58,50 @@ public:
     ImeWindowSystemAdapter() { calc_.Open(field_); }
     WindowSystem& System() { return calc_.Windows(); }
     TargetRef Target() { return System().FindFocusAndCaret(System().ForegroundWindow()).target; }
-    std::string TakeReceived() { return std::exchange(field_.committed, {}); }
+    // A commit reaches the field as typed text, and the panel stays.
+    DeliveryPath TargetTakes() { return DeliveryPath::PostedCharacters; }
+    std::string TakeReceived(std::string_view) { return std::exchange(field_.committed, {}); }
     // The field is all the input method can commit to.
     bool ReceivedElsewhere() { return false; }
     std::vector<Rect> Monitors() { return {}; }
+    WindowRef OwnWindow() { return calc_.View().Handle(); }
+    WindowRef OtherApplication() { return {}; }
+    Rect OtherApplicationRect() { return {}; }
+    std::string TakeTypedIntoOther() { return {}; }
+    void HoldKey(Key, bool) {}
+    static std::string_view Lacks(WindowSystemObservation observation) {
+        return observation == WindowSystemObservation::OtherApplication
+                   ? "the input method commits to the focused field only: there is no other application to bring "
+                     "to the front"
+                   : "a commit is no keyboard input: the keys still held do not reach the field with it";
+    }
 };
 
 class ImePopupViewAdapter : ImeAdapter {
 public:
     PopupView& View() { return calc_.View(); }
+    bool OnScreen(bool) { return calc_.View().Visible(); }
     // The panel's frame and size are fcitx5's theme's: the view's size is its client area.
     Size Frame() { return {}; }
     std::optional<Size> MeasuredClient() { return std::nullopt; }
-    Point MeasuredTopLeft() { return {}; }
+    Point MeasuredTopLeft(Point) { return {}; }
     int Repaints() { return 0; }
+    std::string AccessibleName() { return {}; }
+    std::optional<MenuId> RightClickMenu() { return std::nullopt; }
+    std::optional<Point> OnMonitorOfOtherDpi() { return std::nullopt; }
     static std::string_view Lacks(PopupViewObservation observation) {
         switch (observation) {
             case PopupViewObservation::Placement:
                 return "fcitx5 places the panel at the caret itself: a move has nothing to move";
             case PopupViewObservation::Painting:
                 return "fcitx5 draws the panel, once a key has set all its labels";
+            case PopupViewObservation::AccessibleName:
+                return "the panel is fcitx5's window: the calculator names nothing for assistive technology";
+            case PopupViewObservation::ContextMenu:
+                return "fcitx5's panel opens no menu of the calculator's";
+            case PopupViewObservation::Fonts:
+            case PopupViewObservation::OtherDpi:
+                return "fcitx5 draws and scales the panel in its theme's font";
         }
         return {};
     }
