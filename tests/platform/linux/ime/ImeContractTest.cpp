@@ -1,6 +1,6 @@
-// The calculator inside fcitx5 keeps the contracts of the interfaces it implements for the
-// controller, where they apply: the focused field is the only window and target there is, and
-// fcitx5 places and draws the panel.
+// The calculator inside an input method keeps the contracts of the interfaces it implements for
+// the controller, where they apply: the focused field is the only window and target there is,
+// and the input method places and draws the panel.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,20 +18,22 @@ namespace tarbelo::test {
 namespace {
 
 // What an input method has no part in, by case: these are skipped with the reason.
-constexpr std::string_view kKnowsNoMonitors = "fcitx5 keeps the panel on the screen; the calculator knows no monitors";
+constexpr std::string_view kKnowsNoMonitors =
+    "the input method keeps the panel on the screen; the calculator knows no monitors";
 constexpr std::pair<std::string_view, std::string_view> kNotApplicable[] = {
     {"ClipboardRoundTripsUtf8Text",
-     "fcitx5's clipboard module reads the clipboard but never owns it; the calculator says so on its panel"},
+     "an input method may read the clipboard but never owns it; the calculator says so on its panel"},
     {"AHotKeyRegisteredTwiceIsRefusedTheSecondTime",
-     "nothing is grabbed: the addon sees every key before the input method, so no registration is held or refused"},
+     "nothing is grabbed: the input method hands the calculator the focused field's keys, so no registration is "
+     "held or refused"},
     {"MonitorsAnswerTheMonitorThatHoldsAPoint", kKnowsNoMonitors},
     {"TheWorkAreaIsPartOfTheMonitorThatHoldsThePoint", kKnowsNoMonitors},
     {"TheFocusOfTheApplicationInFrontIsFoundAndThisProgramIsNone",
      "the field keeps the focus while the panel shows: the calculator is never in front of it, and the field is "
      "the one focus it is asked about"},
     {"ShowingAndHidingIsWhatTheScreenShows",
-     "fcitx5 shows the panel the calculator leaves shown once it has handled a key (ImeCalculatorTest), not at "
-     "each call of the view"},
+     "the input method shows the panel the calculator leaves shown once it has handled a key "
+     "(ImeCalculatorTest), not at each call of the view"},
 };
 
 void SkipIfNotApplicable() {
@@ -81,7 +83,7 @@ class ImePopupViewAdapter : ImeAdapter {
 public:
     PopupView& View() { return calc_.View(); }
     bool OnScreen(bool) { return calc_.View().Visible(); }
-    // The panel's frame and size are fcitx5's theme's: the view's size is its client area.
+    // The panel's frame and size are the input method's theme's: the view's size is its client area.
     Size Frame() { return {}; }
     std::optional<Size> MeasuredClient() { return std::nullopt; }
     Point MeasuredTopLeft(Point) { return {}; }
@@ -92,16 +94,16 @@ public:
     static std::string_view Lacks(PopupViewObservation observation) {
         switch (observation) {
             case PopupViewObservation::Placement:
-                return "fcitx5 places the panel at the caret itself: a move has nothing to move";
+                return "the input method places the panel at the caret itself: a move has nothing to move";
             case PopupViewObservation::Painting:
-                return "fcitx5 draws the panel, once a key has set all its labels";
+                return "the input method draws the panel, once a key has set all its labels";
             case PopupViewObservation::AccessibleName:
-                return "the panel is fcitx5's window: the calculator names nothing for assistive technology";
+                return "the panel is the input method's window: the calculator names nothing for assistive technology";
             case PopupViewObservation::ContextMenu:
-                return "fcitx5's panel opens no menu of the calculator's";
+                return "the input method's panel opens no menu of the calculator's";
             case PopupViewObservation::Fonts:
             case PopupViewObservation::OtherDpi:
-                return "fcitx5 draws and scales the panel in its theme's font";
+                return "the input method draws and scales the panel in its theme's font";
         }
         return {};
     }
@@ -109,7 +111,7 @@ public:
 
 }  // namespace
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Fcitx5, WindowSystemContract, ImeWindowSystemAdapter);
-INSTANTIATE_TYPED_TEST_SUITE_P(Fcitx5, PopupViewContract, ImePopupViewAdapter);
+INSTANTIATE_TYPED_TEST_SUITE_P(Ime, WindowSystemContract, ImeWindowSystemAdapter);
+INSTANTIATE_TYPED_TEST_SUITE_P(Ime, PopupViewContract, ImePopupViewAdapter);
 
 }  // namespace tarbelo::test
