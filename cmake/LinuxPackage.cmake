@@ -48,7 +48,7 @@ set(TARBELO_LICENSE_TEXT " ${license}")
 configure_file(${TARBELO_PACKAGE_SOURCES}/copyright.in ${TARBELO_PACKAGE_FILES}/copyright @ONLY)
 configure_file(${TARBELO_PACKAGE_SOURCES}/metainfo.xml.in ${TARBELO_PACKAGE_FILES}/metainfo.xml.in @ONLY)
 
-set(texts ${TARBELO_PACKAGE_SOURCES}/package-texts.py)
+set(texts ${PROJECT_SOURCE_DIR}/tools/package/package-texts.py)
 set(metainfo ${TARBELO_PACKAGE_FILES}/${TARBELO_APPSTREAM_ID}.metainfo.xml)
 add_custom_command(
   OUTPUT ${TARBELO_PACKAGE_FILES}/changelog.gz ${TARBELO_PACKAGE_FILES}/tarbelo.1.gz ${metainfo}

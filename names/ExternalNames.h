@@ -115,9 +115,6 @@ inline constexpr char kFullStop[] = "。";
 // The system refused to add or remove the program's start at log-on.
 inline constexpr char kStartWithSystemRefused[] = "Windows の起動時に開始する設定を変更できません。";
 // Linux: a session the program cannot serve, and one it serves in part (said on the terminal).
-inline constexpr char kWaylandOnly[] =
-    "Wayland のセッションで X サーバーがありません。ホットキーも入力もできないため終了します。"
-    "(X11 のセッションで起動してください)";
 inline constexpr char kNoDisplay[] = "画面がありません (DISPLAY が設定されていません)。";
 inline constexpr char kXWaylandOnly[] =
     "Wayland のセッションです。ホットキーと入力は X11 (XWayland) のアプリケーションにだけ届きます。";

@@ -13,6 +13,8 @@ set -euo pipefail
 
 die() { echo "fcitx5-session: $*" >&2; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/lib/common.sh
+. "$here/lib/common.sh"
 
 if [[ -z ${TARBELO_FCITX5_INSIDE:-} ]]; then
     session=()
@@ -24,23 +26,17 @@ addon=1
 [[ ${1:-} == --without-addon ]] && { addon=0; shift; }
 
 (($# >= 3)) && [[ $2 == -- ]] || die "usage: fcitx5-session.sh [--tray] [--without-addon] BUILD_DIR -- COMMAND..."
-tree=$1/fcitx5
+build=$1
 shift 2
-
 
 if [[ -n ${TARBELO_X11_UNAVAILABLE:-} ]]; then
     TARBELO_FCITX5_UNAVAILABLE="no X server: $TARBELO_X11_UNAVAILABLE" exec "$@"
 fi
-reason=
-command -v fcitx5 >/dev/null || reason="fcitx5 is not installed (Debian package fcitx5)"
-[[ -n $reason || -f $tree/lib/libtarbelo.so ]] || reason="the addon is not built ($tree/lib/libtarbelo.so)"
-if [[ -n $reason ]]; then
+if reason=$(fcitx5_missing "$build"); then
     echo "fcitx5-session: $reason" >&2
     TARBELO_FCITX5_UNAVAILABLE=$reason exec "$@"
 fi
 
-# fcitx5's own addon folder, where the packages put theirs.
-system_addons=$(pkg-config --variable=libdir Fcitx5Core 2>/dev/null || echo /usr/lib/x86_64-linux-gnu)/fcitx5
 log=$XDG_RUNTIME_DIR/fcitx5.log
 # A home of the session's own too: the Japanese engine learns into ~/.anthy.
 HOME=$(dirname "$XDG_RUNTIME_DIR")/home
@@ -55,37 +51,9 @@ mkdir -p "$XDG_CONFIG_HOME/fcitx5"
     [[ -f /usr/share/fcitx5/addon/anthy.conf ]] && printf '[Groups/0/Items/1]\nName=anthy\nLayout=\n\n'
     printf '[GroupOrder]\n0=Default\n'
 } >"$XDG_CONFIG_HOME/fcitx5/profile"
-fcitx5_pid=
-cleanup() {
-    [[ -n $fcitx5_pid ]] || return 0
-    kill -TERM "$fcitx5_pid" 2>/dev/null || true
-    for _ in {1..50}; do kill -0 "$fcitx5_pid" 2>/dev/null || return 0; sleep 0.02; done
-    kill -KILL "$fcitx5_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-# Ready once it owns its name on the bus, its X connection made and its panel loaded. Asked
-# without fcitx5-remote, whose call would have the bus start a second fcitx5 (a D-Bus service).
-ready() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true' &&
-        grep -q 'Loaded addon classicui' "$log"
-}
-# The tray's status icon has no tray to go to in a bare session.
-disabled=notificationitem
-((addon)) || disabled+=,tarbelo
-FCITX_ADDON_DIRS=$tree/lib:$system_addons XDG_DATA_DIRS=$tree/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share} \
-    fcitx5 -D --disable=$disabled ${TARBELO_FCITX5_VERBOSE:+--verbose "$TARBELO_FCITX5_VERBOSE"} \
-    >"$log" 2>&1 </dev/null &
-fcitx5_pid=$!
-for _ in {1..200}; do ready && break; kill -0 "$fcitx5_pid" 2>/dev/null || break; sleep 0.05; done
-# Installed and built, yet not running with the addon: a fault, not a reason to skip.
-ready || die "fcitx5 did not start: $(tail -n 30 "$log")"
-if ((addon)); then
-    grep -q 'Loaded addon tarbelo$' "$log" || die "fcitx5 did not load the addon: $(grep -i tarbelo "$log")"
-elif grep -q 'Loaded addon tarbelo$' "$log"; then
-    die "fcitx5 loaded the addon it was told to leave out"
-fi
+trap session_stop EXIT
+# Ready once it owns its name on the bus, its X connection made and its panel loaded.
+fcitx5_start "$build" "$log" classicui "$addon"
 
 export GTK_IM_MODULE=fcitx QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx
 export TARBELO_FCITX5_PID=$fcitx5_pid TARBELO_FCITX5_LOG=$log

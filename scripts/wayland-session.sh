@@ -22,6 +22,8 @@
 #                                     tarbelo-session)
 #              TARBELO_DESKTOP_SIZE   output size (default 1280x800)
 set -euo pipefail
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "$0")/lib/common.sh"
 
 die() { echo "wayland-session: $*" >&2; exit 2; }
 
@@ -68,30 +70,8 @@ if [[ -z $state ]]; then
     fi
 fi
 
-pids=()
-cleanup() {
-    local pid
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        pid=${pids[i]}
-        # Children the bus started by activation, the bar sway started.
-        pkill -TERM -P "$pid" 2>/dev/null || true
-        kill -TERM "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        for _ in {1..50}; do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
-        kill -KILL "$pid" 2>/dev/null || true
-    done
-}
-trap cleanup EXIT
+trap session_stop EXIT
 trap 'exit 130' INT TERM
-
-wait_for() {
-    local tries=$1; shift
-    until "$@"; do
-        ((--tries > 0)) || return 1
-        sleep 0.05
-    done
-}
 
 mkdir -p -m 700 "$state/home" "$state/runtime" "$state/config" "$state/cache" "$state/data"
 chmod 700 "$state/runtime"
@@ -100,12 +80,7 @@ export HOME=$state/home XDG_RUNTIME_DIR=$state/runtime XDG_CONFIG_HOME=$state/co
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORM
 export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway
 
-command -v dbus-daemon >/dev/null || die "dbus-daemon is not installed (Debian package dbus)"
-dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --nofork --print-address=3 3>"$state/bus" 2>"$state/dbus.log" &
-pids+=($!)
-wait_for 200 test -s "$state/bus" || die "the D-Bus session bus did not start"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$state/bus")
-export DBUS_SESSION_BUS_ADDRESS
+session_bus_start "$state"
 
 size=${TARBELO_DESKTOP_SIZE:-1280x800}
 cat >"$state/sway.conf" <<CONF
@@ -119,9 +94,9 @@ CONF
 WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$state/sway.conf" >"$state/sway.log" 2>&1 </dev/null &
 sway_pid=$!
-pids+=("$sway_pid")
+session_pids+=("$sway_pid")
 socket_ready() { compgen -G "$XDG_RUNTIME_DIR/wayland-*" | grep -qv '\.lock$'; }
-if ! wait_for 200 socket_ready; then
+if ! wait_for 10 socket_ready; then
     unavailable "sway did not start: $(tail -n 3 "$state/sway.log" | tr '\n' ' ')" "$@"
 fi
 socket=$(compgen -G "$XDG_RUNTIME_DIR/wayland-*" | grep -v '\.lock$' | head -n 1)
@@ -135,13 +110,13 @@ watcher_ready() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
         string:org.kde.StatusNotifierWatcher 2>/dev/null | grep -q 'boolean true'
 }
-wait_for 200 watcher_ready || echo "wayland-session: the bar offers no tray" >&2
+wait_for 10 watcher_ready || echo "wayland-session: the bar offers no tray" >&2
 # A seat always has a keyboard: one virtual keyboard kept for the session (it waits an hour
 # before its one key). Without it the seat loses its keyboard whenever a wtype ends, and the
 # window in front its focus.
 if command -v wtype >/dev/null; then
     wtype -s 3600000 -k F24 &
-    pids+=($!)
+    session_pids+=($!)
 fi
 
 status=0

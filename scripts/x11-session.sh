@@ -36,19 +36,8 @@ done
 ((tray && bare)) && die "--tray and --bare exclude each other"
 
 state=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-x11.XXXXXX")
-pids=()
 cleanup() {
-    local pid
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        pid=${pids[i]}
-        # Children the bus started by activation (the accessibility bus and its registry).
-        pkill -TERM -P "$pid" 2>/dev/null || true
-        kill -TERM "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        for _ in {1..50}; do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
-        kill -KILL "$pid" 2>/dev/null || true
-    done
+    session_stop
     rm -rf "$state"
 }
 trap cleanup EXIT
@@ -71,7 +60,7 @@ if ! xvfb_start "$state"; then
     fi
     exit $status
 fi
-pids+=("$xvfb_pid")
+session_pids+=("$xvfb_pid")
 export DISPLAY=$xvfb_display
 
 # The window manager is up once it owns the screen's manager selection.
@@ -80,22 +69,17 @@ tray_ready() { xdotool search --class tint2 >/dev/null 2>&1; }
 
 # The session around the server: a bus, the window manager, the panel.
 start_desktop() {
-    command -v dbus-daemon >/dev/null || die "dbus-daemon is not installed (Debian package dbus)"
-    dbus-daemon --session --nofork --print-address=3 3>"$state/bus" 2>"$state/dbus.log" &
-    pids+=($!)
-    wait_for 10 test -s "$state/bus" || die "the D-Bus session bus did not start"
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$state/bus")
-    export DBUS_SESSION_BUS_ADDRESS
+    session_bus_start "$state"
 
     command -v openbox >/dev/null || die "openbox is not installed (Debian package openbox)"
     openbox >"$state/openbox.log" 2>&1 &
-    pids+=($!)
+    session_pids+=($!)
     wait_for 10 wm_ready || die "openbox did not start: $(cat "$state/openbox.log")"
 
     if ((tray)); then
         command -v tint2 >/dev/null || die "tint2 is not installed (Debian package tint2)"
         tint2 >"$state/tint2.log" 2>&1 &
-        pids+=($!)
+        session_pids+=($!)
         wait_for 10 tray_ready || die "tint2 did not start: $(cat "$state/tint2.log")"
     fi
 }

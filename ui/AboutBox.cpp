@@ -81,13 +81,13 @@ int AtDpi(int pixels, int dpi) {
 
 AboutPlaces LayoutAboutBox(const AboutMeasures& m, int dpi, bool fullView) {
     namespace l = about_layout;
-    const auto s = [dpi](int pixels) { return AtDpi(pixels, dpi); };
-    const auto design = [&](const Rect& r) { return Rect{s(r.left), s(r.top), s(r.right), s(r.bottom)}; };
+    const auto scaled = [dpi](int pixels) { return AtDpi(pixels, dpi); };
+    const auto design = [&](const Rect& r) { return Rect{scaled(r.left), scaled(r.top), scaled(r.right), scaled(r.bottom)}; };
     const auto labelAt = [&](Point at, Size size) {
-        return Rect{s(at.x), s(at.y), s(at.x) + size.cx, s(at.y) + size.cy};
+        return Rect{scaled(at.x), scaled(at.y), scaled(at.x) + size.cx, scaled(at.y) + size.cy};
     };
     AboutPlaces p;
-    const int gap = s(4);
+    const int gap = scaled(4);
     p.icon = design(l::kIcon);
     p.title = labelAt(l::kTitleLabel, m.title);
     p.copyright = labelAt(l::kCopyrightLabel, m.copyright);
@@ -96,7 +96,7 @@ AboutPlaces LayoutAboutBox(const AboutMeasures& m, int dpi, bool fullView) {
 
     // The fields start after the longer label, as wide as the design or their text, as high as a
     // line of their face.
-    const int fieldLeft = std::max(s(l::kMailAddress.left), std::max(p.mailLabel.right, p.urlLabel.right) + gap);
+    const int fieldLeft = std::max(scaled(l::kMailAddress.left), std::max(p.mailLabel.right, p.urlLabel.right) + gap);
     const auto field = [&](const Rect& place, int text) {
         Rect r = design(place);
         const int width = std::max(r.right - r.left, text + gap);
@@ -113,18 +113,18 @@ AboutPlaces LayoutAboutBox(const AboutMeasures& m, int dpi, bool fullView) {
     const int shift = std::max(0, p.home.right + gap - p.logo.left);
     p.logo.left += shift;
     p.logo.right += shift;
-    const int insideLeft = p.logo.right + s(l::kInsideLabel.x - l::kLogo.right);
-    p.inside = {insideLeft, s(l::kInsideLabel.y), insideLeft + m.inside.cx, s(l::kInsideLabel.y) + m.inside.cy};
+    const int insideLeft = p.logo.right + scaled(l::kInsideLabel.x - l::kLogo.right);
+    p.inside = {insideLeft, scaled(l::kInsideLabel.y), insideLeft + m.inside.cx, scaled(l::kInsideLabel.y) + m.inside.cy};
 
     // OK keeps its distance from the right edge; the labels left of it must not reach it.
     const Rect okDesign = design(l::kOkButton);
     const int okWidth = okDesign.right - okDesign.left;
-    const int okMargin = s(l::kClientWidth - l::kOkButton.right);
-    const int width = std::max({s(l::kClientWidth), p.inside.right + gap, p.mail.right + gap,
+    const int okMargin = scaled(l::kClientWidth - l::kOkButton.right);
+    const int width = std::max({scaled(l::kClientWidth), p.inside.right + gap, p.mail.right + gap,
                                 std::max(p.title.right, p.copyright.right) + gap + okWidth + okMargin});
     p.ok = {width - okMargin - okWidth, okDesign.top, width - okMargin, okDesign.bottom};
 
-    const int top = std::max({s(l::kTopPanelHeight), p.home.bottom + gap, p.inside.bottom + gap, p.logo.bottom});
+    const int top = std::max({scaled(l::kTopPanelHeight), p.home.bottom + gap, p.inside.bottom + gap, p.logo.bottom});
     const Rect memoDesign = design(l::kMemo);
     p.memo = {0, top, width, top + memoDesign.bottom - memoDesign.top};
 
@@ -132,16 +132,16 @@ AboutPlaces LayoutAboutBox(const AboutMeasures& m, int dpi, bool fullView) {
     const auto button = [&](const Rect& place, int left, int caption) {
         const Rect r = design(place);
         const int down = p.memo.bottom - memoDesign.bottom;
-        return Rect{left, r.top + down, left + std::max(r.right - r.left, caption + s(16)), r.bottom + down};
+        return Rect{left, r.top + down, left + std::max(r.right - r.left, caption + scaled(16)), r.bottom + down};
     };
-    p.caution = button(l::kCautionButton, s(l::kCautionButton.left), m.cautionButton);
+    p.caution = button(l::kCautionButton, scaled(l::kCautionButton.left), m.cautionButton);
     const int historyLeft =
-        std::max(s(l::kHistoryButton.left), p.caution.right + s(l::kHistoryButton.left - l::kCautionButton.right));
+        std::max(scaled(l::kHistoryButton.left), p.caution.right + scaled(l::kHistoryButton.left - l::kCautionButton.right));
     p.history = button(l::kHistoryButton, historyLeft, m.historyButton);
-    const int fullWidth = std::max({width, p.history.right + s(l::kClientWidth - l::kHistoryButton.right), m.memoLine});
+    const int fullWidth = std::max({width, p.history.right + scaled(l::kClientWidth - l::kHistoryButton.right), m.memoLine});
     // Only the whole box shows the buttons; the memo spans what they need.
     if (fullView) p.memo.right = fullWidth;
-    p.client = fullView ? Size{fullWidth, p.memo.bottom + s(l::kHelpPanelHeight)} : Size{width, top};
+    p.client = fullView ? Size{fullWidth, p.memo.bottom + scaled(l::kHelpPanelHeight)} : Size{width, top};
     return p;
 }
 

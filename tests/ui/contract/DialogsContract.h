@@ -53,12 +53,12 @@ inline ConfigValues SampleConfigValues() {
 // The controller saves what OK gives back and nothing after Cancel.
 TYPED_TEST_P(DialogsContract, TheConfigurationDialogGivesBackItsValuesOnOkAndNothingOnCancel) {
     const ConfigValues values = contract::SampleConfigValues();
-    this->A().AnswerNextConfigDialog(ConfigAnswer::Cancel);
-    EXPECT_EQ(this->A().Shown().ShowConfigDialog(values), std::nullopt);
+    this->Subject().AnswerNextConfigDialog(ConfigAnswer::Cancel);
+    EXPECT_EQ(this->Subject().Shown().ShowConfigDialog(values), std::nullopt);
 
     TARBELO_CONTRACT_NEEDS(DialogsObservation::Ok);
-    this->A().AnswerNextConfigDialog(ConfigAnswer::Ok);
-    EXPECT_EQ(this->A().Shown().ShowConfigDialog(values), std::optional<ConfigValues>(values));
+    this->Subject().AnswerNextConfigDialog(ConfigAnswer::Ok);
+    EXPECT_EQ(this->Subject().Shown().ShowConfigDialog(values), std::optional<ConfigValues>(values));
 }
 
 REGISTER_TYPED_TEST_SUITE_P(DialogsContract, TheConfigurationDialogGivesBackItsValuesOnOkAndNothingOnCancel);

@@ -55,7 +55,7 @@ inline std::vector<BuiltItem> ExpectedItems(MenuId menu, const std::set<MenuComm
 }  // namespace contract
 
 TYPED_TEST_P(MenuSystemContract, EachMenuIsOneMenuOfItsOwn) {
-    MenuSystem& menus = this->A().Menus();
+    MenuSystem& menus = this->Subject().Menus();
     std::set<MenuRef> refs;
     for (const MenuId id : contract::kMenus) {
         const MenuRef ref = menus.Menu(id);
@@ -68,28 +68,28 @@ TYPED_TEST_P(MenuSystemContract, EachMenuIsOneMenuOfItsOwn) {
 
 TYPED_TEST_P(MenuSystemContract, EachMenuIsBuiltFromItsTable) {
     TARBELO_CONTRACT_NEEDS(MenuObservation::Items);
-    MenuSystem& menus = this->A().Menus();
+    MenuSystem& menus = this->Subject().Menus();
     for (const MenuId id : contract::kMenus) {
         SCOPED_TRACE(static_cast<int>(id));
-        EXPECT_EQ(this->A().Items(menus.Menu(id)), contract::ExpectedItems(id));
+        EXPECT_EQ(this->Subject().Items(menus.Menu(id)), contract::ExpectedItems(id));
     }
 }
 
 TYPED_TEST_P(MenuSystemContract, ACommandSwitchedOffIsGrayedInEveryMenuThatHoldsIt) {
     TARBELO_CONTRACT_NEEDS(MenuObservation::Items);
-    MenuSystem& menus = this->A().Menus();
+    MenuSystem& menus = this->Subject().Menus();
     menus.EnableCommand(MenuCommand::HideIcon, false);  // in the tray's menu alone
     menus.EnableCommand(MenuCommand::Exit, false);      // in two menus
     for (const MenuId id : contract::kMenus) {
         SCOPED_TRACE(static_cast<int>(id));
-        EXPECT_EQ(this->A().Items(menus.Menu(id)),
+        EXPECT_EQ(this->Subject().Items(menus.Menu(id)),
                   contract::ExpectedItems(id, {MenuCommand::HideIcon, MenuCommand::Exit}));
     }
     menus.EnableCommand(MenuCommand::Exit, true);
     menus.EnableCommand(MenuCommand::About, true);  // on already
     for (const MenuId id : contract::kMenus) {
         SCOPED_TRACE(static_cast<int>(id));
-        EXPECT_EQ(this->A().Items(menus.Menu(id)), contract::ExpectedItems(id, {MenuCommand::HideIcon}));
+        EXPECT_EQ(this->Subject().Items(menus.Menu(id)), contract::ExpectedItems(id, {MenuCommand::HideIcon}));
     }
 }
 

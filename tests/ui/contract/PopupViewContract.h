@@ -37,8 +37,8 @@ protected:
     // Visible() and the screen agree: a window the logic takes for hidden while it is still
     // mapped takes the keys and covers the target.
     void ExpectShown(bool shown) {
-        EXPECT_EQ(this->A().View().Visible(), shown);
-        EXPECT_EQ(this->A().OnScreen(shown), shown) << "the platform shows the window: " << !shown;
+        EXPECT_EQ(this->Subject().View().Visible(), shown);
+        EXPECT_EQ(this->Subject().OnScreen(shown), shown) << "the platform shows the window: " << !shown;
     }
 };
 
@@ -71,7 +71,7 @@ inline Font FontOfSize(int points) {
 // The hot key shows the window, a second hot key or a lost activation hides it, and a hide
 // may come for a window hidden already (a menu command after the pop-up went away).
 TYPED_TEST_P(PopupViewContract, ShowingAndHidingIsWhatTheScreenShows) {
-    PopupView& view = this->A().View();
+    PopupView& view = this->Subject().View();
     view.ApplyLayout(contract::LayoutOfClient({210, 34}));
     view.MoveTo({120, 300});
     this->ExpectShown(false);
@@ -92,7 +92,7 @@ TYPED_TEST_P(PopupViewContract, ShowingAndHidingIsWhatTheScreenShows) {
 
 // The logic places a hidden window by its size before showing it.
 TYPED_TEST_P(PopupViewContract, ALayoutAppliedGivesAWindowOfClientPlusFrameSize) {
-    PopupView& view = this->A().View();
+    PopupView& view = this->Subject().View();
     this->ExpectShown(false);
     for (const bool shown : {false, true}) {
         if (shown) {
@@ -102,9 +102,9 @@ TYPED_TEST_P(PopupViewContract, ALayoutAppliedGivesAWindowOfClientPlusFrameSize)
         for (const Size client : {Size{210, 34}, Size{180, 30}, Size{400, 61}}) {
             SCOPED_TRACE(::testing::Message() << client.cx << "x" << client.cy << (shown ? " shown" : " hidden"));
             view.ApplyLayout(contract::LayoutOfClient(client));
-            const Size frame = this->A().Frame();
+            const Size frame = this->Subject().Frame();
             EXPECT_EQ(view.WindowSize(), (Size{client.cx + frame.cx, client.cy + frame.cy}));
-            if (const std::optional<Size> measured = this->A().MeasuredClient()) {
+            if (const std::optional<Size> measured = this->Subject().MeasuredClient()) {
                 EXPECT_EQ(*measured, client);
             }
         }
@@ -115,7 +115,7 @@ TYPED_TEST_P(PopupViewContract, ALayoutAppliedGivesAWindowOfClientPlusFrameSize)
 
 TYPED_TEST_P(PopupViewContract, AMoveWhileHiddenTakesEffectWithTheShowing) {
     TARBELO_CONTRACT_NEEDS(PopupViewObservation::Placement);
-    PopupView& view = this->A().View();
+    PopupView& view = this->Subject().View();
     view.ApplyLayout(contract::LayoutOfClient({210, 34}));
     view.MoveTo({120, 300});
     view.MoveTo({140, 310});
@@ -124,11 +124,11 @@ TYPED_TEST_P(PopupViewContract, AMoveWhileHiddenTakesEffectWithTheShowing) {
     view.ApplyLayout(contract::LayoutOfClient({180, 30}));
     view.ShowInFront();
     this->ExpectShown(true);
-    EXPECT_EQ(this->A().MeasuredTopLeft({140, 310}), (Point{140, 310}));
+    EXPECT_EQ(this->Subject().MeasuredTopLeft({140, 310}), (Point{140, 310}));
 
     // Shown, a move takes effect at once.
     view.MoveTo({160, 320});
-    EXPECT_EQ(this->A().MeasuredTopLeft({160, 320}), (Point{160, 320}));
+    EXPECT_EQ(this->Subject().MeasuredTopLeft({160, 320}), (Point{160, 320}));
 
     // Hidden and moved again: shown at the new place.
     view.Hide();
@@ -136,7 +136,7 @@ TYPED_TEST_P(PopupViewContract, AMoveWhileHiddenTakesEffectWithTheShowing) {
     view.MoveTo({100, 200});
     view.ShowInFront();
     this->ExpectShown(true);
-    EXPECT_EQ(this->A().MeasuredTopLeft({100, 200}), (Point{100, 200}));
+    EXPECT_EQ(this->Subject().MeasuredTopLeft({100, 200}), (Point{100, 200}));
     view.Hide();
     this->ExpectShown(false);
 }
@@ -144,25 +144,25 @@ TYPED_TEST_P(PopupViewContract, AMoveWhileHiddenTakesEffectWithTheShowing) {
 // The logic sets all three labels after every key.
 TYPED_TEST_P(PopupViewContract, SettingTheSameLabelTextAgainRepaintsNothing) {
     TARBELO_CONTRACT_NEEDS(PopupViewObservation::Painting);
-    PopupView& view = this->A().View();
+    PopupView& view = this->Subject().View();
     view.ApplyLayout(contract::LayoutOfClient({210, 34}));
     view.ShowInFront();
     this->ExpectShown(true);
     for (const LabelId label : contract::kLabels) {
         SCOPED_TRACE(static_cast<int>(label));
         view.SetLabelText(label, "12.");
-        const int painted = this->A().Repaints();
+        const int painted = this->Subject().Repaints();
         view.SetLabelText(label, "12.");
-        EXPECT_EQ(this->A().Repaints(), painted);
+        EXPECT_EQ(this->Subject().Repaints(), painted);
         view.SetLabelText(label, "123.");
-        EXPECT_GT(this->A().Repaints(), painted);
+        EXPECT_GT(this->Subject().Repaints(), painted);
     }
     view.Hide();
 }
 
 // The layout is made from these sizes: a label's own font, and nothing else, changes its size.
 TYPED_TEST_P(PopupViewContract, TheLetterMIsMeasuredInItsLabelsFont) {
-    PopupView& view = this->A().View();
+    PopupView& view = this->Subject().View();
     for (const LabelId label : contract::kLabels) {
         SCOPED_TRACE(static_cast<int>(label));
         const Size m = view.MeasureM(label);
@@ -188,7 +188,7 @@ TYPED_TEST_P(PopupViewContract, TheLetterMIsMeasuredInItsLabelsFont) {
 // A screen reader reads the display from the window's name, which follows every key.
 TYPED_TEST_P(PopupViewContract, TheAccessibleNameIsTheLastOneSet) {
     TARBELO_CONTRACT_NEEDS(PopupViewObservation::AccessibleName);
-    PopupView& view = this->A().View();
+    PopupView& view = this->Subject().View();
     const char* const names[] = {
         "0 DEC",
         "-1,234.5 M+ DEC",
@@ -199,7 +199,7 @@ TYPED_TEST_P(PopupViewContract, TheAccessibleNameIsTheLastOneSet) {
         for (const char* name : names) {
             SCOPED_TRACE(::testing::Message() << '"' << name << '"' << (shown ? " shown" : " hidden"));
             view.SetAccessibleName(name);
-            EXPECT_EQ(this->A().AccessibleName(), std::string(name));
+            EXPECT_EQ(this->Subject().AccessibleName(), std::string(name));
         }
     }
     view.Hide();
@@ -208,7 +208,7 @@ TYPED_TEST_P(PopupViewContract, TheAccessibleNameIsTheLastOneSet) {
 // Without a tray icon the pop-up's own menu offers what the tray's did.
 TYPED_TEST_P(PopupViewContract, ARightClickOpensTheContextMenuSetLast) {
     TARBELO_CONTRACT_NEEDS(PopupViewObservation::ContextMenu);
-    PopupView& view = this->A().View();
+    PopupView& view = this->Subject().View();
     view.ApplyLayout(contract::LayoutOfClient({210, 34}));
     view.MoveTo({120, 300});
     view.ShowInFront();
@@ -216,7 +216,7 @@ TYPED_TEST_P(PopupViewContract, ARightClickOpensTheContextMenuSetLast) {
     for (const MenuId menu : {MenuId::ContextWithoutIcon, MenuId::Context, MenuId::ContextWithoutIcon}) {
         SCOPED_TRACE(static_cast<int>(menu));
         view.SetContextMenu(menu);
-        EXPECT_EQ(this->A().RightClickMenu(), std::optional<MenuId>(menu));
+        EXPECT_EQ(this->Subject().RightClickMenu(), std::optional<MenuId>(menu));
     }
     view.Hide();
 }
@@ -224,7 +224,7 @@ TYPED_TEST_P(PopupViewContract, ARightClickOpensTheContextMenuSetLast) {
 // The hot key asks before each placement; only a change of DPI makes the logic lay out again,
 // and then the letter M is measured at the new DPI.
 TYPED_TEST_P(PopupViewContract, OnlyAMonitorOfAnotherDpiChangesTheMeasures) {
-    PopupView& view = this->A().View();
+    PopupView& view = this->Subject().View();
     const Point home{100, 100};
     view.UseDpiOfMonitorAt(home);
     const Size m = view.MeasureM(LabelId::Digit);
@@ -233,7 +233,7 @@ TYPED_TEST_P(PopupViewContract, OnlyAMonitorOfAnotherDpiChangesTheMeasures) {
     EXPECT_EQ(view.MeasureM(LabelId::Digit), m);
 
     TARBELO_CONTRACT_NEEDS(PopupViewObservation::OtherDpi);
-    const std::optional<Point> other = this->A().OnMonitorOfOtherDpi();
+    const std::optional<Point> other = this->Subject().OnMonitorOfOtherDpi();
     ASSERT_TRUE(other.has_value());
     EXPECT_TRUE(view.UseDpiOfMonitorAt(*other));
     EXPECT_NE(view.MeasureM(LabelId::Digit), m);

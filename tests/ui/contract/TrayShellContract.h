@@ -22,7 +22,7 @@ class TrayShellContract : public ContractTest<Adapter> {};
 TYPED_TEST_SUITE_P(TrayShellContract);
 
 TYPED_TEST_P(TrayShellContract, TheProgramIconIsOneImage) {
-    TrayShell& shell = this->A().Shell();
+    TrayShell& shell = this->Subject().Shell();
     const IconRef icon = shell.ProgramIcon();
     EXPECT_NE(icon, IconRef{0});
     EXPECT_EQ(shell.ProgramIcon(), icon);
@@ -31,7 +31,7 @@ TYPED_TEST_P(TrayShellContract, TheProgramIconIsOneImage) {
 // TrayIcon adds once, then modifies, and deletes what it added; the tip may hold any text.
 TYPED_TEST_P(TrayShellContract, AnAddedIconIsModifiedAndDeleted) {
     TARBELO_CONTRACT_NEEDS(TrayObservation::NotificationArea);
-    TrayShell& shell = this->A().Shell();
+    TrayShell& shell = this->Subject().Shell();
     const IconRef icon = shell.ProgramIcon();
     ASSERT_TRUE(shell.AddIcon({7, icon, "\xE3\x82\xBF\xE3\x83\xAB\xE3\x83\x99\xE3\x83\xAD"}));  // タルベロ
     EXPECT_TRUE(shell.ModifyIcon({7, icon, ""}));

@@ -46,13 +46,13 @@ class WindowSystemContract : public ContractTest<Adapter> {};
 TYPED_TEST_SUITE_P(WindowSystemContract);
 
 TYPED_TEST_P(WindowSystemContract, DeliveredTextReachesItsTargetAndNothingReachesNoTarget) {
-    WindowSystem& system = this->A().System();
-    EXPECT_NE(system.DeliverText(this->A().Target(), "-1,234.5"), DeliveryResult::Refused);
-    EXPECT_EQ(this->A().TakeReceived("-1,234.5"), "-1,234.5");
+    WindowSystem& system = this->Subject().System();
+    EXPECT_NE(system.DeliverText(this->Subject().Target(), "-1,234.5"), DeliveryResult::Refused);
+    EXPECT_EQ(this->Subject().TakeReceived("-1,234.5"), "-1,234.5");
 
     EXPECT_EQ(system.DeliverText(TargetRef::None, "7"), DeliveryResult::Refused);
-    EXPECT_EQ(this->A().TakeReceived(""), "");
-    EXPECT_FALSE(this->A().ReceivedElsewhere());
+    EXPECT_EQ(this->Subject().TakeReceived(""), "");
+    EXPECT_FALSE(this->Subject().ReceivedElsewhere());
 }
 
 TYPED_TEST_P(WindowSystemContract, ClipboardRoundTripsUtf8Text) {
@@ -64,13 +64,13 @@ TYPED_TEST_P(WindowSystemContract, ClipboardRoundTripsUtf8Text) {
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        ASSERT_TRUE(this->A().System().SetClipboardText(text));
-        EXPECT_EQ(this->A().System().ClipboardText(), std::string(text));
+        ASSERT_TRUE(this->Subject().System().SetClipboardText(text));
+        EXPECT_EQ(this->Subject().System().ClipboardText(), std::string(text));
     }
 }
 
 TYPED_TEST_P(WindowSystemContract, AHotKeyRegisteredTwiceIsRefusedTheSecondTime) {
-    WindowSystem& system = this->A().System();
+    WindowSystem& system = this->Subject().System();
     // Ctrl+Alt+Shift with F7 or F8: unlikely to be taken by anything else on a test desktop.
     const Modifiers all{.shift = true, .ctrl = true, .alt = true};
     const HotKey first{Key::F7, all};
@@ -118,7 +118,7 @@ inline Rect MonitorFor(const std::vector<Rect>& monitors, Point p) {
 }  // namespace contract
 
 TYPED_TEST_P(WindowSystemContract, MonitorsAnswerTheMonitorThatHoldsAPoint) {
-    const std::vector<Rect> monitors = this->A().Monitors();
+    const std::vector<Rect> monitors = this->Subject().Monitors();
     ASSERT_FALSE(monitors.empty());
     for (const Rect& m : monitors) {
         SCOPED_TRACE(::testing::Message()
@@ -127,12 +127,12 @@ TYPED_TEST_P(WindowSystemContract, MonitorsAnswerTheMonitorThatHoldsAPoint) {
         for (const Point p :
              {Point{m.left, m.top}, Point{m.right - 1, m.top}, Point{m.left, m.bottom - 1},
               Point{m.right - 1, m.bottom - 1}, Point{(m.left + m.right) / 2, (m.top + m.bottom) / 2}}) {
-            EXPECT_EQ(this->A().System().MonitorRectAt(p), m) << p.x << "," << p.y;
+            EXPECT_EQ(this->Subject().System().MonitorRectAt(p), m) << p.x << "," << p.y;
         }
         // Beyond its edges, where another monitor may be or none: the one that holds it, or the nearest.
         for (const Point p : {Point{m.right, m.top}, Point{m.left, m.bottom},
                               Point{m.right + 5000, (m.top + m.bottom) / 2}, Point{m.left - 5000, m.top - 5000}}) {
-            EXPECT_EQ(this->A().System().MonitorRectAt(p), contract::MonitorFor(monitors, p)) << p.x << "," << p.y;
+            EXPECT_EQ(this->Subject().System().MonitorRectAt(p), contract::MonitorFor(monitors, p)) << p.x << "," << p.y;
         }
     }
 }
@@ -140,13 +140,13 @@ TYPED_TEST_P(WindowSystemContract, MonitorsAnswerTheMonitorThatHoldsAPoint) {
 // The delivery is chosen from the description: a target this program can reach is never
 // described as above its rights, and text posted to it must be text it takes.
 TYPED_TEST_P(WindowSystemContract, ATargetIsDescribedAsTheWayItTakesText) {
-    WindowSystem& system = this->A().System();
-    const TargetDescription described = system.DescribeTarget(this->A().Target());
+    WindowSystem& system = this->Subject().System();
+    const TargetDescription described = system.DescribeTarget(this->Subject().Target());
     EXPECT_FALSE(described.elevated);
-    EXPECT_EQ(ChooseDelivery(described, DeliveryOption::Automatic), this->A().TargetTakes());
+    EXPECT_EQ(ChooseDelivery(described, DeliveryOption::Automatic), this->Subject().TargetTakes());
 
     TARBELO_CONTRACT_NEEDS(WindowSystemObservation::OtherApplication);
-    const WindowRef front = this->A().OtherApplication();
+    const WindowRef front = this->Subject().OtherApplication();
     const FocusAndCaret found = system.FindFocusAndCaret(front);
     ASSERT_NE(found.target, TargetRef::None);
     EXPECT_FALSE(system.DescribeTarget(found.target).elevated);
@@ -155,8 +155,8 @@ TYPED_TEST_P(WindowSystemContract, ATargetIsDescribedAsTheWayItTakesText) {
 // The hot key asks for the focus of the window in front; this program's own windows, in front
 // after a menu or a dialog, are nothing to type into.
 TYPED_TEST_P(WindowSystemContract, TheFocusOfTheApplicationInFrontIsFoundAndThisProgramIsNone) {
-    WindowSystem& system = this->A().System();
-    for (const WindowRef own : {WindowRef{}, this->A().OwnWindow()}) {
+    WindowSystem& system = this->Subject().System();
+    for (const WindowRef own : {WindowRef{}, this->Subject().OwnWindow()}) {
         SCOPED_TRACE(::testing::Message() << "window " << static_cast<std::uintptr_t>(own));
         const FocusAndCaret found = system.FindFocusAndCaret(own);
         EXPECT_TRUE(found.programInFront);
@@ -164,7 +164,7 @@ TYPED_TEST_P(WindowSystemContract, TheFocusOfTheApplicationInFrontIsFoundAndThis
     }
 
     TARBELO_CONTRACT_NEEDS(WindowSystemObservation::OtherApplication);
-    const WindowRef front = this->A().OtherApplication();
+    const WindowRef front = this->Subject().OtherApplication();
     EXPECT_EQ(system.ForegroundWindow(), front);
     const FocusAndCaret found = system.FindFocusAndCaret(front);
     EXPECT_FALSE(found.programInFront);
@@ -172,15 +172,15 @@ TYPED_TEST_P(WindowSystemContract, TheFocusOfTheApplicationInFrontIsFoundAndThis
     EXPECT_NE(found.target, TargetRef::None);
     EXPECT_FALSE(found.releaseFailed);
     if (found.caret) {
-        const Rect window = this->A().OtherApplicationRect();
+        const Rect window = this->Subject().OtherApplicationRect();
         EXPECT_TRUE(contract::Holds(window, *found.caret))
             << "caret " << found.caret->x << "," << found.caret->y << " outside the window " << window.left << ","
             << window.top << " to " << window.right << "," << window.bottom;
     }
 
     // A window of this program taken to the front, as the pop-up is when shown.
-    ASSERT_TRUE(system.SetForegroundWindow(this->A().OwnWindow()));
-    ASSERT_TRUE(contract::Eventually([&] { return system.ForegroundWindow() == this->A().OwnWindow(); }));
+    ASSERT_TRUE(system.SetForegroundWindow(this->Subject().OwnWindow()));
+    ASSERT_TRUE(contract::Eventually([&] { return system.ForegroundWindow() == this->Subject().OwnWindow(); }));
     EXPECT_TRUE(system.FindFocusAndCaret(system.ForegroundWindow()).programInFront);
 }
 
@@ -207,36 +207,36 @@ TYPED_TEST_P(WindowSystemContract, KeyboardTextReachesTheApplicationTheFocusWent
 
 // A key of the press still down would reach the target with the text (Ctrl+digits).
 TYPED_TEST_P(WindowSystemContract, KeysAreReleasedUnlessOneOfThemStaysDown) {
-    WindowSystem& system = this->A().System();
+    WindowSystem& system = this->Subject().System();
     const Key keys[] = {Key::Return, Key::Shift, Key::Control};
     EXPECT_TRUE(system.WaitKeysReleased(keys, std::chrono::milliseconds(500)));
 
     TARBELO_CONTRACT_NEEDS(WindowSystemObservation::Keyboard);
     for (const Key held : {Key::Shift, Key::Return}) {
         SCOPED_TRACE(static_cast<int>(KeyCode(held)));
-        this->A().HoldKey(held, true);
+        this->Subject().HoldKey(held, true);
         EXPECT_FALSE(system.WaitKeysReleased(keys, std::chrono::milliseconds(100)));
-        this->A().HoldKey(held, false);
+        this->Subject().HoldKey(held, false);
         EXPECT_TRUE(system.WaitKeysReleased(keys, std::chrono::milliseconds(500)));
     }
     // A key that is not listed may stay down (the user still holds the hot key's Space).
-    this->A().HoldKey(Key::Shift, true);
+    this->Subject().HoldKey(Key::Shift, true);
     EXPECT_TRUE(system.WaitKeysReleased(std::span<const Key>(keys, 1), std::chrono::milliseconds(500)));
-    this->A().HoldKey(Key::Shift, false);
+    this->Subject().HoldKey(Key::Shift, false);
 }
 
 // The pop-up is kept where the panels leave room: the work area of the monitor that holds a
 // point lies on that monitor.
 TYPED_TEST_P(WindowSystemContract, TheWorkAreaIsPartOfTheMonitorThatHoldsThePoint) {
-    for (const Rect& m : this->A().Monitors()) {
+    for (const Rect& m : this->Subject().Monitors()) {
         const Point middle{(m.left + m.right) / 2, (m.top + m.bottom) / 2};
-        const Rect work = this->A().System().WorkAreaAt(middle);
+        const Rect work = this->Subject().System().WorkAreaAt(middle);
         SCOPED_TRACE(::testing::Message() << "work area " << work.left << "," << work.top << " to " << work.right
                                           << "," << work.bottom);
         EXPECT_LT(work.left, work.right);
         EXPECT_LT(work.top, work.bottom);
         EXPECT_TRUE(work.left >= m.left && work.top >= m.top && work.right <= m.right && work.bottom <= m.bottom);
-        EXPECT_EQ(this->A().System().WorkAreaAt({m.left, m.top}), work);
+        EXPECT_EQ(this->Subject().System().WorkAreaAt({m.left, m.top}), work);
     }
 }
 

@@ -58,8 +58,10 @@ protected:
         window_ = ScreenRectOf(*conn_, app_->Window());
     }
 
-    // The caret once it has stayed put for a moment (editors scroll smoothly).
-    std::optional<Rect> Settled() {
+    // The caret once it lies in the editor's window, differs from before and has stayed put for a
+    // moment. A loaded editor may tell of a caret before it has learnt where the window manager put
+    // its window, or before it has handled the key just typed; and editors scroll smoothly.
+    std::optional<Rect> Settled(std::optional<Rect> before = std::nullopt) {
         std::optional<Rect> last;
         auto since = std::chrono::steady_clock::now();
         WaitUntil(
@@ -70,12 +72,18 @@ protected:
                     last = now;
                     since = std::chrono::steady_clock::now();
                 }
-                return last && std::chrono::steady_clock::now() - since > 300ms;
+                window_ = ScreenRectOf(*conn_, app_->Window());
+                return last && last != before && InWindow(*last) &&
+                       std::chrono::steady_clock::now() - since > 300ms;
             },
-            5s);
+            10s);
         return last;
     }
 
+    bool InWindow(const Rect& r) const {
+        return r.left >= window_.left && r.right <= window_.right && r.top >= window_.top &&
+               r.bottom <= window_.bottom;
+    }
     bool InUpperHalf(const Rect& r) const {
         return r.top >= window_.top && r.bottom <= (window_.top + window_.bottom) / 2;
     }
@@ -100,10 +108,11 @@ TEST_P(AtspiCaretInEditor, FollowsTheCaretLineByLineAndToTheEndOfTheText) {
     EXPECT_EQ(start->left, start->right);
 
     keyboard_.Tap(XK_Down);
-    EXPECT_EQ(Settled(), (Rect{start->left, start->top + line, start->left, start->bottom + line}));
+    const std::optional<Rect> below = Settled(start);
+    EXPECT_EQ(below, (Rect{start->left, start->top + line, start->left, start->bottom + line}));
     // The end of the text, where Qt gives no rectangle: after the last character of "third".
     keyboard_.Tap(XK_End, {XK_Control_L});
-    const std::optional<Rect> end = Settled();
+    const std::optional<Rect> end = Settled(below);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->top, start->top + 2 * line) << testing::PrintToString(end);
     EXPECT_GT(end->left, start->left + 20) << testing::PrintToString(end);
@@ -113,16 +122,17 @@ TEST_P(AtspiCaretInEditor, KnowsTheLineOfTheCaretInAScrolledDocument) {
     std::string text;
     for (int i = 0; i < 80; ++i) text += "line " + std::to_string(i) + "\n";
     Open(text);
-    ASSERT_TRUE(Settled());
+    const std::optional<Rect> start = Settled();
+    ASSERT_TRUE(start);
     // The empty line after the last line end, at the bottom of the view.
     keyboard_.Tap(XK_End, {XK_Control_L});
-    const std::optional<Rect> last = Settled();
+    const std::optional<Rect> last = Settled(start);
     ASSERT_TRUE(last);
     EXPECT_TRUE(InLowerHalf(*last)) << testing::PrintToString(last) << " in a window from " << window_.top << " to "
                                     << window_.bottom;
     for (int i = 0; i < 3; ++i) keyboard_.Tap(XK_Up);
     const int line = last->bottom - last->top;
-    EXPECT_EQ(Settled(), (Rect{last->left, last->top - 3 * line, last->left, last->bottom - 3 * line}));
+    EXPECT_EQ(Settled(last), (Rect{last->left, last->top - 3 * line, last->left, last->bottom - 3 * line}));
 }
 
 TEST_P(AtspiCaretInEditor, AnEmptyDocumentHasItsCaretAtTheTopLeftOfTheText) {
@@ -134,7 +144,7 @@ TEST_P(AtspiCaretInEditor, AnEmptyDocumentHasItsCaretAtTheTopLeftOfTheText) {
     EXPECT_LT(caret->left, (window_.left + window_.right) / 2) << testing::PrintToString(caret);
     // The first character typed moves it right along the same line.
     keyboard_.Tap(XK_w);
-    const std::optional<Rect> after = Settled();
+    const std::optional<Rect> after = Settled(caret);
     ASSERT_TRUE(after);
     EXPECT_GT(after->left, caret->left) << testing::PrintToString(after);
     EXPECT_LE(std::abs(after->top - caret->top), 8) << testing::PrintToString(after);
