@@ -185,15 +185,18 @@ bool TypeText(std::wstring_view text, DWORD thread, std::chrono::milliseconds ti
     std::vector<INPUT> events =
         KeyEventsForText(text, GetKeyboardLayout(thread), (GetKeyState(VK_CAPITAL) & 1) != 0, InputMethodOpen(thread));
     events.push_back(KeyInput(kMarkerKey, 0, 0));
-    events.push_back(KeyInput(kMarkerKey, 0, KEYEVENTF_KEYUP));
     const DWORD own = GetCurrentThreadId();
     const bool attached = thread != 0 && thread != own && AttachThreadInput(own, thread, TRUE);
-    const SHORT toggled = GetKeyState(kMarkerKey) & 1;
+    // The marker is held until read, and read as down, not by its toggle: once a thread has read
+    // all its keys Wine copies the desktop's changed keys into its key state, and as attaching
+    // clears that state, every second batch's toggle came back as it was.
+    const auto markerDown = [] { return (GetKeyState(kMarkerKey) & 0x8000) != 0; };
+    // The last batch's release not read yet would pass for this one's press.
+    if (attached) PollUntil([&] { return !markerDown(); }, timeout);
     const UINT sent = SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
     bool read = sent == events.size();
     if (read && attached) {
-        const auto markerRead = [&] { return (GetKeyState(kMarkerKey) & 1) != toggled; };
-        read = PollUntil(markerRead, timeout) || PollUntil(markerRead, kSecondWaitFactor * timeout);
+        read = PollUntil(markerDown, timeout) || PollUntil(markerDown, kSecondWaitFactor * timeout);
     } else if (read && thread != 0 && thread != own) {
         // No key state to look at: a thread that answers a message is at least reading its queue.
         GUITHREADINFO info{};
@@ -202,6 +205,11 @@ bool TypeText(std::wstring_view text, DWORD thread, std::chrono::milliseconds ti
         DWORD_PTR answer = 0;
         read = window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
                                              static_cast<UINT>((1 + kSecondWaitFactor) * timeout.count()), &answer);
+    }
+    // Released whatever the wait gave: the user has no key to lift it with.
+    if (sent == events.size()) {
+        INPUT up = KeyInput(kMarkerKey, 0, KEYEVENTF_KEYUP);
+        SendInput(1, &up, sizeof up);
     }
     if (attached) AttachThreadInput(own, thread, FALSE);
     return read;

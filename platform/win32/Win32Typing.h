@@ -21,10 +21,11 @@ std::vector<INPUT> KeyEventsForText(std::wstring_view text, HKL layout, bool cap
 // One SendInput call, the text and then a press of an unassigned key that types nothing. The
 // input is queued for the thread in front, which reads it in its own time; until it has, input
 // still queued may go to another window that takes the foreground. So the call waits until that
-// thread has read the marker's key-down, seen in the key state it shares with this thread while
-// attached: the timeout, and as Wine is sometimes slow to tell, a second wait four times as
-// long. Where it cannot attach, it waits until the thread answers a message. False when not
-// every event went in (UIPI refuses without an error) or the thread has still not read them.
+// thread has read the marker's key-down, seen as the key held in the key state it shares with
+// this thread while attached: the timeout, and as Wine is sometimes slow to tell, a second wait
+// four times as long; then it releases the marker. Where it cannot attach, it waits until the
+// thread answers a message. False when not every event went in (UIPI refuses without an error)
+// or the thread has still not read them.
 bool TypeText(std::wstring_view text, DWORD thread, std::chrono::milliseconds timeout);
 
 // Where the user left the caret in a field, read at the hot key: activated again, a dialog

@@ -192,7 +192,10 @@ TYPED_TEST_P(WindowSystemContract, KeyboardTextReachesTheApplicationTheFocusWent
     const WindowRef front = this->A().OtherApplication();
     const FocusAndCaret found = system.FindFocusAndCaret(front);
     const Key keys[] = {Key::Return, Key::Shift, Key::Control, Key::Menu};
-    for (const char* text : {"-1,234.5e+003", ""}) {
+    // Results delivered one after another, each typed in full and reported as typed.
+    const char* const results[] = {"-1,234.5e+003", "\xC3\x97 \xE3\x82\xBF\xE3\x83\xAB\xE3\x83\x99\xE3\x83\xAD",
+                                   "7FFF FFFF", "", "42"};
+    for (const char* text : results) {
         SCOPED_TRACE(text);
         ASSERT_TRUE(system.SetForegroundWindow(this->A().OwnWindow()));
         ASSERT_TRUE(contract::Eventually([&] { return system.ForegroundWindow() == this->A().OwnWindow(); }));
