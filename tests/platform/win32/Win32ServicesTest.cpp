@@ -176,6 +176,64 @@ TEST(Win32Typing, AResultIsTypedWithTheLayoutsKeysAndOtherTextAsUnicode) {
     }
 }
 
+// Text typed into a program that stops reading its input for a while is reported as not read,
+// and the key that would have told is not left held; once the program reads again the text
+// arrives, and results typed after it one by one are each reported as read.
+TEST_F(Win32Services, TypingIntoATargetThatStopsReadingFailsLeavesNoKeyHeldAndTheNextResultsArrive) {
+    constexpr UINT kStall = WM_APP + 1;
+    HWND field = nullptr;
+    DWORD fieldThread = 0;
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE resume = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+    std::thread other([&] {
+        SetThreadDesktop(desktop);
+        fieldThread = GetCurrentThreadId();
+        field = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 100, 300, 200, 40, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+        SetEvent(ready);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (msg.message == kStall) WaitForSingleObject(resume, 10000);
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        DestroyWindow(field);
+    });
+    ASSERT_EQ(WaitForSingleObject(ready, 5000), WAIT_OBJECT_0);
+    const auto serveUntil = [](auto condition) {
+        for (const ULONGLONG end = GetTickCount64() + 3000; !condition() && GetTickCount64() < end;) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+            MSG msg;
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+        return condition();
+    };
+    const auto text = [&] {
+        wchar_t buffer[32] = {};
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(field, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                            100, &ignored);
+        return std::wstring(buffer);
+    };
+    SetForegroundWindow(field);
+    EXPECT_TRUE(serveUntil([&] { return GetForegroundWindow() == field; }));
+
+    PostThreadMessageW(fieldThread, kStall, 0, 0);
+    EXPECT_FALSE(TypeText(L"12", fieldThread, std::chrono::milliseconds(100)));
+    EXPECT_EQ(GetAsyncKeyState(0xE8) & 0x8000, 0) << "the marker key is still down";
+    SetEvent(resume);
+    EXPECT_TRUE(serveUntil([&] { return text() == L"12"; })) << "typed: " << Narrow(text());
+    for (const wchar_t* result : {L"3", L"45", L"6"}) {
+        EXPECT_TRUE(TypeText(result, fieldThread, std::chrono::milliseconds(500))) << Narrow(result);
+    }
+    EXPECT_TRUE(serveUntil([&] { return text() == L"123456"; })) << "typed: " << Narrow(text());
+
+    PostThreadMessageW(fieldThread, WM_QUIT, 0, 0);
+    other.join();
+    for (HANDLE event : {ready, resume}) CloseHandle(event);
+}
+
 TEST(Win32EditClasses, ClassicEditClassesTakePostedCharactersAndEverythingElseDoesNot) {
     const struct {
         const wchar_t* className;
