@@ -200,7 +200,8 @@ TYPED_TEST_P(WindowSystemContract, KeyboardTextReachesTheApplicationTheFocusWent
         ASSERT_TRUE(system.SetForegroundWindow(this->A().OwnWindow()));
         ASSERT_TRUE(contract::Eventually([&] { return system.ForegroundWindow() == this->A().OwnWindow(); }));
         ASSERT_TRUE(system.ReturnFocus(front, found.target, std::chrono::seconds(3)));
-        EXPECT_EQ(system.ForegroundWindow(), front);
+        // The window manager may say so a moment after the focus itself has gone back.
+        EXPECT_TRUE(contract::Eventually([&] { return system.ForegroundWindow() == front; }));
         ASSERT_TRUE(system.WaitKeysReleased(keys, std::chrono::seconds(1)));
         EXPECT_TRUE(system.SendKeyboardText(text));
         EXPECT_EQ(this->A().TakeTypedIntoOther(), std::string(text));
