@@ -30,8 +30,6 @@ protected:
     void TearDown() override { adapter_.reset(); }
     // The adapter under test: the platform's objects and what it can observe of them.
     Adapter& Subject() { return *adapter_; }
-    // The older name, still used by the keyboard-path case.
-    Adapter& A() { return Subject(); }
 
 private:
     std::optional<Adapter> adapter_;

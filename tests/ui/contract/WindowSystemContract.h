@@ -188,8 +188,8 @@ TYPED_TEST_P(WindowSystemContract, TheFocusOfTheApplicationInFrontIsFoundAndThis
 // user's keys come up, and the text is typed where the user was.
 TYPED_TEST_P(WindowSystemContract, KeyboardTextReachesTheApplicationTheFocusWentBackTo) {
     TARBELO_CONTRACT_NEEDS(WindowSystemObservation::OtherApplication);
-    WindowSystem& system = this->A().System();
-    const WindowRef front = this->A().OtherApplication();
+    WindowSystem& system = this->Subject().System();
+    const WindowRef front = this->Subject().OtherApplication();
     const FocusAndCaret found = system.FindFocusAndCaret(front);
     const Key keys[] = {Key::Return, Key::Shift, Key::Control, Key::Menu};
     // Results delivered one after another, each typed in full and reported as typed.
@@ -197,16 +197,16 @@ TYPED_TEST_P(WindowSystemContract, KeyboardTextReachesTheApplicationTheFocusWent
                                    "7FFF FFFF", "", "42"};
     for (const char* text : results) {
         SCOPED_TRACE(text);
-        ASSERT_TRUE(system.SetForegroundWindow(this->A().OwnWindow()));
-        ASSERT_TRUE(contract::Eventually([&] { return system.ForegroundWindow() == this->A().OwnWindow(); }));
+        ASSERT_TRUE(system.SetForegroundWindow(this->Subject().OwnWindow()));
+        ASSERT_TRUE(contract::Eventually([&] { return system.ForegroundWindow() == this->Subject().OwnWindow(); }));
         ASSERT_TRUE(system.ReturnFocus(front, found.target, std::chrono::seconds(3)));
         // The window manager may say so a moment after the focus itself has gone back.
         EXPECT_TRUE(contract::Eventually([&] { return system.ForegroundWindow() == front; }));
         ASSERT_TRUE(system.WaitKeysReleased(keys, std::chrono::seconds(1)));
         EXPECT_TRUE(system.SendKeyboardText(text));
-        EXPECT_EQ(this->A().TakeTypedIntoOther(), std::string(text));
+        EXPECT_EQ(this->Subject().TakeTypedIntoOther(), std::string(text));
     }
-    EXPECT_EQ(this->A().TakeReceived(""), "") << "typed into this program's window";
+    EXPECT_EQ(this->Subject().TakeReceived(""), "") << "typed into this program's window";
 }
 
 // A key of the press still down would reach the target with the text (Ctrl+digits).
