@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "XWindowPid.h"
+
 namespace {
 
 double NowMs() {
@@ -195,21 +197,7 @@ private:
         if (damageBase_ >= 0) damages_[XDamageCreate(dpy_, w, XDamageReportRawRectangles)] = w;
     }
 
-    bool IsOurs(Window w) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long rest = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy_, w, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &rest, &data) !=
-                Success ||
-            !data) {
-            return false;
-        }
-        const bool ours = format == 32 && count == 1 && *reinterpret_cast<unsigned long*>(data) == pid_;
-        XFree(data);
-        return ours;
-    }
+    bool IsOurs(Window w) { return tarbelo::bench::WindowPid(dpy_, w, pidAtom_) == pid_; }
 
     void Handle(const XEvent& ev, double at) {
         lastEvent_ = at;

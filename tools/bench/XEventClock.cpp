@@ -36,6 +36,8 @@
 #include <utility>
 #include <vector>
 
+#include "XWindowPid.h"
+
 namespace {
 
 double NowMs() {
@@ -77,22 +79,7 @@ public:
         XSync(dpy_, False);
     }
 
-    std::optional<unsigned long> PidOf(Window w) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long rest = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy_, w, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &rest, &data) !=
-                Success ||
-            !data) {
-            return std::nullopt;
-        }
-        std::optional<unsigned long> pid;
-        if (format == 32 && count == 1) pid = *reinterpret_cast<unsigned long*>(data);
-        XFree(data);
-        return pid;
-    }
+    std::optional<unsigned long> PidOf(Window w) { return tarbelo::bench::WindowPid(dpy_, w, pidAtom_); }
 
     std::string ClassOf(Window w) {
         XClassHint hint{};
