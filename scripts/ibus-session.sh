@@ -13,6 +13,8 @@ set -euo pipefail
 
 die() { echo "ibus-session: $*" >&2; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/lib/common.sh
+. "$here/lib/common.sh"
 
 if [[ -z ${TARBELO_IBUS_INSIDE:-} ]]; then
     TARBELO_IBUS_INSIDE=1 exec bash "$here/x11-session.sh" -- bash "${BASH_SOURCE[0]}" "$@"
@@ -45,29 +47,18 @@ printf '[org/freedesktop/ibus/engine/anthy/common]\ninput-mode=0\n' >"$XDG_CONFI
 # Engines written in Python run on the system's interpreter, whatever else PATH offers.
 PATH=/usr/bin:$PATH
 log=$XDG_RUNTIME_DIR/ibus.log
-pids=()
-cleanup() {
-    local pid
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -TERM "${pids[i]}" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do
-        for _ in {1..50}; do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
-        kill -KILL "$pid" 2>/dev/null || true
-    done
-}
-trap cleanup EXIT
+trap session_stop EXIT
 
 ibus-daemon --replace --verbose >"$log" 2>&1 </dev/null &
-pids+=($!)
-for _ in {1..100}; do ibus engine >/dev/null 2>&1 && break; sleep 0.05; done
-ibus engine >/dev/null 2>&1 || die "ibus-daemon did not start: $(tail -n 30 "$log")"
+session_pids+=($!)
+wait_for 5 eval 'ibus engine >/dev/null 2>&1' || die "ibus-daemon did not start: $(tail -n 30 "$log")"
 "$program" >>"$log" 2>&1 </dev/null &
-pids+=($!)
+session_pids+=($!)
 registered() {
     dbus-send --bus="$(ibus address)" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner string:org.tarbelo.IBus 2>/dev/null | grep -q 'boolean true'
 }
-for _ in {1..100}; do registered && break; sleep 0.05; done
-registered || die "the engine did not register: $(tail -n 30 "$log")"
+wait_for 5 registered || die "the engine did not register: $(tail -n 30 "$log")"
 
 # The desktop shortcut.
 mkdir -p "$XDG_CONFIG_HOME/openbox"
