@@ -12,10 +12,14 @@
 #     session without the addon too, which keeps the two fcitx5 doing the same work;
 #   - memory: fcitx5's proportional set size (Pss of /proc/PID/smaps_rollup), its resident and
 #     its private memory, once mousepad is connected and again after all the keys and panels.
+#   - with --callgrind K, instead of all that: the instructions the addon runs per key event with
+#     the calculator closed, read exactly (fcitx5 under valgrind's callgrind, K keys, a key every
+#     20 ms): the addon's event watchers' inclusive cost against fcitx5's whole cost for the same
+#     keys. Its share times the CPU per key above is the addon's time, free of the machine's noise.
 # Medians with p10 and p90; the paired difference is the median of with - without over the
 # alternating batches (or trials). The machine's load (uptime) is printed with the table.
 #
-#   scripts/bench-fcitx5.sh [--keys N] [--batch B] [--interval US] [--trials T] [BUILD_DIR]
+#   scripts/bench-fcitx5.sh [--keys N] [--batch B] [--interval US] [--trials T] [--callgrind K] [BUILD_DIR]
 #
 # Defaults: N 10000, B 500, a key every US 2000 µs, T 40; BUILD_DIR build/linux (its addon and
 # tools/bench/tarbelo-bench-imeclock). Environment: TARBELO_XVFB_DISPLAYS as for
@@ -29,8 +33,9 @@ keys=10000
 batch=500
 interval=2000
 trials=40
+callgrind=0
 # shellcheck disable=SC2034  # read by bench_options
-declare -A options=([--keys]=keys [--batch]=batch [--interval]=interval [--trials]=trials)
+declare -A options=([--keys]=keys [--batch]=batch [--interval]=interval [--trials]=trials [--callgrind]=callgrind)
 bench_options options words "$0" "$@"
 build=$(realpath "${words[0]:-$root/build/linux}")
 clock=$build/tools/bench/tarbelo-bench-imeclock
@@ -42,6 +47,12 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarbelo-bench-fcitx5.XXXXXX")
 sides=(with without)
 declare -A session_args=([with]='' [without]=--without-addon)
+wrapper=
+if ((callgrind)); then
+    command -v valgrind >/dev/null || { echo "bench: valgrind is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+    sides=(with)
+    wrapper="valgrind --tool=callgrind --callgrind-out-file=$work/callgrind.out.%p"
+fi
 declare -A fcitx5=() editor=()
 sessions=()
 # shellcheck disable=SC2317  # run by the trap
@@ -64,7 +75,7 @@ for s in "${sides[@]}"; do
     mkdir -p "$work/$s"
     # The session lasts until its stop file appears.
     # shellcheck disable=SC2086  # an option or none
-    bash "$root/scripts/fcitx5-session.sh" ${session_args[$s]} "$build" -- bash -c '
+    TARBELO_FCITX5_WRAPPER=$wrapper bash "$root/scripts/fcitx5-session.sh" ${session_args[$s]} "$build" -- bash -c '
         [[ -z ${TARBELO_FCITX5_UNAVAILABLE:-} ]] || { echo "$TARBELO_FCITX5_UNAVAILABLE" >&2; exit 1; }
         declare -px DISPLAY DBUS_SESSION_BUS_ADDRESS HOME GTK_IM_MODULE QT_IM_MODULE XMODIFIERS \
             TARBELO_FCITX5_PID ${!XDG_*} >"$0.tmp"
@@ -88,6 +99,43 @@ for s in "${sides[@]}"; do
 done
 # Its text field talks to fcitx5 once it has the focus.
 sleep 1
+if ((callgrind)); then
+    pid=${fcitx5[with]}
+    imeclock() { in_session with timeout 600 "$clock" "$@"; }
+    imeclock keys "$pid" 50 20000 >/dev/null
+    callgrind_control --zero "$pid" >/dev/null 2>&1
+    echo "bench: $callgrind keys into fcitx5 $pid under callgrind, a key every 20 ms" >&2
+    imeclock keys "$pid" "$callgrind" 20000 >/dev/null || { echo "bench: the keys failed" >&2; exit 1; }
+    callgrind_control --dump "$pid" >/dev/null 2>&1
+    dump=$work/callgrind.out.$pid.1
+    [[ -e $dump ]] || { echo "bench: callgrind wrote no dump" >&2; exit 1; }
+    # The watchers are the addon's entry points for events: their std::function thunks, each
+    # with the addon's name in its type, do not call one another. A thunk's rows (one a source
+    # file its inlined code came from) share out its inclusive cost, so they add up.
+    callgrind_annotate --inclusive=yes --threshold=100 "$dump" | python3 -c '
+import re, sys
+keys = int(sys.argv[1])
+total = addon = 0
+for line in sys.stdin:
+    m = re.match(r"\s*([\d,]+)\s+(?:\([^)]*\)\s+)?(.*)", line)
+    if not m:
+        continue
+    ir, name = int(m.group(1).replace(",", "")), m.group(2)
+    if "PROGRAM TOTALS" in name:
+        total = ir
+    elif "_M_invoke" in name and "tarbelo" in name and "fcitx::Event" in name:
+        addon += ir
+if not total:
+    sys.exit("bench: no totals in the dump")
+events = 2 * keys
+print("| measure (callgrind, %d keys: presses and releases) | instructions per key event |" % keys)
+print("|---|---|")
+print("| fcitx5, all of it | %.0f |" % (total / events))
+print("| the addon (its event watchers, inclusive) | %.1f |" % (addon / events))
+print("| the addon'"'"'s share of fcitx5'"'"'s work per key | %.3f %% |" % (100 * addon / total))
+' "$callgrind"
+    exit 0
+fi
 echo "bench: fcitx5 ${fcitx5[with]} with the addon, ${fcitx5[without]} without it" >&2
 echo "load before: $(uptime)" >"$work/load"
 

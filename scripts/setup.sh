@@ -34,6 +34,7 @@ packages=(
   qt6-wayland libwayland-dev  # the Wayland front end (libwayland-dev: wayland-client and its scanner)
   sway wtype wl-clipboard grim  # the Wayland session (scripts/wayland-session.sh)
   xdg-desktop-portal xdg-desktop-portal-kde libkf5globalaccel-bin  # KDE's global shortcuts portal
+  valgrind  # scripts/bench-fcitx5.sh --callgrind: instructions per key, free of the machine's noise
 )
 
 missing=()

@@ -105,16 +105,20 @@ fcitx5_missing() {
 # is a fault, not a reason to skip. fcitx5's tray icon is left out: a bare session has no tray.
 #
 #   fcitx5_start BUILD_DIR LOG FRONTEND [ADDON]
+# TARBELO_FCITX5_WRAPPER, when set, is a command line fcitx5 runs under (valgrind).
 fcitx5_start() {
     local tree=$1/fcitx5 log=$2 frontend=$3 addon=${4:-1} system_addons disabled=notificationitem
     system_addons=$(pkg-config --variable=libdir Fcitx5Core 2>/dev/null || echo /usr/lib/x86_64-linux-gnu)/fcitx5
     ((addon)) || disabled+=,tarbelo
+    # shellcheck disable=SC2086  # the wrapper is a command line (a benchmark's valgrind) or none
     FCITX_ADDON_DIRS=$tree/lib:$system_addons XDG_DATA_DIRS=$tree/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share} \
-        fcitx5 -D --disable=$disabled ${TARBELO_FCITX5_VERBOSE:+--verbose "$TARBELO_FCITX5_VERBOSE"} \
+        ${TARBELO_FCITX5_WRAPPER:-} fcitx5 -D --disable=$disabled ${TARBELO_FCITX5_VERBOSE:+--verbose "$TARBELO_FCITX5_VERBOSE"} \
         >"$log" 2>&1 </dev/null &
     fcitx5_pid=$!
     session_pids+=("$fcitx5_pid")
-    wait_for 10 _fcitx5_ready_or_gone "$log" "$frontend" || true
+    local start_wait=10
+    [[ -z ${TARBELO_FCITX5_WRAPPER:-} ]] || start_wait=60
+    wait_for "$start_wait" _fcitx5_ready_or_gone "$log" "$frontend" || true
     if ! _fcitx5_ready "$log" "$frontend"; then
         echo "fcitx5 did not start: $(tail -n 30 "$log")" >&2
         exit 2
