@@ -167,6 +167,7 @@ std::unique_ptr<TrayShell> LinuxFrontEnd::MakeTrayShell(TrayIconRegistry& icons,
     // Said where the user looks for the program, before its icon is added.
     if (wayland::InputMethodCalculatorRuns(QDBusConnection::sessionBus()))
         tray->SetTipNote(names::text::kInputMethodCalculator);
+    if (!desktop_) tray->LetHostShowMenu(menus_->HostedTrayMenu());
     return tray;
 }
 
@@ -212,7 +213,9 @@ std::unique_ptr<WindowSystem> LinuxFrontEnd::MakeWindowSystem() {
 }
 
 std::unique_ptr<Dialogs> LinuxFrontEnd::MakeDialogs() {
-    return std::make_unique<QtDialogs>(*system_, executablePath_, events_);
+    auto dialogs = std::make_unique<QtDialogs>(*system_, executablePath_, events_);
+    menus_->SetBoxOpenCheck([own = dialogs.get()] { return own->BringOpenBoxToFront(); });
+    return dialogs;
 }
 
 std::unique_ptr<AutoStartEntry> LinuxFrontEnd::MakeAutoStartEntry() {

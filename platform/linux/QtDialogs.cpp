@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -43,10 +45,27 @@ void QtDialogs::ShowAboutBox(AboutBox box) {
     ShowQtAboutBox(std::move(box), actions);
 }
 
+void KeepOwnSize(QDialog& dialog) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    if (dialog.parentWidget() || dialog.minimumSize() == dialog.maximumSize()) return;
+    if (QLayout* layout = dialog.layout()) {
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    } else {
+        dialog.setFixedSize(dialog.sizeHint());
+    }
+}
+
 int QtDialogs::RunInFront(QDialog& dialog) {
+    KeepOwnSize(dialog);
     dialog.show();
     system_.SetForegroundWindow(static_cast<WindowRef>(dialog.winId()));
     return dialog.exec();
+}
+
+bool QtDialogs::BringOpenBoxToFront() {
+    if (!open_ && !QApplication::activeModalWidget()) return false;
+    BringModalToFront();
+    return true;
 }
 
 void QtDialogs::BringModalToFront() {

@@ -17,6 +17,11 @@
 
 namespace tarbelo {
 
+// A tiling compositor (sway) tiles a toplevel window unless it has a parent or a fixed size: on
+// Wayland a dialog without a parent keeps the size its contents ask for, and so floats as a
+// dialog does elsewhere. A dialog with a parent floats above it as it is.
+void KeepOwnSize(QDialog& dialog);
+
 class QtDialogs final : public Dialogs {
 public:
     // system shows the help's messages; executablePath locates the help pages; errors takes
@@ -34,6 +39,8 @@ public:
 
     // The same box with its settings given (tests: a short close interval, contact addresses).
     void ShowAboutBox(AboutBox box);
+    // Whether one of the program's dialogs or a message box is open; if so, it comes to the front.
+    bool BringOpenBoxToFront();
     // The dialog that is open (tests, BringModalToFront); nullptr when none is.
     QDialog* OpenDialog() const { return open_; }
 

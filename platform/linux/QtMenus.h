@@ -25,14 +25,22 @@ public:
     // Opens the menu and returns when it has closed, the command handled.
     static void Run(MenuRef menu, const QPoint& at);
     QMenu* MenuOf(MenuId menu) const { return menus_[static_cast<std::size_t>(menu)].get(); }
+    // The tray menu as a tray host shows it itself (DBusMenu). Its commands are dropped while
+    // boxOpen says a box is open (it brings that box to the front), as a click on the icon is.
+    QMenu* HostedTrayMenu() const { return menus_.back().get(); }
+    void SetBoxOpenCheck(std::function<bool()> boxOpen) { boxOpen_ = std::move(boxOpen); }
 
     // MenuSystem
     MenuRef Menu(MenuId menu) override;
     void EnableCommand(MenuCommand command, bool enabled) override;
 
 private:
-    std::array<std::unique_ptr<QMenu>, 3> menus_;
+    static std::unique_ptr<QMenu> Build(MenuId id, const std::function<void(MenuCommand)>& chosen);
+
+    // By MenuId, then the hosted tray menu.
+    std::array<std::unique_ptr<QMenu>, 4> menus_;
     std::function<void(MenuCommand)> handler_;
+    std::function<bool()> boxOpen_;
 };
 
 }  // namespace tarbelo

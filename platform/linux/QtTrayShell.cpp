@@ -55,6 +55,7 @@ bool QtTrayShell::AddIcon(const TrayIconData& icon) {
         const int id = icon.id;
         QObject::connect(entry.tray.get(), &QSystemTrayIcon::activated, entry.tray.get(),
                          [this, id](QSystemTrayIcon::ActivationReason reason) { Notify(id, reason); });
+        if (hostedMenu_) entry.tray->setContextMenu(hostedMenu_);
     }
     Apply(*entry.tray, icon);
     entry.inTray = true;
@@ -122,6 +123,11 @@ void QtTrayShell::DeleteIcon(int id) {
     } else {
         entry.tray->hide();
     }
+}
+
+void QtTrayShell::LetHostShowMenu(QMenu* menu) {
+    hostedMenu_ = menu;
+    for (auto& [id, entry] : icons_) entry.tray->setContextMenu(menu);
 }
 
 IconRef QtTrayShell::ProgramIcon() { return reinterpret_cast<IconRef>(&programIcon_); }

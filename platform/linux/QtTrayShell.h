@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QIcon>
+#include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <map>
@@ -25,6 +27,10 @@ public:
     QSystemTrayIcon* IconOf(int id) const;
     // A line under every icon's tip from the next change on: what the desktop adds to the program.
     void SetTipNote(std::string note) { note_ = std::move(note); }
+    // The menu a StatusNotifier host shows itself (DBusMenu: KDE, GNOME's AppIndicator
+    // extension) and opens without asking the program; a host without DBusMenu (swaybar) still
+    // asks for the program's own. Not on X11: the XEmbed tray would open it beside the program's.
+    void LetHostShowMenu(QMenu* menu);
 
     // TrayShell. An icon is refused when the desktop has no tray.
     bool AddIcon(const TrayIconData& icon) override;
@@ -60,6 +66,7 @@ private:
     // Depth of the icons' notifications being handled (a menu's own event loop runs inside one).
     int notifying_ = 0;
     std::string note_;
+    QPointer<QMenu> hostedMenu_;
 };
 
 }  // namespace tarbelo

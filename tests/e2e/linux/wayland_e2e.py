@@ -11,6 +11,7 @@ StatusNotifierWatcher. Screenshots (grim) go to the artifacts folder.
 import json
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -23,13 +24,16 @@ ARTIFACTS = None
 POPUP_TITLE = "タルベロ"
 ABOUT_TITLE = "タルベロについて"
 CONFIG_TITLE = "環境設定"
+CAPTURE_TITLE = "特殊なキー設定"
 
 
 def run(*args, check=True, **kwargs):
     return subprocess.run(args, check=check, capture_output=True, text=True, **kwargs)
 
 
-def screenshot(name):
+def screenshot(name, settle=0.0):
+    # A window is in sway's tree a moment before its first frame is on the screen.
+    time.sleep(settle)
     path = ARTIFACTS / f"{name}.png"
     run("grim", str(path), check=False)
     return path
@@ -68,6 +72,18 @@ def focused_view(pid, name, size=None):
     return any(n == name and focused and size in (None, sz) for n, focused, _, sz in views(pid))
 
 
+def floating_in_front(pid, name=None):
+    """Whether a window of the process (of that name) floats and has the focus, as sway's tree
+    tells: a floating container, not a tile."""
+    def walk(node):
+        if (node.get("pid") == pid and node.get("focused") and node.get("type") == "floating_con"
+                and name in (None, node.get("name"))):
+            return True
+        return any(walk(child) for child in node.get("nodes", []) + node.get("floating_nodes", []))
+
+    return walk(json.loads(run("swaymsg", "-t", "get_tree").stdout))
+
+
 def focused_ending(pid, suffix):
     return any(n and n.endswith(suffix) and focused for n, focused, _, _ in views(pid))
 
@@ -104,6 +120,38 @@ def tray_items():
     return items
 
 
+def tray_context_menu():
+    """A right click on the program's icon, as swaybar passes it on (it shows no menu itself)."""
+    ((name, path),) = tray_items()
+    # Answered once the menu closes: not waited for.
+    run("dbus-send", "--session", "--print-reply", "--reply-timeout=500", f"--dest={name}", path,
+        "org.kde.StatusNotifierItem.ContextMenu", "int32:1200", "int32:10", check=False)
+
+
+def hosted_menu():
+    """The menu the icon offers a host that shows it itself (KDE, GNOME): its bus name, its
+    object path and its items' ids by their labels."""
+    ((name, path),) = tray_items()
+    reply = run("dbus-send", "--session", "--print-reply", f"--dest={name}", path, "org.freedesktop.DBus.Properties.Get",
+                "string:org.kde.StatusNotifierItem", "string:Menu").stdout
+    menu = re.search(r'object path "([^"]+)"', reply).group(1)
+    layout = run("dbus-send", "--session", "--print-reply", f"--dest={name}", menu,
+                 "com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1", "array:string:").stdout.splitlines()
+    items, item = {}, None
+    for line, following in zip(layout, layout[1:]):
+        if found := re.fullmatch(r"\s*int32 (\d+)", line):
+            item = int(found.group(1))
+        elif line.strip() == 'string "label"':
+            items[re.search(r'string "(.*)"', following).group(1)] = item
+    return name, menu, items
+
+
+def click_hosted(name, menu, item):
+    """What a host does when the user chooses an item of the menu it shows."""
+    run("dbus-send", "--session", "--print-reply", f"--dest={name}", menu, "com.canonical.dbusmenu.Event",
+        f"int32:{item}", "string:clicked", "variant:int32:0", "uint32:0")
+
+
 class Program:
     """tarbelo copied into a folder of its own, where it keeps its settings."""
 
@@ -136,24 +184,27 @@ class WaylandSession(unittest.TestCase):
         self.addCleanup(self.folder.cleanup)
         self.addCleanup(self.program.stop)
 
-    def test_runs_in_the_tray_and_a_desktop_shortcut_opens_a_popup_that_leaves_its_result_on_the_clipboard(self):
+    def start_past_the_first_run_box(self, key):
+        """The program's first start: its about box, natively on Wayland, floating in front as a
+        dialog does, closed by the key as the user does. Returns the program's pid."""
         program = self.program
         program.process = program.start()
         pid = program.process.pid
-        # The first start's about box, natively on Wayland, closed as the user does.
-        wait_until(lambda: focused_view(pid, ABOUT_TITLE), 15, "the first-run about box in front")
-        screenshot("about-first-run")
-        keys("Return")
-        wait_until(lambda: not shown(pid, ABOUT_TITLE), 10, "the about box closed")
+        wait_until(lambda: floating_in_front(pid, ABOUT_TITLE), 15, "the first-run about box floating in front")
+        screenshot(f"about-first-run-{key}", 0.3)
+        keys(key)
+        wait_until(lambda: views(pid) == [], 10, "the first-run about box closed")
+        return pid
+
+    def test_runs_in_the_tray_and_a_desktop_shortcut_opens_a_popup_that_leaves_its_result_on_the_clipboard(self):
+        program = self.program
+        pid = self.start_past_the_first_run_box("Return")
         time.sleep(1)
         self.assertIsNone(program.process.poll(), "the program keeps running")
         self.assertEqual(len(tray_items()), 1, "its icon is in the tray")
 
-        # A right click on the icon, as the bar passes it on; the menu's Configuration by its key.
-        ((name, path),) = tray_items()
-        # Answered once the menu closes: not waited for.
-        run("dbus-send", "--session", "--print-reply", "--reply-timeout=500", f"--dest={name}", path,
-            "org.kde.StatusNotifierItem.ContextMenu", "int32:1200", "int32:10", check=False)
+        # A right click on the icon; the menu's Configuration by its key.
+        tray_context_menu()
         wait_until(lambda: any(focused for _, focused, _, _ in views(pid)), 10, "the tray menu in front")
         screenshot("tray-menu")
         type_text("c")
@@ -195,6 +246,48 @@ class WaylandSession(unittest.TestCase):
         time.sleep(0.5)
         self.assertEqual(views(pid), [], "told once: no box the second time")
         self.assertIsNone(program.process.poll(), "the program keeps running")
+
+    def test_the_tray_menu_and_the_dialogs_float_in_front_and_close_with_esc(self):
+        pid = self.start_past_the_first_run_box("Escape")
+
+        # swaybar shows no menu of its own: the program's floats, at sway's centre.
+        tray_context_menu()
+        wait_until(lambda: floating_in_front(pid), 10, "the tray menu floating in front")
+        screenshot("float-tray-menu", 0.3)
+        type_text("a")
+        wait_until(lambda: floating_in_front(pid, ABOUT_TITLE), 10, "the about box floating in front")
+        screenshot("float-about", 0.3)
+        keys("Escape")
+        wait_until(lambda: views(pid) == [], 10, "the about box closed")
+
+        tray_context_menu()
+        wait_until(lambda: floating_in_front(pid), 10, "the tray menu again")
+        type_text("c")
+        wait_until(lambda: floating_in_front(pid, CONFIG_TITLE), 10, "the configuration dialog floating in front")
+        screenshot("float-configuration", 0.3)
+        # Tab to 特殊なキー設定 and press it: a dialog of the dialog, over it.
+        keys("Tab", "Tab", "space")
+        wait_until(lambda: floating_in_front(pid, CAPTURE_TITLE), 10, "the hot-key capture floating in front")
+        screenshot("float-capture", 0.3)
+        run("wtype", "-s", "300", "-M", "ctrl", "-k", "F9", "-m", "ctrl")
+        wait_until(lambda: floating_in_front(pid, CONFIG_TITLE), 10, "the configuration dialog in front again")
+        keys("Escape")
+        wait_until(lambda: views(pid) == [], 10, "the configuration dialog closed")
+
+        # A host that shows the menu itself (KDE, GNOME) chooses its items over D-Bus.
+        name, menu, items = hosted_menu()
+        (config,) = [item for label, item in items.items() if "(_C)" in label]
+        (about,) = [item for label, item in items.items() if "(_A)" in label]
+        click_hosted(name, menu, config)
+        wait_until(lambda: floating_in_front(pid, CONFIG_TITLE), 10, "the configuration dialog from the host's menu")
+        # The host offers its menu while the dialog is open: the dialog comes to the front, no box opens.
+        click_hosted(name, menu, about)
+        time.sleep(1)
+        self.assertEqual([n for n, _, _, _ in views(pid)], [CONFIG_TITLE])
+        self.assertTrue(floating_in_front(pid, CONFIG_TITLE))
+        keys("Escape")
+        wait_until(lambda: views(pid) == [], 10, "the configuration dialog closed")
+        self.assertIsNone(self.program.process.poll(), "the program keeps running")
 
 
 @unittest.skipIf(os.environ.get("TARBELO_WAYLAND_UNAVAILABLE"), os.environ.get("TARBELO_WAYLAND_UNAVAILABLE"))
