@@ -186,7 +186,8 @@ class WaylandSession(unittest.TestCase):
 
     def start_past_the_first_run_box(self, key):
         """The program's first start: its about box, natively on Wayland, floating in front as a
-        dialog does, closed by the key as the user does. Returns the program's pid."""
+        dialog does, closed by the key as the user does; then the icon in the tray. Returns the
+        program's pid."""
         program = self.program
         program.process = program.start()
         pid = program.process.pid
@@ -194,6 +195,7 @@ class WaylandSession(unittest.TestCase):
         screenshot(f"about-first-run-{key}", 0.3)
         keys(key)
         wait_until(lambda: views(pid) == [], 10, "the first-run about box closed")
+        wait_until(lambda: len(tray_items()) == 1, 10, "the icon in the tray")
         return pid
 
     def test_runs_in_the_tray_and_a_desktop_shortcut_opens_a_popup_that_leaves_its_result_on_the_clipboard(self):
