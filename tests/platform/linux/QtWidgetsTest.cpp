@@ -150,6 +150,16 @@ TEST_F(QtWidgets, MenusCarryTheTablesCommandsAndTheirEnabling) {
     actionOf(menus.MenuOf(MenuId::ContextWithoutIcon), MenuCommand::ShowIcon)->trigger();
     actionOf(tray, MenuCommand::Exit)->trigger();
     EXPECT_EQ(chosen, (std::vector<MenuCommand>{MenuCommand::ShowIcon, MenuCommand::Exit}));
+
+    // The copy a tray host shows: the same enabling; its commands wait for no open box.
+    QMenu* hosted = menus.HostedTrayMenu();
+    EXPECT_FALSE(actionOf(hosted, MenuCommand::HideIcon)->isEnabled());
+    bool boxOpen = true;
+    menus.SetBoxOpenCheck([&] { return boxOpen; });
+    actionOf(hosted, MenuCommand::Config)->trigger();
+    boxOpen = false;
+    actionOf(hosted, MenuCommand::About)->trigger();
+    EXPECT_EQ(chosen, (std::vector<MenuCommand>{MenuCommand::ShowIcon, MenuCommand::Exit, MenuCommand::About}));
 }
 
 TEST_F(QtWidgets, HotKeyFieldTakesACombinationWaitsOutAModifierAloneAndClearsOnBackspace) {
