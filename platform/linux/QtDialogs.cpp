@@ -45,13 +45,13 @@ void QtDialogs::ShowAboutBox(AboutBox box) {
     ShowQtAboutBox(std::move(box), actions);
 }
 
-void KeepOwnSize(QDialog& dialog) {
+void KeepOwnSize(QWidget& window) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
-    if (dialog.parentWidget() || dialog.minimumSize() == dialog.maximumSize()) return;
-    if (QLayout* layout = dialog.layout()) {
+    if (window.parentWidget() || window.minimumSize() == window.maximumSize()) return;
+    if (QLayout* layout = window.layout()) {
         layout->setSizeConstraint(QLayout::SetFixedSize);
     } else {
-        dialog.setFixedSize(dialog.sizeHint());
+        window.setFixedSize(window.sizeHint());
     }
 }
 

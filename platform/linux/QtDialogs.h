@@ -18,9 +18,9 @@
 namespace tarbelo {
 
 // A tiling compositor (sway) tiles a toplevel window unless it has a parent or a fixed size: on
-// Wayland a dialog without a parent keeps the size its contents ask for, and so floats as a
-// dialog does elsewhere. A dialog with a parent floats above it as it is.
-void KeepOwnSize(QDialog& dialog);
+// Wayland a dialog or menu without a parent keeps the size its contents ask for, and so floats
+// as it does elsewhere. One with a parent floats above it as it is.
+void KeepOwnSize(QWidget& window);
 
 class QtDialogs final : public Dialogs {
 public:

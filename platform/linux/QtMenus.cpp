@@ -1,16 +1,11 @@
 #include "QtMenus.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QPoint>
 
+#include "QtDialogs.h"
+
 namespace tarbelo {
-
-namespace {
-
-bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
-}  // namespace
 
 QtMenus::QtMenus() {
     for (const MenuId id : {MenuId::Tray, MenuId::Context, MenuId::ContextWithoutIcon}) {
@@ -48,9 +43,9 @@ void QtMenus::Popup(MenuId menu, const QPoint& at) { MenuOf(menu)->popup(at); }
 void QtMenus::Run(MenuRef menu, const QPoint& at) {
     if (menu == 0) return;
     auto* qmenu = reinterpret_cast<QMenu*>(menu);
-    // Asked for over D-Bus, the menu has no input event to be a popup of: Qt makes it a window of
-    // its own, which a tiling compositor tiles unless its size is fixed.
-    if (OnWayland()) qmenu->setFixedSize(qmenu->sizeHint());
+    // Asked for over D-Bus, the menu has no input event to be a popup of: on Wayland Qt makes it
+    // a window of its own.
+    KeepOwnSize(*qmenu);
     qmenu->exec(at);
 }
 

@@ -132,8 +132,8 @@ def hosted_menu():
     """The menu the icon offers a host that shows it itself (KDE, GNOME): its bus name, its
     object path and its items' ids by their labels."""
     ((name, path),) = tray_items()
-    reply = run("dbus-send", "--session", "--print-reply", f"--dest={name}", path, "org.freedesktop.DBus.Properties.Get",
-                "string:org.kde.StatusNotifierItem", "string:Menu").stdout
+    reply = run("dbus-send", "--session", "--print-reply", f"--dest={name}", path,
+                "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierItem", "string:Menu").stdout
     menu = re.search(r'object path "([^"]+)"', reply).group(1)
     layout = run("dbus-send", "--session", "--print-reply", f"--dest={name}", menu,
                  "com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1", "array:string:").stdout.splitlines()
@@ -227,8 +227,8 @@ class WaylandSession(unittest.TestCase):
         keys("Return", "Return")
         wait_until(lambda: clipboard() == "42", 10, "42 on the clipboard")
         # No notification service in this session: the notice is a box, once a run.
-        wait_until(lambda: [sz for n, focused, _, sz in views(pid) if focused and sz != size], 10,
-                   "the notice in front")
+        wait_until(lambda: [sz for n, focused, floating, sz in views(pid) if focused and floating and sz != size], 10,
+                   "the notice floating in front")
         self.assertFalse(shown(pid, POPUP_TITLE, size), "the pop-up closed")
         screenshot("notice")
         keys("Return")
