@@ -152,7 +152,10 @@ std::unique_ptr<SettingsStore> LinuxFrontEnd::MakeSettingsStore() {
     std::string path = ChooseSettingsFile(executablePath_, &UserSettingsFolder, &IsPortableCopyFolder);
     // For the program's run, as long as the instance: browsers and Qt 6 applications tell their
     // caret only while the session has an assistive client.
-    if (ReadSettings(IniFile(path)).accessibility) accessibility_ = x11::AccessibilityPresence::TurnOn();
+    const Settings settings = ReadSettings(IniFile(path));
+    if (settings.accessibility) accessibility_ = x11::AccessibilityPresence::TurnOn();
+    // On Linux the option is the file's alone, read at start: the portal is asked once for the run.
+    typingRequested_ = settings.delivery == DeliveryOption::Keyboard;
     return std::make_unique<IniSettingsStore>(std::move(path));
 }
 
@@ -206,7 +209,7 @@ std::unique_ptr<WindowSystem> LinuxFrontEnd::MakeWindowSystem() {
         system = std::make_unique<LinuxWindowSystem>(*conn_, *desktop_, caret_.get(),
                                                      [events] { RunGuarded(events, [events] { events->OnHotKey(); }); });
     } else {
-        system = std::make_unique<WaylandWindowSystem>(*popup_, *events_);
+        system = std::make_unique<WaylandWindowSystem>(*popup_, *events_, typingRequested_);
     }
     system_ = system.get();
     return system;

@@ -64,6 +64,8 @@ private:
     std::unique_ptr<x11::AtspiCaret> caret_;
     // The session told of an assistive client while the program runs (Function/Accessibility).
     std::unique_ptr<x11::AccessibilityPresence> accessibility_;
+    // Function/Delivery asks for keyboard input (Wayland: typing on request only).
+    bool typingRequested_ = false;
     // The lock's folder and name; no folder when none is safe (the program then runs unlocked).
     std::optional<std::string> lockFolder_;
     std::string lockName_;

@@ -13,7 +13,7 @@
 #include "PortalShortcuts.h"
 #include "QtClipboard.h"
 #include "QtGuard.h"
-#include "VirtualKeyboard.h"
+#include "WaylandSession.h"
 
 namespace tarbelo {
 
@@ -24,14 +24,13 @@ constexpr TargetRef kApplicationInFront{1};
 
 }  // namespace
 
-WaylandWindowSystem::WaylandWindowSystem(PopupView& popup, PopupEvents& events)
+WaylandWindowSystem::WaylandWindowSystem(PopupView& popup, PopupEvents& events, bool typingRequested)
     : popup_(popup), events_(events), notice_(std::make_unique<wayland::DesktopNotice>(QDBusConnection::sessionBus())) {
     auto shortcuts = std::make_unique<wayland::PortalShortcuts>(
         QDBusConnection::sessionBus(), QString::fromUtf8(names::text::kShortcutDescription),
         [this] { RunGuarded(&events_, [this] { events_.OnHotKey(); }); });
     if (shortcuts->Available()) shortcuts_ = std::move(shortcuts);
-    // Made now and kept: typing waits for no new keyboard, which would lose its first key.
-    keyboard_ = wayland::VirtualKeyboard::Open();
+    keyboard_ = wayland::SessionKeyboard::Open(QDBusConnection::sessionBus(), typingRequested);
 }
 
 WaylandWindowSystem::~WaylandWindowSystem() = default;
@@ -92,7 +91,7 @@ DeliveryResult WaylandWindowSystem::DeliverText(TargetRef, std::string_view) { r
 
 TargetDescription WaylandWindowSystem::DescribeTarget(TargetRef) {
     TargetDescription description;
-    description.reachable = keyboard_ != nullptr;
+    description.reachable = keyboard_ && keyboard_->Ready();
     // Whatever has the focus gets the keys, unseen by this program: only when the user asks.
     description.keyboardOnRequest = true;
     return description;
@@ -101,7 +100,7 @@ TargetDescription WaylandWindowSystem::DescribeTarget(TargetRef) {
 std::optional<Rect> WaylandWindowSystem::FindCaret(TargetRef, CaretSource) { return std::nullopt; }
 
 bool WaylandWindowSystem::ReturnFocus(WindowRef, TargetRef target, std::chrono::milliseconds timeout) {
-    if (!keyboard_ || target == TargetRef::None) return false;
+    if (!keyboard_ || !keyboard_->Ready() || target == TargetRef::None) return false;
     // The compositor gives the focus back to the window before the pop-up once the pop-up is
     // gone; the program only learns that its own windows lost it.
     QElapsedTimer waited;
@@ -116,8 +115,9 @@ bool WaylandWindowSystem::ReturnFocus(WindowRef, TargetRef target, std::chrono::
 bool WaylandWindowSystem::WaitKeysReleased(std::span<const Key>, std::chrono::milliseconds) {
     // The virtual keyboard is a keyboard of its own: the target sees its keys with its own
     // modifiers, none, whatever the user still holds on the real one, and a key held there
-    // repeats in no other window.
-    return keyboard_ != nullptr;
+    // repeats in no other window. The portal's keys come from the desktop itself, and a client
+    // sees no key outside its own windows to wait for.
+    return keyboard_ && keyboard_->Ready();
 }
 
 bool WaylandWindowSystem::SendKeyboardText(std::string_view utf8) { return keyboard_ && keyboard_->Type(utf8); }

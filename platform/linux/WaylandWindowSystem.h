@@ -2,7 +2,8 @@
 // window or type into another: the hot key is the desktop's (its global shortcuts portal where
 // it has one, else a desktop shortcut that runs the program with --toggle), the compositor
 // places and focuses the pop-up, and a result goes to the clipboard with a notice, or is typed
-// through a wlroots compositor's virtual keyboard where the Delivery option asks for it.
+// where the Delivery option asks for it (a wlroots compositor's virtual keyboard, else the
+// RemoteDesktop portal once the desktop granted it).
 #pragma once
 
 #include <memory>
@@ -17,13 +18,14 @@ namespace tarbelo {
 namespace wayland {
 class DesktopNotice;
 class PortalShortcuts;
-class VirtualKeyboard;
+class SessionKeyboard;
 }  // namespace wayland
 
 class WaylandWindowSystem final : public WindowSystem {
 public:
-    // The portal's presses reach events from the event loop.
-    WaylandWindowSystem(PopupView& popup, PopupEvents& events);
+    // The portal's presses reach events from the event loop. typingRequested: the Delivery
+    // option asks for keyboard input, which the RemoteDesktop portal is asked for at once.
+    WaylandWindowSystem(PopupView& popup, PopupEvents& events, bool typingRequested);
     ~WaylandWindowSystem() override;
 
     // The program's own window that has the keyboard focus; none while another client has it.
@@ -39,7 +41,7 @@ public:
     bool RegisterHotKey(const HotKey& hotKey) override;
     bool UnregisterHotKey() override;
     DeliveryResult DeliverText(TargetRef target, std::string_view utf8) override;
-    // Reachable on request only, through the compositor's virtual keyboard (wlroots); else not.
+    // Reachable on request only, through the session's keyboard while it may type; else not.
     TargetDescription DescribeTarget(TargetRef target) override;
     std::optional<Rect> FindCaret(TargetRef target, CaretSource source) override;
     bool ReturnFocus(WindowRef foreground, TargetRef target, std::chrono::milliseconds timeout) override;
@@ -60,7 +62,7 @@ private:
     PopupEvents& events_;
     std::unique_ptr<wayland::PortalShortcuts> shortcuts_;
     std::unique_ptr<wayland::DesktopNotice> notice_;
-    std::unique_ptr<wayland::VirtualKeyboard> keyboard_;
+    std::unique_ptr<wayland::SessionKeyboard> keyboard_;
     bool registered_ = false;
     bool toldWithoutNotices_ = false;
 };

@@ -90,8 +90,8 @@ bool PortalShortcuts::Available() {
 
 QString PortalShortcuts::NextRequestToken() { return QStringLiteral("tarbelo%1").arg(++requests_); }
 
-QString PortalShortcuts::RequestPath(const QString& token) const {
-    QString sender = bus_.baseService().mid(1);
+QString PortalRequestPath(const QDBusConnection& bus, const QString& token) {
+    QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     return Text(kPortalPath) + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
@@ -112,7 +112,7 @@ bool PortalShortcuts::Bind(const HotKey& hotKey) {
         bus_.disconnect(Text(kPortalService), pendingRequest_, QStringLiteral("org.freedesktop.portal.Request"),
                         QStringLiteral("Response"), this, SLOT(OnResponse(uint, QVariantMap)));
     }
-    pendingRequest_ = RequestPath(token);
+    pendingRequest_ = PortalRequestPath(bus_, token);
     bus_.connect(Text(kPortalService), pendingRequest_, QStringLiteral("org.freedesktop.portal.Request"),
                  QStringLiteral("Response"), this, SLOT(OnResponse(uint, QVariantMap)));
     QDBusMessage create = PortalCall("CreateSession");

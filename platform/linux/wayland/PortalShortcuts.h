@@ -39,6 +39,8 @@ QString PortalTrigger(const HotKey& hotKey);
 PortalShortcutList ShortcutList(const HotKey& hotKey, const QString& description);
 // CreateSession's options: both tokens and the shortcuts.
 QVariantMap CreateSessionOptions(const HotKey& hotKey, const QString& description, const QString& requestToken);
+// Where the portal answers a request of the connection made with the token.
+QString PortalRequestPath(const QDBusConnection& bus, const QString& token);
 
 class PortalShortcuts final : public QObject {
     Q_OBJECT
@@ -65,8 +67,6 @@ private Q_SLOTS:
 
 private:
     QString NextRequestToken();
-    // Where the portal will answer a request of this connection with the token.
-    QString RequestPath(const QString& token) const;
     void CloseSession();
 
     QDBusConnection bus_;

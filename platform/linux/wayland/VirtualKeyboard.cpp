@@ -9,42 +9,26 @@
 #include <cstring>
 #include <string>
 
+#include "WaylandSession.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 namespace tarbelo::wayland {
 
 namespace {
 
-// The characters of a result and their keysyms' names, one key each from evdev code 1 on
-// (xkb keycode 9): a keymap of its own needs no modifier and no layout of the user's.
-struct Character {
-    char c;
-    const char* keysym;
-};
-constexpr Character kCharacters[] = {
-    {'0', "0"},     {'1', "1"},     {'2', "2"},     {'3', "3"},    {'4', "4"}, {'5', "5"},
-    {'6', "6"},     {'7', "7"},     {'8', "8"},     {'9', "9"},    {'.', "period"},
-    {'-', "minus"}, {'+', "plus"},  {',', "comma"}, {'A', "A"},    {'B', "B"}, {'C', "C"},
-    {'D', "D"},     {'E', "E"},     {'F', "F"},
-};
+// One key for each of a result's characters from evdev code 1 on (xkb keycode 9): a keymap of
+// its own needs no modifier and no layout of the user's.
 constexpr std::uint32_t kFirstKeycode = 9;
 // Evdev codes are xkb keycodes less 8.
 constexpr std::uint32_t kEvdevOffset = 8;
 
-int KeyIndex(char c) {
-    for (std::size_t i = 0; i < std::size(kCharacters); ++i) {
-        if (kCharacters[i].c == c) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 std::string Keymap() {
     std::string codes;
     std::string symbols;
-    for (std::size_t i = 0; i < std::size(kCharacters); ++i) {
+    for (std::size_t i = 0; i < std::size(kResultKeys); ++i) {
         const std::string name = "<K" + std::to_string(i) + ">";
         codes += "    " + name + " = " + std::to_string(kFirstKeycode + i) + ";\n";
-        symbols += "    key " + name + " { [ " + kCharacters[i].keysym + " ] };\n";
+        symbols += "    key " + name + " { [ " + kResultKeys[i].keysym + " ] };\n";
     }
     return "xkb_keymap {\n"
            "  xkb_keycodes \"tarbelo\" {\n    minimum = 8;\n    maximum = 255;\n" +
@@ -112,7 +96,7 @@ VirtualKeyboard::~VirtualKeyboard() {
 
 bool VirtualKeyboard::CanType(std::string_view utf8) {
     for (const char c : utf8) {
-        if (KeyIndex(c) < 0) return false;
+        if (ResultKeyIndex(c) < 0) return false;
     }
     return true;
 }
@@ -120,7 +104,7 @@ bool VirtualKeyboard::CanType(std::string_view utf8) {
 bool VirtualKeyboard::Type(std::string_view utf8) {
     if (!CanType(utf8)) return false;
     for (const char c : utf8) {
-        const auto code = kFirstKeycode + static_cast<std::uint32_t>(KeyIndex(c)) - kEvdevOffset;
+        const auto code = kFirstKeycode + static_cast<std::uint32_t>(ResultKeyIndex(c)) - kEvdevOffset;
         zwp_virtual_keyboard_v1_key(keyboard_, NowMs(), code, WL_KEYBOARD_KEY_STATE_PRESSED);
         zwp_virtual_keyboard_v1_key(keyboard_, NowMs(), code, WL_KEYBOARD_KEY_STATE_RELEASED);
     }

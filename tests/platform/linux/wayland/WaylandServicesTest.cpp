@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DesktopNotice.h"
+#include "FakeDesktop.h"
 #include "InputMethodCalculator.h"
 #include "PortalShortcuts.h"
 #include "TempFolder.h"
@@ -29,77 +30,6 @@
 
 namespace tarbelo::wayland {
 namespace {
-
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "wayland_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-template <typename Check>
-bool SpinUntil(Check check, int timeoutMs = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!check()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-#define TARBELO_REQUIRE_BUS()                                                                 \
-    App();                                                                                    \
-    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no D-Bus session bus"
-
-// A desktop service: answers on a connection of its own, in a thread of its own (the program's
-// calls block the main thread), and records what it was asked.
-class FakeService : public QDBusVirtualObject {
-public:
-    FakeService(const QString& service, const QString& path, const QString& connectionName)
-        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)), path_(path) {
-        registered_ = bus_.registerService(service) &&
-                      bus_.registerVirtualObject(path, this, QDBusConnection::SubPath);
-        thread_.start();
-        moveToThread(&thread_);
-    }
-    ~FakeService() override {
-        // The path registered, not the root: Qt keeps the tree's nodes of a path left registered.
-        bus_.unregisterObject(path_, QDBusConnection::UnregisterTree);
-        QDBusConnection::disconnectFromBus(bus_.name());
-        thread_.quit();
-        thread_.wait();
-    }
-    bool Registered() const { return registered_; }
-    QString introspect(const QString&) const override { return {}; }
-
-    std::vector<QDBusMessage> Calls() {
-        const std::lock_guard lock(mutex_);
-        return calls_;
-    }
-    std::vector<QDBusMessage> CallsOf(const QString& member) {
-        std::vector<QDBusMessage> found;
-        for (const QDBusMessage& call : Calls()) {
-            if (call.member() == member) found.push_back(call);
-        }
-        return found;
-    }
-
-protected:
-    void Record(const QDBusMessage& message) {
-        const std::lock_guard lock(mutex_);
-        calls_.push_back(message);
-    }
-    QDBusConnection bus_;
-
-private:
-    QString path_;
-    QThread thread_;
-    bool registered_ = false;
-    std::mutex mutex_;
-    std::vector<QDBusMessage> calls_;
-};
 
 // The portal with a GlobalShortcuts backend: every request is answered at once, as KWin's does
 // when the user has nothing to confirm.
@@ -121,22 +51,13 @@ public:
             connection.send(message.createReply());
             return true;
         }
-        const QString sender = message.service().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
-        const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().constLast());
-        const QString request = QString::fromUtf8(kPortalPath) + QStringLiteral("/request/") + sender + QLatin1Char('/') +
-                                options.value(QStringLiteral("handle_token")).toString();
-        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
         QVariantMap results;
         if (member == QLatin1String("CreateSession")) {
-            const QString session = QString::fromUtf8(kPortalPath) + QStringLiteral("/session/") + sender +
-                                    QLatin1Char('/') + options.value(QStringLiteral("session_handle_token")).toString();
+            const QString session = SessionPath(message);
             results.insert(QStringLiteral("session_handle"),
                            sessionAsPath_ ? QVariant::fromValue(QDBusObjectPath(session)) : QVariant(session));
         }
-        QDBusMessage response = QDBusMessage::createTargetedSignal(
-            message.service(), request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-        response << uint(0) << results;
-        connection.send(response);
+        AnswerRequest(message, connection, 0, results);
         return true;
     }
 

@@ -1,0 +1,315 @@
+// Typing through the RemoteDesktop portal, against a fake portal on a private session bus: the
+// calls and their order, the restore token's round trip, the refused and ended sessions, and
+// the keysyms typed; and which keyboard a Wayland session types with.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FakeDesktop.h"
+#include "RemoteDesktopKeyboard.h"
+#include "SystemFiles.h"
+#include "TempFolder.h"
+#include "VirtualKeyboard.h"
+#include "WaylandSession.h"
+
+namespace tarbelo::wayland {
+namespace {
+
+struct PortalAnswers {
+    uint available = 3;  // keyboard and pointer
+    uint startResponse = 0;
+    uint devices = kKeyboardDevice;
+    // Keys taken before every further one is refused; -1: all.
+    int keysTaken = -1;
+    QString token = QStringLiteral("token-1");
+};
+
+// The portal with a RemoteDesktop backend that answers at once, as the user would: Start
+// grants the devices given (or is declined) with the restore token given.
+class FakeRemoteDesktop final : public FakeService {
+public:
+    explicit FakeRemoteDesktop(PortalAnswers answers = {})
+        : FakeService(QString::fromUtf8(kPortalService), QString::fromUtf8(kPortalPath),
+                      QStringLiteral("remote-desktop")),
+          answers_(answers) {}
+    ~FakeRemoteDesktop() override { Stop(); }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        Record(message);
+        const QString member = message.member();
+        if (member == QLatin1String("Get")) {
+            const bool types = message.arguments().value(1).toString() == QLatin1String("AvailableDeviceTypes");
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(types ? answers_.available : 2u))));
+        } else if (member == QLatin1String("CreateSession")) {
+            AnswerRequest(message, connection, 0, {{QStringLiteral("session_handle"), SessionPath(message)}});
+        } else if (member == QLatin1String("SelectDevices")) {
+            AnswerRequest(message, connection, 0, {});
+        } else if (member == QLatin1String("Start")) {
+            started_ = answers_.startResponse == 0;
+            AnswerRequest(message, connection, answers_.startResponse,
+                          {{QStringLiteral("devices"), answers_.devices},
+                           {QStringLiteral("restore_token"), answers_.token}});
+        } else if (member == QLatin1String("NotifyKeyboardKeysym")) {
+            const bool taken = started_ && !closed_ && (answers_.keysTaken < 0 || keysTaken_++ < answers_.keysTaken);
+            connection.send(taken ? message.createReply()
+                                  : message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("no session")));
+        } else if (member == QLatin1String("Close")) {
+            closed_ = true;
+            connection.send(message.createReply());
+        }
+        return true;
+    }
+
+    // The desktop ends the session (the user stopped it, the backend went away).
+    void EndSession(const QString& session) {
+        closed_ = true;
+        QDBusMessage closed = QDBusMessage::createSignal(session, QStringLiteral("org.freedesktop.portal.Session"),
+                                                         QStringLiteral("Closed"));
+        closed << QVariantMap();
+        bus_.send(closed);
+    }
+
+    // The methods called, in their order, the properties' reads left out.
+    std::vector<std::string> Members() {
+        std::vector<std::string> members;
+        for (const QDBusMessage& call : Calls()) {
+            if (call.member() != QLatin1String("Get")) members.push_back(call.member().toStdString());
+        }
+        return members;
+    }
+    // Each NotifyKeyboardKeysym's (keysym, state), taken or not.
+    std::vector<std::pair<int, uint>> Keys() {
+        std::vector<std::pair<int, uint>> keys;
+        for (const QDBusMessage& call : CallsOf(QStringLiteral("NotifyKeyboardKeysym")))
+            keys.emplace_back(call.arguments().at(2).toInt(), call.arguments().at(3).toUInt());
+        return keys;
+    }
+    QString Session() {
+        const std::vector<QDBusMessage> created = CallsOf(QStringLiteral("CreateSession"));
+        return created.empty() ? QString() : SessionPath(created[0]);
+    }
+
+private:
+    PortalAnswers answers_;
+    std::atomic<bool> started_ = false;
+    std::atomic<bool> closed_ = false;
+    std::atomic<int> keysTaken_ = 0;
+};
+
+QVariantMap OptionsOf(const QDBusMessage& call) { return qdbus_cast<QVariantMap>(call.arguments().constLast()); }
+
+// Latin-1 keysyms are their characters' codes: a press and a release each.
+std::vector<std::pair<int, uint>> PressesAndReleases(std::string_view text) {
+    std::vector<std::pair<int, uint>> keys;
+    for (const char c : text) {
+        keys.emplace_back(c, 1u);
+        keys.emplace_back(c, 0u);
+    }
+    return keys;
+}
+
+bool Becomes(const RemoteDesktopKeyboard& keyboard, RemoteDesktopKeyboard::State state) {
+    return SpinUntil([&] { return keyboard.Status() == state; });
+}
+
+using State = RemoteDesktopKeyboard::State;
+
+// A first run asks with nothing to restore and keeps the token the portal gives; the next run
+// restores the session with it and keeps the new one.
+TEST(RemoteDesktopKeyboard, AsksForAKeyboardThatPersistsAndTypesEachCharacterAsAPressAndARelease) {
+    TARBELO_REQUIRE_BUS();
+    test::TempFolder root;
+    const std::string tokenFile = RemoteDesktopTokenFile((root.Path() / "state").c_str(), nullptr);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        FakeRemoteDesktop portal({.token = QStringLiteral("token-%1").arg(run)});
+        ASSERT_TRUE(portal.Registered());
+        {
+            RemoteDesktopKeyboard keyboard(QDBusConnection::sessionBus(), tokenFile);
+            ASSERT_TRUE(RemoteDesktopKeyboard::Offered(QDBusConnection::sessionBus()));
+            EXPECT_FALSE(keyboard.Type("1")) << "before the session is granted";
+            keyboard.Start();
+            ASSERT_TRUE(Becomes(keyboard, State::Ready));
+            keyboard.Start();
+            EXPECT_EQ(portal.Members(), (std::vector<std::string>{"CreateSession", "SelectDevices", "Start"}));
+
+            const QString session = portal.Session();
+            const QVariantMap created = OptionsOf(portal.CallsOf(QStringLiteral("CreateSession"))[0]);
+            EXPECT_EQ(created.value(QStringLiteral("session_handle_token")).toString(), QStringLiteral("tarbelo_keyboard"));
+            const QDBusMessage selected = portal.CallsOf(QStringLiteral("SelectDevices"))[0];
+            EXPECT_EQ(selected.arguments().at(0).value<QDBusObjectPath>().path(), session);
+            const QVariantMap devices = OptionsOf(selected);
+            EXPECT_EQ(devices.value(QStringLiteral("types")).toUInt(), kKeyboardDevice) << "the keyboard alone";
+            EXPECT_EQ(devices.value(QStringLiteral("persist_mode")).toUInt(), 2u);
+            EXPECT_EQ(devices.value(QStringLiteral("restore_token")).toString().toStdString(),
+                      run == 1 ? "" : "token-1");
+            const QDBusMessage started = portal.CallsOf(QStringLiteral("Start"))[0];
+            EXPECT_EQ(started.arguments().at(0).value<QDBusObjectPath>().path(), session);
+            for (const QDBusMessage& request : portal.Calls()) {
+                if (request.member() == QLatin1String("Get")) continue;
+                EXPECT_FALSE(OptionsOf(request).value(QStringLiteral("handle_token")).toString().isEmpty());
+            }
+
+            EXPECT_EQ(sys::ReadWholeFile(tokenFile), "token-" + std::to_string(run) + "\n");
+            struct stat file {}, folder {};
+            ASSERT_EQ(::stat(tokenFile.c_str(), &file), 0);
+            ASSERT_EQ(::stat(sys::FolderOf(tokenFile).c_str(), &folder), 0);
+            EXPECT_EQ(file.st_mode & 0777, 0600u);
+            EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+            ASSERT_TRUE(keyboard.Type("-1,234.5E+003"));
+            ASSERT_TRUE(keyboard.Type("DEADBEEF"));
+            EXPECT_EQ(portal.Keys(), [] {
+                auto keys = PressesAndReleases("-1,234.5E+003");
+                const auto hex = PressesAndReleases("DEADBEEF");
+                keys.insert(keys.end(), hex.begin(), hex.end());
+                return keys;
+            }());
+            for (const QDBusMessage& key : portal.CallsOf(QStringLiteral("NotifyKeyboardKeysym")))
+                EXPECT_EQ(key.arguments().at(0).value<QDBusObjectPath>().path(), session);
+
+            // A character no result holds: nothing of the text is typed.
+            const std::size_t typed = portal.Keys().size();
+            for (const char* text : {"12x", "1 2", "1e5", "\xC3\x97"}) EXPECT_FALSE(keyboard.Type(text)) << text;
+            EXPECT_EQ(portal.Keys().size(), typed);
+            EXPECT_EQ(keyboard.Status(), State::Ready);
+        }
+        EXPECT_TRUE(SpinUntil([&] { return portal.CallsOf(QStringLiteral("Close")).size() == 1; }))
+            << "closed with the program";
+        EXPECT_EQ(portal.CallsOf(QStringLiteral("Close"))[0].path(), portal.Session());
+    }
+}
+
+// Declined, ended otherwise, or granted without the keyboard: nothing is typed, and the token
+// that was spent is gone.
+TEST(RemoteDesktopKeyboard, ARefusedSessionTypesNothing) {
+    TARBELO_REQUIRE_BUS();
+    const struct {
+        const char* name;
+        uint response, devices;
+    } cases[] = {
+        {"declined", 1, kKeyboardDevice},
+        {"ended otherwise", 2, kKeyboardDevice},
+        {"the pointer alone granted", 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder root;
+        const std::string tokenFile = (root.Path() / "token").string();
+        std::ofstream(tokenFile) << "old-token\n";
+        FakeRemoteDesktop portal({.startResponse = c.response, .devices = c.devices});
+        ASSERT_TRUE(portal.Registered());
+        RemoteDesktopKeyboard keyboard(QDBusConnection::sessionBus(), tokenFile);
+        keyboard.Start();
+        ASSERT_TRUE(Becomes(keyboard, State::Refused));
+        EXPECT_EQ(OptionsOf(portal.CallsOf(QStringLiteral("SelectDevices"))[0]).value(QStringLiteral("restore_token")),
+                  QStringLiteral("old-token"));
+        EXPECT_FALSE(keyboard.Type("12"));
+        EXPECT_TRUE(portal.Keys().empty());
+        EXPECT_FALSE(std::filesystem::exists(tokenFile));
+        keyboard.Start();
+        EXPECT_FALSE(SpinUntil([&] { return portal.CallsOf(QStringLiteral("CreateSession")).size() > 1; }, 200))
+            << "asked once a run";
+    }
+}
+
+// The desktop ends the session, or refuses a key halfway: every key pressed was released, and
+// nothing more is typed.
+TEST(RemoteDesktopKeyboard, AnEndedSessionTypesNothingMore) {
+    TARBELO_REQUIRE_BUS();
+    {
+        FakeRemoteDesktop portal;
+        ASSERT_TRUE(portal.Registered());
+        RemoteDesktopKeyboard keyboard(QDBusConnection::sessionBus(), "");
+        keyboard.Start();
+        ASSERT_TRUE(Becomes(keyboard, State::Ready));
+        portal.EndSession(portal.Session());
+        ASSERT_TRUE(Becomes(keyboard, State::Ended));
+        EXPECT_FALSE(keyboard.Type("12"));
+        EXPECT_TRUE(portal.Keys().empty());
+    }
+    {
+        // Taken: 1 down, 1 up, 2 down; refused: 2 up.
+        FakeRemoteDesktop portal({.keysTaken = 3});
+        ASSERT_TRUE(portal.Registered());
+        RemoteDesktopKeyboard keyboard(QDBusConnection::sessionBus(), "");
+        keyboard.Start();
+        ASSERT_TRUE(Becomes(keyboard, State::Ready));
+        EXPECT_FALSE(keyboard.Type("123"));
+        EXPECT_EQ(portal.Keys(), PressesAndReleases("12"));
+        EXPECT_EQ(keyboard.Status(), State::Ended);
+        EXPECT_FALSE(keyboard.Type("4"));
+        EXPECT_EQ(portal.Keys().size(), 4u);
+        EXPECT_TRUE(SpinUntil([&] { return portal.CallsOf(QStringLiteral("Close")).size() == 1; }));
+    }
+}
+
+TEST(SessionKeyboard, TheCompositorsKeyboardFirstThePortalOnlyWhenTypingIsAskedFor) {
+    const struct {
+        bool compositor, portal, requested;
+        KeyboardPath path;
+    } cases[] = {
+        {true, true, true, KeyboardPath::VirtualKeyboard},  {true, false, false, KeyboardPath::VirtualKeyboard},
+        {false, true, true, KeyboardPath::RemoteDesktop},    {false, true, false, KeyboardPath::None},
+        {false, false, true, KeyboardPath::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseKeyboardPath(c.compositor, c.portal, c.requested), c.path)
+            << c.compositor << c.portal << c.requested;
+}
+
+// Off by default: without the option the portal is not even asked what it offers.
+TEST(SessionKeyboard, OnADesktopWithoutVirtualKeyboardsTypesThroughThePortalWhenAsked) {
+    TARBELO_REQUIRE_BUS();
+    {
+        FakeRemoteDesktop portal;
+        ASSERT_TRUE(portal.Registered());
+        EXPECT_EQ(SessionKeyboard::Open(QDBusConnection::sessionBus(), nullptr, false, ""), nullptr);
+        EXPECT_TRUE(portal.Calls().empty());
+
+        const auto keyboard = SessionKeyboard::Open(QDBusConnection::sessionBus(), nullptr, true, "");
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard->Path(), KeyboardPath::RemoteDesktop);
+        ASSERT_TRUE(SpinUntil([&] { return keyboard->Ready(); }));
+        EXPECT_TRUE(keyboard->Type("42"));
+        EXPECT_EQ(portal.Keys(), PressesAndReleases("42"));
+    }
+    FakeRemoteDesktop pointerOnly({.available = 2});
+    ASSERT_TRUE(pointerOnly.Registered());
+    EXPECT_EQ(SessionKeyboard::Open(QDBusConnection::sessionBus(), nullptr, true, ""), nullptr);
+    EXPECT_TRUE(pointerOnly.CallsOf(QStringLiteral("CreateSession")).empty());
+}
+
+TEST(SessionKeyboard, WithoutAPortalThereIsNoKeyboard) {
+    TARBELO_REQUIRE_BUS();
+    EXPECT_FALSE(RemoteDesktopKeyboard::Offered(QDBusConnection::sessionBus()));
+    EXPECT_EQ(SessionKeyboard::Open(QDBusConnection::sessionBus(), nullptr, true, ""), nullptr);
+}
+
+TEST(SessionKeyboard, KeepsTheRestoreTokenInTheUsersStateFolder) {
+    const struct {
+        const char *stateHome, *home, *file;
+    } cases[] = {
+        {"/x/state", "/home/u", "/x/state/tarbelo/remote-desktop-token"},
+        {"/x/state/", nullptr, "/x/state/tarbelo/remote-desktop-token"},
+        {nullptr, "/home/u", "/home/u/.local/state/tarbelo/remote-desktop-token"},
+        {"relative", "/home/u/", "/home/u/.local/state/tarbelo/remote-desktop-token"},
+        {"", "relative", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RemoteDesktopTokenFile(c.stateHome, c.home), c.file);
+}
+
+}  // namespace
+}  // namespace tarbelo::wayland
