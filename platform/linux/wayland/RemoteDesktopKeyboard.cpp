@@ -42,6 +42,17 @@ QString PathOf(const QVariant& value) {
                                                                : value.toString();
 }
 
+// 0 where the portal or the property is missing.
+uint Property(const QDBusConnection& bus, const char* name) {
+    if (!bus.isConnected()) return 0;
+    QDBusMessage get = QDBusMessage::createMethodCall(Text(kPortalService), Text(kPortalPath),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << Text(kRemoteDesktopInterface) << Text(name);
+    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, kAnswerMs);
+    return reply.isValid() ? reply.value().variant().toUInt() : 0;
+}
+
 bool IsToken(const QString& text) {
     if (text.isEmpty() || text.size() > kLongestToken) return false;
     for (const QChar c : text) {
@@ -63,18 +74,15 @@ RemoteDesktopKeyboard::~RemoteDesktopKeyboard() {
 }
 
 bool RemoteDesktopKeyboard::Offered(const QDBusConnection& bus) {
-    if (!bus.isConnected()) return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(Text(kPortalService), Text(kPortalPath),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << Text(kRemoteDesktopInterface) << QStringLiteral("AvailableDeviceTypes");
-    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, kAnswerMs);
-    return reply.isValid() && (reply.value().variant().toUInt() & kKeyboardDevice) != 0;
+    return (Property(bus, "AvailableDeviceTypes") & kKeyboardDevice) != 0;
 }
 
 void RemoteDesktopKeyboard::Start() {
     if (state_ != State::Idle) return;
     state_ = State::Asking;
+    // Sessions persist from version 2 on (xdg-desktop-portal 1.16, Debian 12's, has 1): before,
+    // the desktop asks at each start.
+    persists_ = Property(bus_, "version") >= 2;
     if (!Ask(Step::CreateSession)) Fail(State::Refused);
 }
 
@@ -93,9 +101,11 @@ bool RemoteDesktopKeyboard::Ask(Step step) {
         case Step::SelectDevices:
             call = PortalCall("SelectDevices");
             options.insert(QStringLiteral("types"), kKeyboardDevice);
-            options.insert(QStringLiteral("persist_mode"), kPersistUntilRevoked);
-            if (const QString stored = StoredToken(); !stored.isEmpty())
-                options.insert(QStringLiteral("restore_token"), stored);
+            if (persists_) {
+                options.insert(QStringLiteral("persist_mode"), kPersistUntilRevoked);
+                if (const QString stored = StoredToken(); !stored.isEmpty())
+                    options.insert(QStringLiteral("restore_token"), stored);
+            }
             call << QVariant::fromValue(QDBusObjectPath(session_)) << options;
             break;
         case Step::Start:
@@ -151,7 +161,7 @@ void RemoteDesktopKeyboard::OnResponse(const QDBusMessage& message) {
                 response == 0 && (results.value(QStringLiteral("devices")).toUInt() & kKeyboardDevice) != 0;
             // The token sent is spent either way, and one of a grant without the keyboard would
             // only restore that: the next run asks again.
-            StoreToken(granted ? results.value(QStringLiteral("restore_token")).toString() : QString());
+            if (persists_) StoreToken(granted ? results.value(QStringLiteral("restore_token")).toString() : QString());
             if (!granted) return Fail(State::Refused);
             state_ = State::Ready;
             return;

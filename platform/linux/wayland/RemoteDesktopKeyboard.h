@@ -1,9 +1,9 @@
 // Typing through the desktop's RemoteDesktop portal (KDE, GNOME), where the compositor offers a
 // client no keyboard of its own: one session with a keyboard only, asked for at start
 // (CreateSession, SelectDevices, Start, each answered by its Request's Response) and kept for
-// the run; a key is a keysym pressed and released (NotifyKeyboardKeysym). The desktop asks the
-// user at the first start only: the session persists until revoked, and its restore token
-// is kept in a file of the user's alone.
+// the run; a key is a keysym pressed and released (NotifyKeyboardKeysym). Where the portal
+// keeps sessions (version 2), the desktop asks the user at the first start only: the session
+// persists until revoked, and its restore token is kept in a file of the user's alone.
 #pragma once
 
 #include <QDBusConnection>
@@ -69,6 +69,8 @@ private:
     QDBusConnection bus_;
     std::string tokenFile_;
     State state_ = State::Idle;
+    // The portal keeps a granted session for a restore token.
+    bool persists_ = false;
     Step step_ = Step::CreateSession;
     QString session_;
     QString request_;

@@ -2,9 +2,12 @@
 // calls and their order, the restore token's round trip, the refused and ended sessions, and
 // the keysyms typed; and which keyboard a Wayland session types with.
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@ namespace {
 
 struct PortalAnswers {
     uint available = 3;  // keyboard and pointer
+    uint version = 2;
     uint startResponse = 0;
     uint devices = kKeyboardDevice;
     // Keys taken before every further one is refused; -1: all.
@@ -51,7 +55,8 @@ public:
         const QString member = message.member();
         if (member == QLatin1String("Get")) {
             const bool types = message.arguments().value(1).toString() == QLatin1String("AvailableDeviceTypes");
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(types ? answers_.available : 2u))));
+            connection.send(
+                message.createReply(QVariant::fromValue(QDBusVariant(types ? answers_.available : answers_.version))));
         } else if (member == QLatin1String("CreateSession")) {
             AnswerRequest(message, connection, 0, {{QStringLiteral("session_handle"), SessionPath(message)}});
         } else if (member == QLatin1String("SelectDevices")) {
@@ -225,6 +230,25 @@ TEST(RemoteDesktopKeyboard, ARefusedSessionTypesNothing) {
     }
 }
 
+// Before version 2 a session is not kept: no token is asked for, sent or spent.
+TEST(RemoteDesktopKeyboard, AnOlderPortalIsAskedForASessionOfTheRunAlone) {
+    TARBELO_REQUIRE_BUS();
+    test::TempFolder root;
+    const std::string tokenFile = (root.Path() / "token").string();
+    std::ofstream(tokenFile) << "kept\n";
+    FakeRemoteDesktop portal({.version = 1});
+    ASSERT_TRUE(portal.Registered());
+    RemoteDesktopKeyboard keyboard(QDBusConnection::sessionBus(), tokenFile);
+    keyboard.Start();
+    ASSERT_TRUE(Becomes(keyboard, State::Ready));
+    const QVariantMap devices = OptionsOf(portal.CallsOf(QStringLiteral("SelectDevices"))[0]);
+    EXPECT_EQ(devices.value(QStringLiteral("types")).toUInt(), kKeyboardDevice);
+    EXPECT_FALSE(devices.contains(QStringLiteral("persist_mode")));
+    EXPECT_FALSE(devices.contains(QStringLiteral("restore_token")));
+    EXPECT_EQ(sys::ReadWholeFile(tokenFile), "kept\n");
+    EXPECT_TRUE(keyboard.Type("7"));
+}
+
 // The desktop ends the session, or refuses a key halfway: every key pressed was released, and
 // nothing more is typed.
 TEST(RemoteDesktopKeyboard, AnEndedSessionTypesNothingMore) {
@@ -254,6 +278,54 @@ TEST(RemoteDesktopKeyboard, AnEndedSessionTypesNothingMore) {
         EXPECT_EQ(portal.Keys().size(), 4u);
         EXPECT_TRUE(SpinUntil([&] { return portal.CallsOf(QStringLiteral("Close")).size() == 1; }));
     }
+}
+
+// Debian's own portal with KDE's backend, beside no KWin: it takes the calls as the program
+// makes them and answers that it cannot give a session, and nothing is typed.
+TEST(RemoteDesktopKeyboard, DebiansPortalWithoutKWinRefusesTheSession) {
+    TARBELO_REQUIRE_BUS();
+    const QString frontEnd = QStringLiteral("/usr/libexec/xdg-desktop-portal");
+    const QString backEnd = QStringLiteral("/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde");
+    if (!std::filesystem::exists(frontEnd.toStdString()) || !std::filesystem::exists(backEnd.toStdString()))
+        GTEST_SKIP() << "xdg-desktop-portal-kde is not installed";
+    test::TempFolder runtime;
+    std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.Path().string()));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    std::vector<std::unique_ptr<QProcess>> services;
+    const auto start = [&](const QString& program, const QStringList& arguments, const QString& name) {
+        auto& service = services.emplace_back(std::make_unique<QProcess>());
+        service->setProcessEnvironment(environment);
+        service->setStandardOutputFile(QProcess::nullDevice());
+        service->setStandardErrorFile(QProcess::nullDevice());
+        service->start(program, arguments);
+        return SpinUntil([&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value(); },
+                         10000);
+    };
+    const struct Stop {
+        std::vector<std::unique_ptr<QProcess>>& services;
+        ~Stop() {
+            for (auto it = services.rbegin(); it != services.rend(); ++it) {
+                (*it)->terminate();
+                if (!(*it)->waitForFinished(5000)) (*it)->kill();
+                (*it)->waitForFinished(5000);
+            }
+        }
+    } stop{services};
+    ASSERT_TRUE(start(backEnd, {}, QStringLiteral("org.freedesktop.impl.portal.desktop.kde")));
+    ASSERT_TRUE(start(frontEnd, {QStringLiteral("--replace")}, QString::fromUtf8(kPortalService)));
+
+    ASSERT_TRUE(RemoteDesktopKeyboard::Offered(QDBusConnection::sessionBus()));
+    RemoteDesktopKeyboard keyboard(QDBusConnection::sessionBus(), "");
+    keyboard.Start();
+    EXPECT_EQ(keyboard.Status(), State::Asking) << "the request itself was refused";
+    ASSERT_TRUE(SpinUntil([&] { return keyboard.Status() != State::Asking; }, 10000));
+    EXPECT_EQ(keyboard.Status(), State::Refused);
+    EXPECT_FALSE(keyboard.Type("12"));
 }
 
 TEST(SessionKeyboard, TheCompositorsKeyboardFirstThePortalOnlyWhenTypingIsAskedFor) {
