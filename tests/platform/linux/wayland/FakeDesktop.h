@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QThread>
@@ -14,10 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "PortalShortcuts.h"
+#include "RemoteDesktopKeyboard.h"
 
 namespace tarbelo::wayland {
 
@@ -118,6 +124,113 @@ inline QString SessionPath(const QDBusMessage& createSession) {
     const QVariantMap options = qdbus_cast<QVariantMap>(createSession.arguments().constLast());
     return QString::fromUtf8(kPortalPath) + QStringLiteral("/session/") + sender + QLatin1Char('/') +
            options.value(QStringLiteral("session_handle_token")).toString();
+}
+
+// The notification service: it takes every notice.
+class FakeNotifications final : public FakeService {
+public:
+    FakeNotifications()
+        : FakeService(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+                      QStringLiteral("notifications")) {}
+    ~FakeNotifications() override { Stop(); }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        Record(message);
+        connection.send(message.createReply(QVariant(uint(7))));
+        return true;
+    }
+};
+
+struct PortalAnswers {
+    uint available = 3;  // keyboard and pointer
+    uint version = 2;
+    uint startResponse = 0;
+    uint devices = kKeyboardDevice;
+    // Keys taken before every further one is refused; -1: all.
+    int keysTaken = -1;
+    QString token = QStringLiteral("token-1");
+};
+
+// The portal with a RemoteDesktop backend that answers at once, as the user would: Start
+// grants the devices given (or is declined) with the restore token given.
+class FakeRemoteDesktop final : public FakeService {
+public:
+    explicit FakeRemoteDesktop(PortalAnswers answers = {})
+        : FakeService(QString::fromUtf8(kPortalService), QString::fromUtf8(kPortalPath),
+                      QStringLiteral("remote-desktop")),
+          answers_(answers) {}
+    ~FakeRemoteDesktop() override { Stop(); }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        Record(message);
+        const QString member = message.member();
+        if (member == QLatin1String("Get")) {
+            const bool types = message.arguments().value(1).toString() == QLatin1String("AvailableDeviceTypes");
+            connection.send(
+                message.createReply(QVariant::fromValue(QDBusVariant(types ? answers_.available : answers_.version))));
+        } else if (member == QLatin1String("CreateSession")) {
+            AnswerRequest(message, connection, 0, {{QStringLiteral("session_handle"), SessionPath(message)}});
+        } else if (member == QLatin1String("SelectDevices")) {
+            AnswerRequest(message, connection, 0, {});
+        } else if (member == QLatin1String("Start")) {
+            started_ = answers_.startResponse == 0;
+            AnswerRequest(message, connection, answers_.startResponse,
+                          {{QStringLiteral("devices"), answers_.devices},
+                           {QStringLiteral("restore_token"), answers_.token}});
+        } else if (member == QLatin1String("NotifyKeyboardKeysym")) {
+            const bool taken = started_ && !closed_ && (answers_.keysTaken < 0 || keysTaken_++ < answers_.keysTaken);
+            connection.send(taken ? message.createReply()
+                                  : message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("no session")));
+        } else if (member == QLatin1String("Close")) {
+            closed_ = true;
+            connection.send(message.createReply());
+        }
+        return true;
+    }
+
+    // The desktop ends the session (the user stopped it, the backend went away).
+    void EndSession(const QString& session) {
+        closed_ = true;
+        QDBusMessage closed = QDBusMessage::createSignal(session, QStringLiteral("org.freedesktop.portal.Session"),
+                                                         QStringLiteral("Closed"));
+        closed << QVariantMap();
+        bus_.send(closed);
+    }
+
+    // The methods called, in their order, the properties' reads left out.
+    std::vector<std::string> Members() {
+        std::vector<std::string> members;
+        for (const QDBusMessage& call : Calls()) {
+            if (call.member() != QLatin1String("Get")) members.push_back(call.member().toStdString());
+        }
+        return members;
+    }
+    // Each NotifyKeyboardKeysym's (keysym, state), taken or not.
+    std::vector<std::pair<int, uint>> Keys() {
+        std::vector<std::pair<int, uint>> keys;
+        for (const QDBusMessage& call : CallsOf(QStringLiteral("NotifyKeyboardKeysym")))
+            keys.emplace_back(call.arguments().at(2).toInt(), call.arguments().at(3).toUInt());
+        return keys;
+    }
+    QString Session() {
+        const std::vector<QDBusMessage> created = CallsOf(QStringLiteral("CreateSession"));
+        return created.empty() ? QString() : SessionPath(created[0]);
+    }
+
+private:
+    PortalAnswers answers_;
+    std::atomic<bool> started_ = false;
+    std::atomic<bool> closed_ = false;
+    std::atomic<int> keysTaken_ = 0;
+};
+
+// Latin-1 keysyms are their characters' codes: a press and a release each.
+inline std::vector<std::pair<int, uint>> PressesAndReleases(std::string_view text) {
+    std::vector<std::pair<int, uint>> keys;
+    for (const char c : text) {
+        keys.emplace_back(c, 1u);
+        keys.emplace_back(c, 0u);
+    }
+    return keys;
 }
 
 }  // namespace tarbelo::wayland

@@ -160,19 +160,6 @@ TEST(PortalShortcuts, WithoutAPortalThereIsNothingToBind) {
     EXPECT_FALSE(shortcuts.Available());
 }
 
-// The notification service: the notice replaces the previous one and goes away by itself.
-class FakeNotifications final : public FakeService {
-public:
-    FakeNotifications()
-        : FakeService(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-                      QStringLiteral("notifications")) {}
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        Record(message);
-        connection.send(message.createReply(QVariant(uint(7))));
-        return true;
-    }
-};
-
 TEST(DesktopNotice, IsANotificationThatReplacesTheLastOneOrFalseWithoutAService) {
     TARBELO_REQUIRE_BUS();
     DesktopNotice notice(QDBusConnection::sessionBus());
