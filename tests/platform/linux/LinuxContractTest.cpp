@@ -31,6 +31,7 @@
 #include "Drawings.h"
 #include "LinuxWindowSystem.h"
 #include "MenuSystemContract.h"
+#include "NoEvents.h"
 #include "PopupViewContract.h"
 #include "QtConfigDialog.h"
 #include "QtDialogs.h"
@@ -94,19 +95,6 @@ bool Viewable(x11::XConnection& conn, xcb_window_t window) {
         x11::TakeReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
-
-class NoEvents final : public PopupEvents {
-public:
-    void OnHotKey() override {}
-    void OnKeyDown(const KeyPress&) override {}
-    void OnDeactivated() override {}
-    void OnClose() override {}
-    void OnDpiChanged() override {}
-    void OnMenuCommand(MenuCommand) override {}
-    void OnSecondStart() override {}
-    void OnToggleRequest() override {}
-    void ReportError(const std::string&) override {}
-};
 
 // The services, a pop-up and the window system on them, as the front end wires them.
 struct Desktop : WithApplication {

@@ -14,6 +14,7 @@
 #include "Delivery.h"
 #include "ExternalNames.h"
 #include "FakeDesktop.h"
+#include "NoEvents.h"
 #include "PopupPlacement.h"
 #include "QtMenus.h"
 #include "QtPopupWindow.h"
@@ -22,6 +23,7 @@
 namespace tarbelo {
 namespace {
 
+using test::NoEvents;
 using wayland::FakeNotifications;
 using wayland::FakeRemoteDesktop;
 using wayland::PortalAnswers;
@@ -37,19 +39,6 @@ void GuiApp() {
     // Left to the end of the process: Qt's own statics go before a static application.
     new QApplication(argc, argv);
 }
-
-class NoEvents final : public PopupEvents {
-public:
-    void OnHotKey() override {}
-    void OnKeyDown(const KeyPress&) override {}
-    void OnDeactivated() override {}
-    void OnClose() override {}
-    void OnDpiChanged() override {}
-    void OnMenuCommand(MenuCommand) override {}
-    void OnSecondStart() override {}
-    void OnToggleRequest() override {}
-    void ReportError(const std::string&) override {}
-};
 
 // The pointer is all a placement asks of the tray here.
 class NoTray final : public TrayShell {
