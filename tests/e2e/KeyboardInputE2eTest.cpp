@@ -79,7 +79,8 @@ protected:
         wchar_t command[] = L"cmd.exe";
         STARTUPINFOW si{};
         si.cb = sizeof si;
-        if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &si, &cmd_))
+        // A short prompt whatever the checkout's path: a long one wraps the typed line.
+        if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, L"C:\\", &si, &cmd_))
             return testing::AssertionFailure() << "cmd did not start, error " << GetLastError();
         HWND window = nullptr;
         if (!WaitUntil([&] { return (window = ConsoleWindow()) != nullptr && IsVisible(window); }, 10s))
