@@ -72,10 +72,15 @@ void ImeCalculator::Settle() {
 
 WindowRef ImeCalculator::ForegroundWindow() { return shown_ ? kPanel : kFieldWindow; }
 
-FocusAndCaret ImeCalculator::FindFocusAndCaret(WindowRef) {
-    // The input method places the panel at the caret itself.
+FocusAndCaret ImeCalculator::FindFocusAndCaret(WindowRef foreground) {
     FocusAndCaret found;
     found.reached = true;
+    // The panel (or nothing) in front is no field to commit to.
+    if (foreground != kFieldWindow) {
+        found.programInFront = true;
+        return found;
+    }
+    // The input method places the panel at the caret itself.
     found.target = field_ ? kFieldTarget : TargetRef::None;
     return found;
 }

@@ -28,9 +28,6 @@ constexpr std::pair<std::string_view, std::string_view> kNotApplicable[] = {
      "held or refused"},
     {"MonitorsAnswerTheMonitorThatHoldsAPoint", kKnowsNoMonitors},
     {"TheWorkAreaIsPartOfTheMonitorThatHoldsThePoint", kKnowsNoMonitors},
-    {"TheFocusOfTheApplicationInFrontIsFoundAndThisProgramIsNone",
-     "the field keeps the focus while the panel shows: the calculator is never in front of it, and the field is "
-     "the one focus it is asked about"},
     {"ShowingAndHidingIsWhatTheScreenShows",
      "the input method shows the panel the calculator leaves shown once it has handled a key "
      "(ImeCalculatorTest), not at each call of the view"},
@@ -54,12 +51,13 @@ protected:
     ImeCalculator calc_{store_};
 };
 
-// Open in the field, as after its hot key: the field is the target the controller finds.
+// Open in the field, as after its hot key: the field is the target the controller finds there,
+// and the panel is in front of it from then on.
 class ImeWindowSystemAdapter : ImeAdapter {
 public:
-    ImeWindowSystemAdapter() { calc_.Open(field_); }
+    ImeWindowSystemAdapter() : field_window_(calc_.Windows().ForegroundWindow()) { calc_.Open(field_); }
     WindowSystem& System() { return calc_.Windows(); }
-    TargetRef Target() { return System().FindFocusAndCaret(System().ForegroundWindow()).target; }
+    TargetRef Target() { return System().FindFocusAndCaret(field_window_).target; }
     // A commit reaches the field as typed text, and the panel stays.
     DeliveryPath TargetTakes() { return DeliveryPath::PostedCharacters; }
     std::string TakeReceived(std::string_view) { return std::exchange(field_.committed, {}); }
@@ -77,6 +75,9 @@ public:
                      "to the front"
                    : "a commit is no keyboard input: the keys still held do not reach the field with it";
     }
+
+private:
+    WindowRef field_window_;
 };
 
 class ImePopupViewAdapter : ImeAdapter {
