@@ -27,6 +27,7 @@ packages=(
   libfcitx5core-dev libfcitx5utils-dev libfcitx5config-dev fcitx5-modules-dev
   fcitx5 fcitx5-frontend-gtk3 fcitx5-frontend-qt5 fcitx5-frontend-qt6 focuswriter dbus-bin
   fcitx5-anthy  # a Japanese engine whose state the calculator must leave alone
+  libxcb-ewmh-dev  # fcitx5's X11 module header includes it (the addon owns the clipboard there)
   # The IBus engine: IBus's headers, IBus with its GTK 3 module, and a Japanese engine for it.
   libibus-1.0-dev ibus ibus-gtk3 ibus-anthy
   # Its Wayland test: headless sway, keys, screenshots, the text over the accessibility bus.

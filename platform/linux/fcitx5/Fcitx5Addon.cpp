@@ -23,6 +23,7 @@
 
 #include <clipboard_public.h>
 
+#include "Fcitx5Clipboard.h"
 #include "Fcitx5KeyPress.h"
 #include "ImeCalculator.h"
 
@@ -32,7 +33,8 @@ namespace {
 // The field of one input context; what its input method had on the panel comes back on closing.
 class Fcitx5Field final : public InputField {
 public:
-    Fcitx5Field(fcitx::InputContext* ic, fcitx::AddonInstance* clipboard) : ic_(ic), clipboard_(clipboard) {}
+    Fcitx5Field(fcitx::InputContext* ic, fcitx::AddonInstance* clipboard, Fcitx5Clipboard& owner)
+        : ic_(ic), clipboard_(clipboard), owner_(owner) {}
 
     fcitx::InputContext* Context() const { return ic_; }
     // The context is going: nothing more is sent to it.
@@ -71,6 +73,8 @@ public:
         return text;
     }
 
+    bool SetClipboardText(const std::string& text) override { return ic_ && owner_.Own(ic_->display(), text); }
+
 private:
     struct Saved {
         fcitx::Text preedit;
@@ -79,6 +83,7 @@ private:
     };
     fcitx::InputContext* ic_;
     fcitx::AddonInstance* clipboard_;
+    Fcitx5Clipboard& owner_;
     std::optional<Saved> saved_;
 };
 
@@ -90,13 +95,19 @@ std::int64_t ModifiedAt(const std::string& file) {
 }
 
 class Fcitx5Addon final : public fcitx::AddonInstance {
+    // Before their first use: their type is deduced.
+    FCITX_ADDON_DEPENDENCY_LOADER(clipboard, instance_->addonManager())
+    FCITX_ADDON_DEPENDENCY_LOADER(xcb, instance_->addonManager())
+    FCITX_ADDON_DEPENDENCY_LOADER(wayland, instance_->addonManager())
+
 public:
     explicit Fcitx5Addon(fcitx::Instance* instance)
         : instance_(instance),
           settingsFile_(InputMethodSettingsFile()),
           settingsTime_(ModifiedAt(settingsFile_)),
           store_(settingsFile_),
-          calculator_(store_) {
+          calculator_(store_),
+          owner_(xcb(), wayland()) {
         using fcitx::EventType;
         using fcitx::EventWatcherPhase;
         watchers_.push_back(instance_->watchEvent(EventType::InputContextKeyEvent, EventWatcherPhase::PreInputMethod,
@@ -129,8 +140,6 @@ public:
     }
 
 private:
-    FCITX_ADDON_DEPENDENCY_LOADER(clipboard, instance_->addonManager())
-
     void ReloadIfChanged() {
         if (ModifiedAt(settingsFile_) != settingsTime_) reloadConfig();
     }
@@ -163,7 +172,7 @@ private:
         if (calculator_.IsOpen()) {
             calculator_.OnKeyDown(press);
         } else if (calculator_.IsHotKey(press)) {
-            field_ = std::make_unique<Fcitx5Field>(event.inputContext(), clipboard());
+            field_ = std::make_unique<Fcitx5Field>(event.inputContext(), clipboard(), owner_);
             calculator_.Open(*field_);
         } else {
             return;
@@ -188,6 +197,7 @@ private:
     std::int64_t settingsTime_;
     ReadOnlySettings store_;
     ImeCalculator calculator_;
+    Fcitx5Clipboard owner_;
     Fcitx5KeyReader reader_;
     std::unique_ptr<Fcitx5Field> field_;
     std::set<int> swallowed_;

@@ -112,6 +112,7 @@ public:
 
     // IBus gives an engine no clipboard.
     std::optional<std::string> ClipboardText() override { return std::nullopt; }
+    bool SetClipboardText(const std::string&) override { return false; }
 
     void Open() {
         if (process.calculator->Field() != this) process.calculator->Open(*this);

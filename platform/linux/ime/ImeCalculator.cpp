@@ -95,8 +95,8 @@ bool ImeCalculator::SendKeyboardText(std::string_view utf8) {
     return DeliverText(field_ ? kFieldTarget : TargetRef::None, utf8) == DeliveryResult::Delivered;
 }
 
-bool ImeCalculator::SetClipboardText(const std::string&) {
-    // fcitx5's clipboard module reads the clipboard but never owns it.
+bool ImeCalculator::SetClipboardText(const std::string& text) {
+    if (field_ && field_->SetClipboardText(text)) return true;
     notice_ = names::text::kImeClipboardOutOfReach;
     return false;
 }

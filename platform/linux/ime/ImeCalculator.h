@@ -34,6 +34,8 @@ public:
     virtual void HidePanel() = 0;
     // The clipboard's text as the input method last saw it; none when it cannot see it.
     virtual std::optional<std::string> ClipboardText() = 0;
+    // The text on the clipboard of the field's display; false where it cannot be put there.
+    virtual bool SetClipboardText(const std::string& text) = 0;
 };
 
 // The settings file an input method reads: the user's own, as an installed program's is.

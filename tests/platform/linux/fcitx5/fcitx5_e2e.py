@@ -151,6 +151,31 @@ class Fcitx5E2E(unittest.TestCase):
         type_text("y")
         self.assertEqual(editor.text(), "y" + TEXT.rstrip())
 
+    def test_copy_puts_the_value_on_the_clipboard_the_editor_pastes(self):
+        editor = self.editor("mousepad")
+        self.open_calculator(editor)
+        type_text("12*3")
+        keys("Return", "ctrl+c")
+        time.sleep(0.3)
+        desktop.screenshot("panel-after-copy")
+        # Any X client reads it, as text of either encoding.
+        clipboard = ["xclip", "-o", "-selection", "clipboard"]
+        self.assertEqual(wait_until(lambda: run(*clipboard, check=False).stdout, 5, "the clipboard"), "36")
+        targets = run(*clipboard, "-t", "TARGETS").stdout.split()
+        self.assertTrue({"UTF8_STRING", "STRING", "TARGETS"} <= set(targets), targets)
+        self.assertEqual(run(*clipboard, "-t", "STRING").stdout, "36")
+        keys(HOT_KEY)
+        wait_until(lambda: not panel(), 5, "the panel closed by the hot key")
+        keys("ctrl+v")
+        self.assertEqual(editor.text(), "36" + TEXT.rstrip())
+        # The editor takes the clipboard; the next copy takes it back.
+        keys("ctrl+a", "ctrl+c")
+        wait_until(lambda: run(*clipboard, check=False).stdout != "36", 5, "the editor's copy")
+        self.open_calculator(editor)
+        type_text("5")
+        keys("Return", "ctrl+c", HOT_KEY)
+        self.assertEqual(wait_until(lambda: run(*clipboard, check=False).stdout == "5", 5, "the second copy"), True)
+
     def test_japanese_engine_keeps_its_composition_and_gets_its_keys_back(self):
         if not pathlib.Path("/usr/share/fcitx5/addon/anthy.conf").exists():
             self.skipTest("fcitx5-anthy is not installed")

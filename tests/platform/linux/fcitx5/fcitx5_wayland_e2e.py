@@ -101,6 +101,17 @@ class WaylandE2E(unittest.TestCase):
         self.assertEqual(wait_until(lambda: editor_text(self.editor.pid) != TEXT and editor_text(self.editor.pid),
                                     5, "the typed text"), "y" + TEXT)
 
+    def test_copy_puts_the_value_on_the_clipboard(self):
+        # Read back as another Wayland client reads it (GTK's own paste of any client's copy,
+        # wl-copy's too, does not arrive in this headless session).
+        ctrl = ["-M", "ctrl", "-k", "c", "-m", "ctrl"]
+        paste = lambda *types: subprocess.run(["wl-paste", "-n", *types], capture_output=True, text=True).stdout  # noqa: E731
+        self.calculate("6*7", "-s", "200", "-k", "Return", "-s", "200", *ctrl, "-s", "300",
+                       "-k", "Delete", "-s", "100", "5", "-k", "Return", "-s", "200", *ctrl)
+        # The second copy replaced the first.
+        self.assertEqual(wait_until(lambda: paste() == "5", 5, "the clipboard"), True)
+        self.assertIn("text/plain;charset=utf-8", paste("--list-types").split())
+
 
 def main():
     global ARTIFACTS

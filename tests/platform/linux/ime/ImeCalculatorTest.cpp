@@ -128,6 +128,7 @@ TEST_F(ImeCalculatorTest, ClipboardKeysSayOnThePanelWhatTheyCannotDo) {
     OpenWithHotKey();
     Press("42^c");
     EXPECT_EQ(field.panel.status, std::string("DEC  ") + names::text::kImeClipboardOutOfReach);
+    EXPECT_EQ(field.clipboard, std::nullopt);
     // Said until the next key.
     Press("1");
     EXPECT_EQ(field.panel.status, "DEC");
@@ -138,6 +139,18 @@ TEST_F(ImeCalculatorTest, ClipboardKeysSayOnThePanelWhatTheyCannotDo) {
     EXPECT_EQ(field.panel, (PanelLines{"7.5", "DEC"}));
     // Ctrl+X still closes as it does in the pop-up.
     Press("^x");
+    EXPECT_FALSE(calc().IsOpen());
+    EXPECT_EQ(field.committed, "");
+}
+
+TEST_F(ImeCalculatorTest, CopyPutsTheValueShownOnAClipboardTheFieldsDisplayLetsItOwn) {
+    field.ownsClipboard = true;
+    OpenWithHotKey();
+    Press("12*3{Enter}^c");
+    EXPECT_EQ(field.clipboard, "36");
+    EXPECT_EQ(field.panel, (PanelLines{"36.", "DEC"}));
+    Press("+1{Enter}^x");
+    EXPECT_EQ(field.clipboard, "37");
     EXPECT_FALSE(calc().IsOpen());
     EXPECT_EQ(field.committed, "");
 }

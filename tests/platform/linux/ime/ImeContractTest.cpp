@@ -21,8 +21,6 @@ namespace {
 constexpr std::string_view kKnowsNoMonitors =
     "the input method keeps the panel on the screen; the calculator knows no monitors";
 constexpr std::pair<std::string_view, std::string_view> kNotApplicable[] = {
-    {"ClipboardRoundTripsUtf8Text",
-     "an input method may read the clipboard but never owns it; the calculator says so on its panel"},
     {"AHotKeyRegisteredTwiceIsRefusedTheSecondTime",
      "nothing is grabbed: the input method hands the calculator the focused field's keys, so no registration is "
      "held or refused"},
@@ -55,7 +53,11 @@ protected:
 // and the panel is in front of it from then on.
 class ImeWindowSystemAdapter : ImeAdapter {
 public:
-    ImeWindowSystemAdapter() : field_window_(calc_.Windows().ForegroundWindow()) { calc_.Open(field_); }
+    ImeWindowSystemAdapter() : field_window_(calc_.Windows().ForegroundWindow()) {
+        // On a display whose clipboard the input method can own (ImeCalculatorTest: one it cannot).
+        field_.ownsClipboard = true;
+        calc_.Open(field_);
+    }
     WindowSystem& System() { return calc_.Windows(); }
     TargetRef Target() { return System().FindFocusAndCaret(field_window_).target; }
     // A commit reaches the field as typed text, and the panel stays.

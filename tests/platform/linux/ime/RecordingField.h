@@ -18,11 +18,18 @@ public:
     }
     void HidePanel() override { shown = false; }
     std::optional<std::string> ClipboardText() override { return clipboard; }
+    bool SetClipboardText(const std::string& text) override {
+        if (!ownsClipboard) return false;
+        clipboard = text;
+        return true;
+    }
 
     std::string committed;
     PanelLines panel;
     bool shown = false;
     std::optional<std::string> clipboard;
+    // Whether the field's display lets the input method own its clipboard.
+    bool ownsClipboard = false;
 };
 
 }  // namespace tarbelo::test
