@@ -1,8 +1,10 @@
 // The calculator as an IBus engine. IBus gives the keys to one engine at a time, so the
 // calculator is not always there as in fcitx5: a desktop shortcut runs `tarbelo-ibus --toggle`,
 // which notes the engine in use and selects this one; a commit (or the calculator closing, or
-// the field losing the focus) selects the noted engine again. That engine keeps its input mode,
-// but IBus drops its unfinished composition when it is switched away.
+// the field losing the focus) selects the noted engine again. That engine keeps its input mode;
+// its unfinished composition IBus clears at the switch, committed only where the engine published
+// it as text to commit. Nothing here can ask for more: IBus takes an input context's calls
+// (reset, focus out) from its own client alone.
 #include <ibus.h>
 
 #include <cstdio>

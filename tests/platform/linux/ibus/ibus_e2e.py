@@ -99,6 +99,29 @@ class IBusE2E(unittest.TestCase):
         typed = self.type_with_user_engine()
         self.assertEqual(self.editor.text(), typed + TEXT.rstrip())
 
+    def test_composition_at_the_switch_is_committed_only_where_the_engine_hands_it_over(self):
+        # IBus clears the user's engine's composition when the calculator is selected, and
+        # commits it first only where the engine published it as text to commit: ibus-anthy
+        # does with its "behaviour on focus out" set to commit (1); by default (0) it is lost.
+        if not ANTHY:
+            self.skipTest("ibus-anthy is not installed")
+        key = ["org.freedesktop.ibus.engine.anthy.common", "behavior-on-focus-out"]
+        self.addCleanup(run, "gsettings", "reset", *key, check=False)
+        for mode, kept in (("0", ""), ("1", "かんじ")):
+            with self.subTest(behaviour_on_focus_out=mode):
+                run("gsettings", "set", *key, mode)
+                editor = Editor("mousepad", tempfile.mkdtemp(dir=self.folder))
+                self.addCleanup(editor.stop)
+                run("ibus", "engine", "anthy", check=False)
+                wait_until(lambda: engine() == "anthy", 5, "anthy")
+                type_text("kanji")
+                self.open_calculator()
+                type_text("12*3")
+                keys("Return", "Return")
+                wait_until(lambda: engine() == "anthy", 5, "anthy again")
+                self.assertEqual(editor.text(), kept + "36" + TEXT.rstrip())
+                editor.stop()
+
 
 def main():
     desktop.ARTIFACTS = pathlib.Path(sys.argv[1])
