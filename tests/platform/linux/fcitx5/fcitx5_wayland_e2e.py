@@ -57,7 +57,11 @@ def editor_text(pid):
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
-        if app is not None and app.get_process_id() == pid:
+        try:
+            ours = app is not None and app.get_process_id() == pid
+        except gi.repository.GLib.Error:
+            continue  # an earlier case's editor, gone but still listed for a moment
+        if ours:
             for node in text_objects(app):
                 text = node.get_text_iface()
                 return text.get_text(0, text.get_character_count())
