@@ -123,8 +123,8 @@ class Fcitx5E2E(unittest.TestCase):
                 time.sleep(0.3)
                 desktop.screenshot(f"panel-{kind}")
                 keys("Return")
-                time.sleep(0.3)
-                self.assertTrue(panel(), "the panel after the result was committed")
+                # fcitx5 hides the panel while the editor takes the text and moves its caret.
+                wait_until(panel, 5, "the panel after the result was committed")
                 keys(HOT_KEY)
                 wait_until(lambda: not panel(), 5, "the panel closed by the hot key")
                 self.assertEqual(editor.text(), "36" + TEXT.rstrip())
