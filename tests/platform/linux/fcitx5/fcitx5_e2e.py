@@ -51,7 +51,9 @@ class Editor(desktop.Editor):
         self.kind = kind
         self.file = pathlib.Path(folder) / f"{kind}.txt"
         self.file.write_text(TEXT)
-        env = dict(os.environ, GSETTINGS_BACKEND="memory")
+        # focuswriter runs once per user: its socket in the temporary folder would hand the file
+        # to one started by any other session of this user.
+        env = dict(os.environ, GSETTINGS_BACKEND="memory", TMPDIR=str(folder))
         if kind == "mousepad":
             argv = ["mousepad", "--disable-server", str(self.file)]
         elif kind == "featherpad":
