@@ -178,6 +178,8 @@ std::unique_ptr<PopupView> LinuxFrontEnd::MakePopup(const std::string& title, Po
     auto popup = std::make_unique<QtPopupWindow>(title, *menus_, events);
     popup_ = popup.get();
     events_ = &events;
+    screenReader_ = x11::ScreenReaderWatch::Start();
+    popup->SetKeysFirstCheck([this] { return !screenReader_ || !screenReader_->On(); });
     menus_->SetCommandHandler(
         [&events](MenuCommand command) { RunGuarded(&events, [&] { events.OnMenuCommand(command); }); });
     // A Wayland compositor places, raises and focuses the window itself.

@@ -20,6 +20,7 @@ namespace x11 {
 class AccessibilityPresence;
 class AtspiCaret;
 class InstanceLock;
+class ScreenReaderWatch;
 class X11Desktop;
 class XConnection;
 }  // namespace x11
@@ -66,6 +67,9 @@ private:
     std::unique_ptr<x11::AccessibilityPresence> accessibility_;
     // Function/Delivery asks for keyboard input (Wayland: typing on request only).
     bool typingRequested_ = false;
+    // While a screen reader runs, its listeners hear each key of the pop-up before the pop-up
+    // acts on it (and may consume it); else the pop-up acts first.
+    std::unique_ptr<x11::ScreenReaderWatch> screenReader_;
     // The lock's folder and name; no folder when none is safe (the program then runs unlocked).
     std::optional<std::string> lockFolder_;
     std::string lockName_;

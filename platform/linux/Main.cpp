@@ -15,6 +15,7 @@
 #include "ExternalNames.h"
 #include "LinuxFrontEnd.h"
 #include "LinuxWindowSystem.h"
+#include "QtKeyboard.h"
 #include "QtTrayShell.h"
 #include "SessionKind.h"
 #include "SystemFiles.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     // Qt on the services' own display: the X11 services' hot key, placement and typing are the X
     // server's. A Wayland session without Qt's Wayland plugin still runs through XWayland.
     qputenv("QT_QPA_PLATFORM", services == Services::X11 ? "xcb" : "wayland;xcb");
-    QApplication application(argc, argv);
+    tarbelo::EarlyKeyApplication application(argc, argv);
     // Qt's own dialogs (the font and colour pickers) in the user's language, where Debian's
     // qt6-translations-l10n is installed.
     QTranslator qtTranslations;

@@ -3,6 +3,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb_keysyms.h>
 // xkb.h names a field "explicit"; C++ needs another spelling while it is read.
@@ -82,6 +84,18 @@ x11::XKeyFacts KeyFactsOf(const QKeyEvent& event) {
     facts.alt = mods.testFlag(Qt::AltModifier);
     facts.win = mods.testFlag(Qt::MetaModifier);
     return facts;
+}
+
+bool EarlyKeyApplication::notify(QObject* receiver, QEvent* event) {
+    // A press from the X server reaches the window first, then the window's focus widget; the
+    // bridge's filter takes it at the window. A grab, a menu or a modal box decide otherwise
+    // where it goes: Qt delivers those.
+    if (event->type() == QEvent::KeyPress && event->spontaneous() && receiver->isWindowType() &&
+        !QWidget::keyboardGrabber() && !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
+        if (auto* early = dynamic_cast<EarlyKeyReceiver*>(static_cast<QWindow*>(receiver)->focusObject()))
+            early->EarlyKeyPress(*static_cast<QKeyEvent*>(event));
+    }
+    return QApplication::notify(receiver, event);
 }
 
 }  // namespace tarbelo

@@ -1,6 +1,8 @@
 // Qt's key events in the program's words.
 #pragma once
 
+#include <QApplication>
+
 #include "X11Keys.h"
 
 class QKeyEvent;
@@ -12,5 +14,26 @@ namespace tarbelo {
 x11::XKeyFacts KeyFactsOf(const QKeyEvent& event);
 
 inline KeyPress KeyPressOf(const QKeyEvent& event) { return x11::TranslateKeyPress(KeyFactsOf(event)); }
+
+// A window that acts on its key presses as they arrive from the X server, ahead of every event
+// filter. Qt's accessibility bridge, on whenever anything listens on the accessibility bus (the
+// program's own caret tracking does), holds each key press in its filter until the registry has
+// asked the keystroke listeners over D-Bus, then hands the window a copy: a round trip between a
+// digit and its repaint. The key still goes on to the bridge, so listeners hear it.
+class EarlyKeyReceiver {
+public:
+    // Called once for each press the X server sends the window.
+    virtual void EarlyKeyPress(const QKeyEvent& event) = 0;
+
+protected:
+    ~EarlyKeyReceiver() = default;
+};
+
+// The application that gives an EarlyKeyReceiver its key presses first.
+class EarlyKeyApplication final : public QApplication {
+public:
+    EarlyKeyApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override;
+};
 
 }  // namespace tarbelo

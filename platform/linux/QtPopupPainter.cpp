@@ -121,9 +121,15 @@ QRect PaintPopupLabel(QPainter& painter, const QRect& frame, const PopupLayout& 
     // Inside the border, which the label never covers; the same pixels as a whole painting.
     const QRect part = text.intersected(frame.adjusted(1, 1, -1, -1));
     if (part.isEmpty()) return part;
+    painter.fillRect(part, background);
+    // A label inside the border is clipped by drawText itself, and only where the text runs
+    // over; saving the painter's state costs as much as the drawing.
+    if (part == text) {
+        DrawLabel(painter, text, labels[static_cast<std::size_t>(label)], label);
+        return part;
+    }
     painter.save();
     painter.setClipRect(part);
-    painter.fillRect(part, background);
     DrawLabel(painter, text, labels[static_cast<std::size_t>(label)], label);
     painter.restore();
     return part;

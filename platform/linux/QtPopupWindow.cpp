@@ -137,8 +137,17 @@ void QtPopupWindow::paintEvent(QPaintEvent* event) {
     painter.drawImage(event->rect(), image_, event->rect());
 }
 
+void QtPopupWindow::EarlyKeyPress(const QKeyEvent& event) {
+    earlyKeys_ = !keysFirst_ || keysFirst_();
+    if (earlyKeys_) ActOnKey(event);
+}
+
 void QtPopupWindow::keyPressEvent(QKeyEvent* event) {
-    const KeyPress press = KeyPressOf(*event);
+    if (!earlyKeys_) ActOnKey(*event);
+}
+
+void QtPopupWindow::ActOnKey(const QKeyEvent& event) {
+    const KeyPress press = KeyPressOf(event);
     Guarded([&](PopupEvents& events) { events.OnKeyDown(press); });
     // The label that changed, now rather than on the next pass of the loop.
     Present();

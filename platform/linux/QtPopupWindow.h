@@ -20,7 +20,7 @@
 
 namespace tarbelo {
 
-class QtPopupWindow final : public QWidget, public PopupView {
+class QtPopupWindow final : public QWidget, public PopupView, public EarlyKeyReceiver {
 public:
     // events outlives the window.
     QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEvents& events);
@@ -33,6 +33,9 @@ public:
     // inactive: Qt reports a loss of focus a moment late, after the window may have been hidden
     // and shown again and have the focus back.
     void SetFocusCheck(std::function<bool(WindowRef)> hasFocus) { hasFocus_ = std::move(hasFocus); }
+    // Whether the window acts on a key press as it arrives (EarlyKeyPress) rather than once
+    // the event filters let it through; asked at each press. Without it, as it arrives.
+    void SetKeysFirstCheck(std::function<bool()> keysFirst) { keysFirst_ = std::move(keysFirst); }
     const QFont& LabelFont(LabelId id) const { return LabelOf(id).display; }
     const PopupLayout& Layout() const { return layout_; }
 
@@ -53,6 +56,9 @@ public:
     void Hide() override;
     bool Visible() override;
     void SetContextMenu(MenuId menu) override { contextMenu_ = menu; }
+
+    // EarlyKeyReceiver
+    void EarlyKeyPress(const QKeyEvent& event) override;
 
 protected:
     // Null while the X server paints the window from its background (see pixels_).
@@ -83,12 +89,17 @@ private:
     void Present();
     void PaintChanges();
     PaintedLabels Painted() const;
+    void ActOnKey(const QKeyEvent& event);
 
     QtMenus& menus_;
     PopupEvents& events_;
     std::function<void(WindowRef)> beforeShow_;
     std::function<void(WindowRef)> afterShow_;
     std::function<bool(WindowRef)> hasFocus_;
+    std::function<bool()> keysFirst_;
+    // The last press came through EarlyKeyPress and was acted on: what reaches keyPressEvent
+    // then is that press again, or the accessibility bridge's copy of it.
+    bool earlyKeys_ = false;
     MenuId contextMenu_ = MenuId::Context;
     // Shown as the window logic sees it. After the first showing Qt keeps the widget shown and
     // only the X window is mapped and unmapped: Qt's own show makes two round trips each time

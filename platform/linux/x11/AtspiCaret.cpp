@@ -286,6 +286,7 @@ constexpr char kLauncher[] = "org.a11y.Bus";
 constexpr char kLauncherPath[] = "/org/a11y/bus";
 constexpr char kStatus[] = "org.a11y.Status";
 constexpr char kIsEnabled[] = "IsEnabled";
+constexpr char kScreenReaderEnabled[] = "ScreenReaderEnabled";
 
 // The launcher is started on demand by the first call.
 GVariant* CallLauncher(const char* method, GVariant* parameters, const GVariantType* reply) {
@@ -310,10 +311,8 @@ bool SetIsEnabled(bool on) {
     return true;
 }
 
-}  // namespace
-
-std::optional<bool> AccessibilityPresence::IsOn() {
-    GVariant* result = CallLauncher("Get", g_variant_new("(ss)", kStatus, kIsEnabled), G_VARIANT_TYPE("(v)"));
+std::optional<bool> ReadStatus(const char* property) {
+    GVariant* result = CallLauncher("Get", g_variant_new("(ss)", kStatus, property), G_VARIANT_TYPE("(v)"));
     if (!result) return std::nullopt;
     GVariant* value = nullptr;
     g_variant_get(result, "(v)", &value);
@@ -324,6 +323,10 @@ std::optional<bool> AccessibilityPresence::IsOn() {
     return on;
 }
 
+}  // namespace
+
+std::optional<bool> AccessibilityPresence::IsOn() { return ReadStatus(kIsEnabled); }
+
 std::unique_ptr<AccessibilityPresence> AccessibilityPresence::TurnOn() {
     const std::optional<bool> wasOn = IsOn();
     if (!wasOn) return nullptr;
@@ -333,6 +336,46 @@ std::unique_ptr<AccessibilityPresence> AccessibilityPresence::TurnOn() {
 
 AccessibilityPresence::~AccessibilityPresence() {
     if (!wasOn_) SetIsEnabled(false);
+}
+
+struct ScreenReaderWatch::Bus {
+    GDBusConnection* connection = nullptr;
+};
+
+namespace {
+
+void OnStatusChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                     gpointer data) {
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)"))) return;
+    GVariant* changed = g_variant_get_child_value(parameters, 1);
+    gboolean on = FALSE;
+    if (g_variant_lookup(changed, kScreenReaderEnabled, "b", &on)) *static_cast<bool*>(data) = on != FALSE;
+    g_variant_unref(changed);
+}
+
+}  // namespace
+
+std::unique_ptr<ScreenReaderWatch> ScreenReaderWatch::Start() {
+    ErrorSink error;
+    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!connection) return nullptr;
+    std::unique_ptr<ScreenReaderWatch> watch(new ScreenReaderWatch());
+    watch->bus_ = new Bus{connection};
+    // Subscribed before the first reading, so that a change in between is not lost.
+    watch->subscription_ = g_dbus_connection_signal_subscribe(
+        connection, kLauncher, "org.freedesktop.DBus.Properties", "PropertiesChanged", kLauncherPath, kStatus,
+        G_DBUS_SIGNAL_FLAGS_NONE, &OnStatusChanged, &watch->on_, nullptr);
+    const std::optional<bool> on = ReadStatus(kScreenReaderEnabled);
+    if (!on) return nullptr;
+    watch->on_ = *on;
+    return watch;
+}
+
+ScreenReaderWatch::~ScreenReaderWatch() {
+    if (!bus_) return;
+    if (subscription_) g_dbus_connection_signal_unsubscribe(bus_->connection, subscription_);
+    g_object_unref(bus_->connection);
+    delete bus_;
 }
 
 }  // namespace tarbelo::x11

@@ -71,4 +71,26 @@ private:
     bool wasOn_;
 };
 
+// The session's word that a screen reader runs (ScreenReaderEnabled of org.a11y.Status), kept
+// from the launcher's change signals, which GLib's default main context dispatches as for
+// AtspiCaret. A screen reader's keystroke listeners may consume a key as one of its commands.
+class ScreenReaderWatch {
+public:
+    // Null without a session bus or a launcher that answers.
+    static std::unique_ptr<ScreenReaderWatch> Start();
+    ~ScreenReaderWatch();
+    ScreenReaderWatch(const ScreenReaderWatch&) = delete;
+    ScreenReaderWatch& operator=(const ScreenReaderWatch&) = delete;
+
+    bool On() const { return on_; }
+
+    struct Bus;
+
+private:
+    ScreenReaderWatch() = default;
+    Bus* bus_ = nullptr;
+    unsigned int subscription_ = 0;
+    bool on_ = false;
+};
+
 }  // namespace tarbelo::x11

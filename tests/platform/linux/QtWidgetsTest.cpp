@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
 #include <stdexcept>
@@ -18,6 +20,7 @@
 #include "ExternalNames.h"
 #include "QtConfigDialog.h"
 #include "QtDialogs.h"
+#include "QtKeyboard.h"
 #include "QtMenus.h"
 #include "QtPopupWindow.h"
 
@@ -45,7 +48,7 @@ protected:
         static int argc = 1;
         static char name[] = "linux_tests";
         static char* argv[] = {name, nullptr};
-        if (!qApp) new QApplication(argc, argv);
+        if (!qApp) new EarlyKeyApplication(argc, argv);
     }
 };
 
@@ -112,6 +115,75 @@ TEST_F(QtWidgets, PopupReportsKeysTabIncludedAsPortablePresses) {
     EXPECT_EQ(events.presses[1].key, Key::Tab);
     EXPECT_EQ(events.presses[2].typed, 3);
     EXPECT_TRUE(events.presses[2].mods.ctrl);
+}
+
+// Stands in for Qt's accessibility bridge: its application filter takes each press from the X
+// server, asks the listeners, and posts the window a copy unless one of them consumed the key.
+class HoldingBridge final : public QObject {
+public:
+    HoldingBridge(const RecordingEvents& events, bool consumes) : events_(events), consumes_(consumes) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !event->spontaneous()) return false;
+        pressesWhenHeld.push_back(events_.presses.size());
+        if (!consumes_) {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            QCoreApplication::postEvent(target, new QKeyEvent(key.type(), key.key(), key.modifiers(),
+                                                              key.nativeScanCode(), key.nativeVirtualKey(),
+                                                              key.nativeModifiers(), key.text()));
+        }
+        return true;
+    }
+    std::vector<std::size_t> pressesWhenHeld;
+
+private:
+    const RecordingEvents& events_;
+    bool consumes_;
+};
+
+// A press as Qt's X11 platform delivers it: spontaneous, to the window first.
+void PressFromServer(QtPopupWindow& popup, quint32 keycode, quint32 keysym, const QString& text) {
+    QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, keycode, keysym, 0, text);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(popup.windowHandle(), &event);
+    QCoreApplication::sendPostedEvents();
+}
+
+// First while no screen reader may consume a key (else in Qt's order), and once either way.
+TEST_F(QtWidgets, PopupActsOnAPressBeforeTheAccessibilityBridgeHoldsItAndOnlyOnce) {
+    enum class Bridge { None, GivesBack, Consumes };
+    const struct {
+        Bridge bridge;
+        bool keysFirst;
+        std::size_t presses;
+        std::vector<std::size_t> pressesWhenHeld;
+    } rows[] = {
+        {Bridge::None, true, 2, {}},
+        {Bridge::GivesBack, true, 2, {1, 2}},
+        {Bridge::Consumes, true, 2, {1, 2}},
+        {Bridge::GivesBack, false, 2, {0, 1}},
+        {Bridge::Consumes, false, 0, {0, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "bridge " << static_cast<int>(row.bridge) << " first " << row.keysFirst);
+        QtMenus menus;
+        RecordingEvents events;
+        QtPopupWindow popup("t", menus, events);
+        popup.SetKeysFirstCheck([&] { return row.keysFirst; });
+        std::unique_ptr<HoldingBridge> held;
+        if (row.bridge != Bridge::None) held = std::make_unique<HoldingBridge>(events, row.bridge == Bridge::Consumes);
+        PressFromServer(popup, 16, '7', QStringLiteral("7"));
+        PressFromServer(popup, 17, '8', QStringLiteral("8"));
+        ASSERT_EQ(events.presses.size(), row.presses);
+        if (row.presses == 2) {
+            EXPECT_EQ(events.presses[0].typed, '7');
+            EXPECT_EQ(events.presses[1].typed, '8');
+        }
+        if (held) {
+            EXPECT_EQ(held->pressesWhenHeld, row.pressesWhenHeld);
+        }
+    }
 }
 
 TEST_F(QtWidgets, PopupHiddenByQtItselfCountsAsHiddenAndShowsAgain) {

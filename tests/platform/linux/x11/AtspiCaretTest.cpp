@@ -2,6 +2,9 @@
 
 #include <X11/keysym.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "TempFolder.h"
 #include "X11TestSession.h"
 
@@ -203,6 +206,36 @@ TEST_F(AtspiCaretTest, TheSessionHearsOfAnAssistiveClientForTheProgramsRun) {
     EXPECT_EQ(AccessibilityPresence::IsOn(), true);
     magnifier.reset();
     EXPECT_EQ(AccessibilityPresence::IsOn(), false);
+}
+
+// As a screen reader says it runs: through the launcher's property, which a watch started
+// before hears of.
+void SetScreenReaderEnabled(bool on) {
+    const std::string command = std::string("dbus-send --session --print-reply=literal --dest=org.a11y.Bus "
+                                            "/org/a11y/bus org.freedesktop.DBus.Properties.Set "
+                                            "string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:") +
+                                (on ? "true" : "false") + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(AtspiCaretTest, AScreenReaderIsSeenToStartAndEndWhileTheProgramRuns) {
+    auto watch = ScreenReaderWatch::Start();
+    ASSERT_TRUE(watch) << "the accessibility bus's launcher does not answer";
+    EXPECT_FALSE(watch->On());
+    for (const bool on : {true, false}) {
+        SetScreenReaderEnabled(on);
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                AtspiCaret::PumpEvents();
+                return watch->On() == on;
+            },
+            3s))
+            << "ScreenReaderEnabled " << on;
+    }
+    // Running already when the program starts.
+    SetScreenReaderEnabled(true);
+    EXPECT_TRUE(ScreenReaderWatch::Start()->On());
+    SetScreenReaderEnabled(false);
 }
 
 TEST_F(AtspiCaretTest, FindsTheCaretOfAnEditorFocusedBeforeTheStartWithoutAnyEvent) {
