@@ -191,10 +191,12 @@ bool LinuxWindowSystem::WaitKeysReleased(std::span<const Key> keys, std::chrono:
 bool LinuxWindowSystem::SendKeyboardText(std::string_view utf8) {
     // The caret before the keys, to tell when the target has read them: X has no answer of its
     // own, and asked too early the caret is still where the text begins, or a character behind.
+    // As known since the hot key: asked now, the target would answer only after dealing with
+    // the focus it has just got back, and the keys would wait for that.
     const WindowRef front = ForegroundWindow();
     const std::optional<std::uint32_t> pid =
         caret_ && front != WindowRef::None ? desktop_.ProcessOf(WindowOf(front)) : std::nullopt;
-    const std::optional<int> before = pid ? caret_->CaretOffsetOf(*pid) : std::nullopt;
+    const std::optional<int> before = pid ? caret_->KnownCaretOffsetOf(*pid) : std::nullopt;
     if (!x11::XTestTyper(conn_).Type(utf8, std::chrono::milliseconds(0))) return false;
     if (!before) return true;
     const auto characters = std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; });

@@ -79,6 +79,8 @@ struct AtspiCaret::State {
     GObjectRef<AtspiEventListener> listener;
     GObjectRef<AtspiAccessible> focused;
     std::uint32_t focusedPid = 0;
+    // The focused object's caret offset as last read or told.
+    std::optional<int> caretOffset;
 
     void Adopt(AtspiAccessible* source) {
         if (focused.object == source) return;
@@ -86,14 +88,16 @@ struct AtspiCaret::State {
         const guint pid = atspi_accessible_get_process_id(source, &error);
         focused = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(source)));
         focusedPid = error.Failed() ? 0 : pid;
+        caretOffset.reset();
     }
 
     static void OnEvent(AtspiEvent* event, void* data) {
         auto* state = static_cast<State*>(data);
         const std::string_view type = event->type ? event->type : "";
-        if (event->source && (type.starts_with("object:text-caret-moved") ||
-                              (type.starts_with("object:state-changed:focused") && event->detail1))) {
+        const bool caretMoved = type.starts_with("object:text-caret-moved");
+        if (event->source && (caretMoved || (type.starts_with("object:state-changed:focused") && event->detail1))) {
             state->Adopt(event->source);
+            if (caretMoved && event->detail1 >= 0) state->caretOffset = event->detail1;
         }
         g_boxed_free(ATSPI_TYPE_EVENT, event);  // the callback owns the event
     }
@@ -226,7 +230,13 @@ std::optional<int> AtspiCaret::CaretOffsetOf(std::uint32_t pid) {
     ErrorSink error;
     const int offset = atspi_text_get_caret_offset(text.object, &error);
     if (error.Failed() || offset < 0) return std::nullopt;
+    state_->caretOffset = offset;
     return offset;
+}
+
+std::optional<int> AtspiCaret::KnownCaretOffsetOf(std::uint32_t pid) const {
+    if (pid == 0 || !state_->focused.object || state_->focusedPid != pid) return std::nullopt;
+    return state_->caretOffset;
 }
 
 std::optional<Rect> AtspiCaret::CaretOf(std::uint32_t pid) {
@@ -249,6 +259,7 @@ std::optional<Rect> AtspiCaret::CaretOf(std::uint32_t pid) {
     ErrorSink error;
     const int offset = atspi_text_get_caret_offset(text.object, &error);
     if (error.Failed() || offset < 0) return std::nullopt;
+    state_->caretOffset = offset;
     std::optional<Extents> at = CharacterExtents(text.object, offset);
     if (!at) return std::nullopt;
     if (!at->Empty() && at->height > 0) {

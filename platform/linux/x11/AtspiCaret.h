@@ -37,6 +37,12 @@ public:
     // same conditions as CaretOf; it tells when typed characters have been taken.
     std::optional<int> CaretOffsetOf(std::uint32_t pid);
 
+    // The same place as last read (CaretOf, CaretOffsetOf) or told by a caret event since,
+    // without asking the application: none when neither happened since the focused object of
+    // pid took the focus. An application that has just got the focus back answers a question
+    // only once it has dealt with that, tens of milliseconds later.
+    std::optional<int> KnownCaretOffsetOf(std::uint32_t pid) const;
+
     // The process of the focused object as the events told; 0 before any.
     std::uint32_t FocusedProcess() const;
 

@@ -153,6 +153,28 @@ TEST_P(AtspiCaretInEditor, AnEmptyDocumentHasItsCaretAtTheTopLeftOfTheText) {
     EXPECT_LE(std::abs(after->top - caret->top), 8) << testing::PrintToString(after);
 }
 
+// Known without asking once read, then from the editor's caret events alone; a new focused
+// object starts unknown.
+TEST_P(AtspiCaretInEditor, KnowsTheCaretOffsetAsLastReadOrToldWithoutAsking) {
+    Open("abc");
+    ASSERT_TRUE(Settled()) << "no caret known for " << GetParam()[0];
+    const std::optional<int> read = caret_->CaretOffsetOf(pid_);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(caret_->KnownCaretOffsetOf(pid_), read);
+    EXPECT_EQ(caret_->KnownCaretOffsetOf(pid_ + 1), std::nullopt);
+    keyboard_.Tap(XK_End);
+    keyboard_.Tap(XK_x);
+    keyboard_.Tap(XK_y);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            AtspiCaret::PumpEvents();
+            return caret_->KnownCaretOffsetOf(pid_) == 5;
+        },
+        5s))
+        << "known " << caret_->KnownCaretOffsetOf(pid_).value_or(-1);
+    EXPECT_EQ(caret_->CaretOffsetOf(pid_), 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(GtkAndQt, AtspiCaretInEditor, testing::ValuesIn(kEditors),
                          [](const auto& info) { return info.param[0]; });
 
