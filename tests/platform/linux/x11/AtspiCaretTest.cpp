@@ -138,6 +138,34 @@ TEST_P(AtspiCaretInEditor, KnowsTheLineOfTheCaretInAScrolledDocument) {
     EXPECT_EQ(Settled(last), (Rect{last->left, last->top - 3 * line, last->left, last->bottom - 3 * line}));
 }
 
+// Known without asking once read, then from the editor's caret events alone; a new focused
+// object starts unknown.
+TEST_P(AtspiCaretInEditor, KnowsTheCaretOffsetAsLastReadOrToldWithoutAsking) {
+    Open("abc");
+    std::optional<int> read;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            AtspiCaret::PumpEvents();
+            return (read = caret_->CaretOffsetOf(pid_)).has_value();
+        },
+        10s))
+        << "no caret known for " << GetParam()[0];
+    EXPECT_EQ(caret_->KnownCaretOffsetOf(pid_), read);
+    EXPECT_EQ(caret_->KnownCaretOffsetOf(pid_ + 1), std::nullopt);
+    // Moved, not typed: an editor with unsaved text outlives the test, asking to save it.
+    keyboard_.Tap(XK_Home);
+    keyboard_.Tap(XK_Right);
+    keyboard_.Tap(XK_Right);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            AtspiCaret::PumpEvents();
+            return caret_->KnownCaretOffsetOf(pid_) == 2;
+        },
+        5s))
+        << "known " << caret_->KnownCaretOffsetOf(pid_).value_or(-1);
+    EXPECT_EQ(caret_->CaretOffsetOf(pid_), 2);
+}
+
 TEST_P(AtspiCaretInEditor, AnEmptyDocumentHasItsCaretAtTheTopLeftOfTheText) {
     Open("");
     const std::optional<Rect> caret = Settled();
@@ -151,28 +179,6 @@ TEST_P(AtspiCaretInEditor, AnEmptyDocumentHasItsCaretAtTheTopLeftOfTheText) {
     ASSERT_TRUE(after);
     EXPECT_GT(after->left, caret->left) << testing::PrintToString(after);
     EXPECT_LE(std::abs(after->top - caret->top), 8) << testing::PrintToString(after);
-}
-
-// Known without asking once read, then from the editor's caret events alone; a new focused
-// object starts unknown.
-TEST_P(AtspiCaretInEditor, KnowsTheCaretOffsetAsLastReadOrToldWithoutAsking) {
-    Open("abc");
-    ASSERT_TRUE(Settled()) << "no caret known for " << GetParam()[0];
-    const std::optional<int> read = caret_->CaretOffsetOf(pid_);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(caret_->KnownCaretOffsetOf(pid_), read);
-    EXPECT_EQ(caret_->KnownCaretOffsetOf(pid_ + 1), std::nullopt);
-    keyboard_.Tap(XK_End);
-    keyboard_.Tap(XK_x);
-    keyboard_.Tap(XK_y);
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            AtspiCaret::PumpEvents();
-            return caret_->KnownCaretOffsetOf(pid_) == 5;
-        },
-        5s))
-        << "known " << caret_->KnownCaretOffsetOf(pid_).value_or(-1);
-    EXPECT_EQ(caret_->CaretOffsetOf(pid_), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(GtkAndQt, AtspiCaretInEditor, testing::ValuesIn(kEditors),
