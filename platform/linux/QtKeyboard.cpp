@@ -61,11 +61,18 @@ private:
 };
 
 std::uint32_t BaseKeysym(std::uint32_t keycode) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection() || keycode == 0 || keycode > 255) return 0;
-    // Made with the first press, for the connection the application has.
+    if (!qGuiApp || keycode == 0 || keycode > 255) return 0;
+    // Made with the first press, for the connection the application has; looked up once per
+    // application, which costs as much as the rest of a press's translation.
     static std::unique_ptr<KeyboardMap> map;
-    if (!map || !map->Serves(x11->connection())) map = std::make_unique<KeyboardMap>(x11->connection());
+    static const QGuiApplication* mapped = nullptr;
+    if (mapped != qGuiApp) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c) return 0;
+        if (!map || !map->Serves(c)) map = std::make_unique<KeyboardMap>(c);
+        mapped = qGuiApp;
+    }
     return map->BaseKeysym(static_cast<xcb_keycode_t>(keycode));
 }
 
@@ -90,12 +97,19 @@ bool EarlyKeyApplication::notify(QObject* receiver, QEvent* event) {
     // A press from the X server reaches the window first, then the window's focus widget; the
     // bridge's filter takes it at the window. A grab, a menu or a modal box decide otherwise
     // where it goes: Qt delivers those.
-    if (event->type() == QEvent::KeyPress && event->spontaneous() && receiver->isWindowType() &&
-        !QWidget::keyboardGrabber() && !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
-        if (auto* early = dynamic_cast<EarlyKeyReceiver*>(static_cast<QWindow*>(receiver)->focusObject()))
-            early->EarlyKeyPress(*static_cast<QKeyEvent*>(event));
+    if (receiver_ && event->type() == QEvent::KeyPress && event->spontaneous() && receiver->isWindowType() &&
+        static_cast<QWindow*>(receiver)->focusObject() == widget_ && !QWidget::keyboardGrabber() &&
+        !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
+        receiver_->EarlyKeyPress(*static_cast<QKeyEvent*>(event));
     }
     return QApplication::notify(receiver, event);
+}
+
+void EarlyKeyApplication::SetReceiver(QWidget* widget, EarlyKeyReceiver* receiver) {
+    auto* app = dynamic_cast<EarlyKeyApplication*>(QCoreApplication::instance());
+    if (!app || (!receiver && app->widget_ != widget)) return;
+    app->widget_ = receiver ? widget : nullptr;
+    app->receiver_ = receiver;
 }
 
 }  // namespace tarbelo

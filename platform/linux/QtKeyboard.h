@@ -34,6 +34,14 @@ class EarlyKeyApplication final : public QApplication {
 public:
     EarlyKeyApplication(int& argc, char** argv) : QApplication(argc, argv) {}
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The presses of widget go to receiver first, until another widget is given or this one
+    // with null, where the application is an EarlyKeyApplication; elsewhere nothing changes.
+    static void SetReceiver(QWidget* widget, EarlyKeyReceiver* receiver);
+
+private:
+    QWidget* widget_ = nullptr;
+    EarlyKeyReceiver* receiver_ = nullptr;
 };
 
 }  // namespace tarbelo

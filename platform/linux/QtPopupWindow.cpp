@@ -39,6 +39,7 @@ QtPopupWindow::QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEv
         // Qt then leaves the window's pixels alone: no backing store flushed over them.
         if (pixels_) setAttribute(Qt::WA_PaintOnScreen);
     }
+    EarlyKeyApplication::SetReceiver(this, this);
     // The program lost the focus to another application (a box of its own keeps it).
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) return;
@@ -47,7 +48,7 @@ QtPopupWindow::QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEv
     });
 }
 
-QtPopupWindow::~QtPopupWindow() = default;
+QtPopupWindow::~QtPopupWindow() { EarlyKeyApplication::SetReceiver(this, nullptr); }
 
 void QtPopupWindow::SetShowHooks(std::function<void(WindowRef)> beforeShow, std::function<void(WindowRef)> afterShow) {
     beforeShow_ = std::move(beforeShow);
