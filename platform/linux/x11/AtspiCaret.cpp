@@ -372,13 +372,14 @@ std::unique_ptr<ScreenReaderWatch> ScreenReaderWatch::Start() {
     if (!connection) return nullptr;
     std::unique_ptr<ScreenReaderWatch> watch(new ScreenReaderWatch());
     watch->bus_ = new Bus{connection};
+    watch->on_ = new bool(false);
     // Subscribed before the first reading, so that a change in between is not lost.
     watch->subscription_ = g_dbus_connection_signal_subscribe(
         connection, kLauncher, "org.freedesktop.DBus.Properties", "PropertiesChanged", kLauncherPath, kStatus,
-        G_DBUS_SIGNAL_FLAGS_NONE, &OnStatusChanged, &watch->on_, nullptr);
+        G_DBUS_SIGNAL_FLAGS_NONE, &OnStatusChanged, watch->on_, [](gpointer on) { delete static_cast<bool*>(on); });
     const std::optional<bool> on = ReadStatus(kScreenReaderEnabled);
     if (!on) return nullptr;
-    watch->on_ = *on;
+    *watch->on_ = *on;
     return watch;
 }
 

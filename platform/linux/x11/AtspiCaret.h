@@ -88,7 +88,7 @@ public:
     ScreenReaderWatch(const ScreenReaderWatch&) = delete;
     ScreenReaderWatch& operator=(const ScreenReaderWatch&) = delete;
 
-    bool On() const { return on_; }
+    bool On() const { return *on_; }
 
     struct Bus;
 
@@ -96,7 +96,8 @@ private:
     ScreenReaderWatch() = default;
     Bus* bus_ = nullptr;
     unsigned int subscription_ = 0;
-    bool on_ = false;
+    // Owned by the subscription: a signal already queued may still arrive after it is dropped.
+    bool* on_ = nullptr;
 };
 
 }  // namespace tarbelo::x11
