@@ -221,10 +221,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     bool afterKeyDown = false;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         const bool keyDown = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
-        if (keyDown) TranslateMessage(&msg);
+        // Only a key that made a character: after a modifier's key-down (a hot key's Ctrl
+        // and Shift, whose key-ups went to the pop-up) a character posted by another program
+        // would come next and pass for a typed one.
+        MSG made;
+        const bool madeChar =
+            keyDown && TranslateMessage(&msg) && PeekMessageW(&made, nullptr, WM_CHAR, WM_CHAR, PM_NOREMOVE);
         // Any other WM_CHAR was posted by another program: no key press of this stream made it.
         fromKeyboard = msg.message == WM_CHAR && afterKeyDown;
-        afterKeyDown = keyDown;
+        afterKeyDown = madeChar;
         DispatchMessageW(&msg);
         fromKeyboard = false;
     }
