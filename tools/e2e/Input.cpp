@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "UnixPrograms.h"
 #include "Waits.h"
 
 namespace tarbelo::e2e {
@@ -58,7 +59,14 @@ bool SendKeyPress(const KeyStroke& key) {
     return sent == inputs.size();
 }
 
-bool SendHotKey() { return SendKeyPress({Key::Space, true, true}); }
+bool SendHotKey() {
+    // Through X's own keyboard where there is one: a window of Wine's that takes the X focus
+    // reads X's key state anew and lets go of every key X does not hold, so Ctrl and Shift
+    // pressed only through SendInput were lost now and then (the hot key arrived as a Space).
+    // A real keyboard's modifiers are held in X too, and survive that.
+    if (const auto status = RunUnixProgram({"xdotool", "key", "ctrl+shift+space"})) return *status == 0;
+    return SendKeyPress({Key::Space, true, true});
+}
 
 bool SendKeys(std::string_view line, std::string* error) {
     const KeyScript script = ParseKeyLine(line);
