@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree and checks it as a clean Debian 12 would take it:
-# lintian (run as a normal user) with no error and no warning; its metadata (the libraries it
+# lintian (run as a normal user) with no error and no warning, and every binary of the cpack
+# run (the input-method packages' too) hardened as Debian's are; its metadata (the libraries it
 # needs named as dependencies); its files (the program, the help pages beside it through the
 # link, in the Linux words, the desktop entry, the AppStream metadata, the manual page, the
 # icons, the copyright file and the changelog), each passing its own checker; installed into
@@ -45,16 +46,27 @@ for path in ./usr/share/man/man1/tarbelo.1.gz ./usr/share/doc/tarbelo/copyright 
 done
 metainfo=$(grep -o '\./usr/share/metainfo/[^ ]*\.metainfo\.xml' <<<"$contents") || fail "the package has no AppStream metadata"
 
-# lintian refuses to vouch for a run as root: it runs as nobody on a copy nobody can read.
+# lintian refuses to vouch for a run as root: it runs as nobody on copies nobody can read. The
+# input-method packages of the same cpack run are read with it, for their hardening.
 chmod 755 "$scratch"
-cp "$deb" "$scratch/lint.deb" && chmod 644 "$scratch/lint.deb"
-lint=(lintian --display-info --fail-on error,warning "$scratch/lint.deb")
+mkdir -m 755 "$scratch/lint"
+cp "$scratch"/out/*.deb "$scratch/lint/" && chmod 644 "$scratch"/lint/*.deb
+lint=(lintian --display-info --fail-on error,warning "$scratch"/lint/*.deb)
 if ((EUID == 0)); then
     mkdir -m 777 "$scratch/lint-home"
     lint=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$scratch/lint-home" "${lint[@]}")
 fi
 "${lint[@]}" >"$scratch/lintian.log" 2>&1 || { cat "$scratch/lintian.log" >&2; fail "lintian reports errors or warnings"; }
 grep -E '^[EWIPX]: ' "$scratch/lintian.log" || true
+# Built as Debian builds its own (the linux preset's flags); lintian tells a missing part only
+# as information, which --fail-on lets pass.
+for package in tarbelo tarbelo-fcitx5 tarbelo-ibus; do
+    [[ -f $(echo "$scratch"/lint/"$package"_*.deb) ]] || fail "cpack made no $package package"
+done
+if grep -E '^[EWI]: [^ ]+: hardening-' "$scratch/lintian.log" >"$scratch/hardening.log"; then
+    cat "$scratch/hardening.log" >&2
+    fail "binaries built without Debian's hardening"
+fi
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
