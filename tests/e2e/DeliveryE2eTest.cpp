@@ -65,7 +65,7 @@ protected:
     // The hot key over the target: the pop-up in front with the focus, the target deactivated.
     testing::AssertionResult ShowPopupOverTarget() {
         if (auto front = TargetInFront(); !front) return front;
-        if (!SendHotKey()) return testing::AssertionFailure() << "SendInput refused the hot key";
+        if (!SendHotKey()) return testing::AssertionFailure() << "the hot key could not be sent";
         return WaitPopupInFront();
     }
     testing::AssertionResult WaitPopupInFront(Millis timeout = 5s) {

@@ -380,7 +380,7 @@ testing::AssertionResult PopupTest::WaitPopupHiddenNotepadInFront(Millis timeout
 
 testing::AssertionResult PopupTest::ShowPopup() {
     if (auto front = NotepadInFront(); !front) return front;
-    if (!SendHotKey()) return testing::AssertionFailure() << "SendInput refused the hot key";
+    if (!SendHotKey()) return testing::AssertionFailure() << "the hot key could not be sent";
     return WaitPopupShownWithFocus();
 }
 

@@ -39,7 +39,7 @@ protected:
     // A field that holds "abcd", the caret before the d: the hot key, 12*3, and Enter types 36
     // there, and the pop-up comes back.
     testing::AssertionResult ResultTypedBeforeTheD(HWND field) {
-        if (!SendHotKey()) return testing::AssertionFailure() << "SendInput refused the hot key";
+        if (!SendHotKey()) return testing::AssertionFailure() << "the hot key could not be sent";
         if (auto shown = WaitPopupShownWithFocus(); !shown) return shown;
         if (auto typed = Type("12*3{Enter}{Enter}"); !typed) return typed;
         std::wstring seen;
@@ -51,7 +51,7 @@ protected:
     testing::AssertionResult HotKeyOver(HWND window) {
         if (!BringToFront(window)) return testing::AssertionFailure() << "could not bring " << DescribeWindow(window) << " to the front";
         Pause(200ms);
-        if (!SendHotKey()) return testing::AssertionFailure() << "SendInput refused the hot key";
+        if (!SendHotKey()) return testing::AssertionFailure() << "the hot key could not be sent";
         return WaitPopupShownWithFocus();
     }
 };

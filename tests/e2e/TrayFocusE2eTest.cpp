@@ -34,7 +34,7 @@ protected:
             const HWND front = Foreground();
             if (front) GetWindowThreadProcessId(front, &frontPid);
             const bool noApplication = !front || frontPid == TarbeloPid();
-            if (!SendHotKey()) return testing::AssertionFailure() << "SendInput refused the hot key";
+            if (!SendHotKey()) return testing::AssertionFailure() << "the hot key could not be sent";
             const bool done = shown ? WaitUntil([&] { return PopupHasFocus(Popup()); }, 5s)
                                     : WaitUntil([&] { return !IsVisible(Popup()); }, 5s);
             if (!done)

@@ -111,7 +111,7 @@ int CmdKeys(const Args& args) {
     return 0;
 }
 
-int CmdHotKey(const Args&) { return SendHotKey() ? 0 : Fail("SendInput refused the hot key"); }
+int CmdHotKey(const Args&) { return SendHotKey() ? 0 : Fail("the hot key could not be sent"); }
 
 int CmdClick(const Args& args) {
     if (args.size() < 2) return Fail("usage: click X Y");
@@ -228,7 +228,8 @@ int CmdBenchHotKey(const Args& args) {
             return Fail("notepad did not come to the front with its caret");
         LARGE_INTEGER start, now;
         QueryPerformanceCounter(&start);
-        if (!SendHotKey()) return Fail("SendInput refused the hot key");
+        // SendInput: a Unix program started for the X keyboard would be timed too.
+        if (!SendKeyPress({Key::Space, true, true})) return Fail("SendInput refused the hot key");
         bool shown = false;
         for (;;) {
             QueryPerformanceCounter(&now);
