@@ -126,7 +126,7 @@ AboutPlaces LayoutAboutBox(const AboutMeasures& m, int dpi, bool fullView) {
 
     const int top = std::max({scaled(l::kTopPanelHeight), p.home.bottom + gap, p.inside.bottom + gap, p.logo.bottom});
     const Rect memoDesign = design(l::kMemo);
-    p.memo = {0, top, width, top + memoDesign.bottom - memoDesign.top};
+    p.memo = {0, top, width, top + std::max(memoDesign.bottom - memoDesign.top, fullView ? m.memoText : 0)};
 
     // The help buttons below the memo, each as wide as the design or its caption.
     const auto button = [&](const Rect& place, int left, int caption) {

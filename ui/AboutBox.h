@@ -51,6 +51,7 @@ struct AboutMeasures {
     int fieldLine = 0;                                   // a line of the fields' face
     int cautionButton = 0, historyButton = 0;            // the help buttons' captions
     int memoLine = 0;  // the memo's longest line with its margins, frame and scroll bar
+    int memoText = 0;  // all the memo's lines with its margins and frame
 };
 
 // Where each part of the box goes, and its client size.
@@ -62,7 +63,8 @@ struct AboutPlaces {
 // The design's places at dpi, moved and widened where the face in use needs more room than the
 // design's (fallback faces, other DPIs): nothing is cut, nothing runs into its neighbour, and the
 // box grows to hold it all. The memo and the help buttons count in the full view only; the memo
-// is as wide as its longest line, whose end is where the text was written to end.
+// is as wide as its longest line, whose end is where the text was written to end, and as high as
+// all its lines.
 AboutPlaces LayoutAboutBox(const AboutMeasures& measured, int dpi, bool fullView);
 
 // A read-only field that opens its target when clicked. Its colour is the state of a click in

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "ExternalNames.h"
@@ -117,7 +118,9 @@ void ShowQtAboutBox(AboutBox box, const AboutBoxActions& actions) {
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("about"));
     dialog.setWindowTitle(FromUtf8(a::kCaption));
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // A box of fixed size: the close box alone in its title bar, as on Windows.
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
 
     auto* icon = new QLabel(&dialog);
     icon->setPixmap(QtTrayShell::ProgramQIcon().pixmap(32, 32));
@@ -182,6 +185,13 @@ void ShowQtAboutBox(AboutBox box, const AboutBoxActions& actions) {
             longest = std::max(longest, memo->fontMetrics().horizontalAdvance(FromUtf8(line)));
         const int margins = 2 * (static_cast<int>(memo->document()->documentMargin()) + memo->frameWidth());
         measured.memoLine = longest + margins + memo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memo);
+        // Laid out as the memo lays it out: a line holding Japanese in a fallback face is taller
+        // than the memo's own face says. The edit keeps a pixel more above and below its text.
+        QTextDocument lines;
+        lines.setDefaultFont(memo->font());
+        lines.setDocumentMargin(memo->document()->documentMargin());
+        lines.setPlainText(MemoText());
+        measured.memoText = static_cast<int>(std::ceil(lines.size().height())) + 2 * (memo->frameWidth() + 1);
     }
     // Qt's pixels are the design's: Qt scales them for the screen itself.
     const AboutPlaces places = LayoutAboutBox(measured, 96, box.FullView());
@@ -211,6 +221,12 @@ void ShowQtAboutBox(AboutBox box, const AboutBoxActions& actions) {
     });
     if (const std::optional<int> interval = box.Shown()) closeTimer.start(*interval);
     ok->setFocus();
+    // The window manager may leave the focus in the application in front when the request came
+    // before the box was mapped (seen at a first start); Enter would go there. Asked again now.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.raise();
+        dialog.activateWindow();
+    });
 
     actions.run(dialog);
 }

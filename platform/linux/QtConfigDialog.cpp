@@ -329,7 +329,12 @@ std::optional<Color> QtConfigDialog::PickColor(Color color) {
     return ColorFromQt(chosen);
 }
 
-std::optional<HotKey> QtConfigDialog::CaptureHotKey() { return RunHotKeyCaptureDialog(this); }
+std::optional<HotKey> QtConfigDialog::CaptureHotKey() {
+    std::optional<HotKey> captured = RunHotKeyCaptureDialog(this);
+    // Back in the field that shows it, where Enter is OK: on the button, Enter would capture again.
+    if (captured) hotKey_->setFocus();
+    return captured;
+}
 
 void QtConfigDialog::RefuseHotKey(const std::string& message) {
     WarnPlainHotKey(this, message);

@@ -21,6 +21,9 @@ class CaptureDialog final : public QDialog {
 public:
     explicit CaptureDialog(QWidget* parent) : QDialog(parent) {
         setWindowTitle(FromUtf8(text::kCaptureCaption));
+        // The close box is its one way out (every key is taken), and the only one in its title bar.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
         setObjectName(QStringLiteral("capture"));
         setAttribute(Qt::WA_InputMethodEnabled, false);
         auto* layout = new QVBoxLayout(this);

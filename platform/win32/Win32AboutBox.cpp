@@ -338,6 +338,9 @@ void AboutDialog::Layout() {
         const DWORD margins = static_cast<DWORD>(SendMessageW(memo, EM_GETMARGINS, 0, 0));
         measured.memoLine = longest + LOWORD(margins) + HIWORD(margins) + 2 * GetSystemMetricsForDpi(SM_CXEDGE, dpi_) +
                             GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_);
+        // A multiline edit's lines are as high as its face.
+        measured.memoText = static_cast<int>(std::size(names::text::about::kMemoLines)) * TextSize(font_.get(), L"Wg").cy +
+                            2 * GetSystemMetricsForDpi(SM_CYEDGE, dpi_);
     }
     const AboutPlaces places = LayoutAboutBox(measured, static_cast<int>(dpi_), box_.FullView());
 

@@ -131,6 +131,19 @@ TEST(AboutBoxLayout, WideHelpCaptionsWidenTheFullViewOnlyAndTheMemoSpansThem) {
     EXPECT_EQ(LayoutAboutBox(m, 96, true).memo.top, 106);
 }
 
+TEST(AboutBoxLayout, AMemoFaceWithTallerLinesLengthensTheMemoAndMovesTheButtonsDown) {
+    AboutMeasures m = DesignTexts();
+    m.memoText = 183;  // the design's memo is 145 high
+    const AboutPlaces full = LayoutAboutBox(m, 96, true);
+    EXPECT_EQ(full.memo, (Rect{0, 96, 425, 279}));
+    EXPECT_EQ(full.caution, (Rect{68, 287, 221, 312}));
+    EXPECT_EQ(full.history, (Rect{236, 287, 357, 312}));
+    EXPECT_EQ(full.client, (Size{425, 317}));
+    EXPECT_EQ(LayoutAboutBox(m, 96, false).client, (Size{425, 96}));
+    m.memoText = 100;
+    EXPECT_EQ(LayoutAboutBox(m, 96, true).memo, about_layout::kMemo);
+}
+
 TEST(AboutBox, FirstRunClosesAfterFifteenSecondsAtTheFirstTickOnly) {
     AboutBox box(AboutMode::FirstRun);
     EXPECT_TRUE(box.FullView());

@@ -575,6 +575,20 @@ class LinuxE2E(unittest.TestCase):
         wait_until(lambda: own.exists() and "Version=" in own.read_text(encoding="utf-8"), 10,
                    "the version in the user's settings file")
         self.assertEqual([p.name for p in self.program.folder.iterdir() if p.name not in ("help", "tarbelo")], [])
+    def test_a_hot_key_captured_by_its_button_is_kept_by_enter(self):
+        editor = self.open_configuration_dialog()
+        keys("Tab", "Tab", "space")  # past 初期値(&D) to 特殊なキー設定(&A)
+        wait_until(lambda: self.program.window_named("特殊なキー設定"), 5, "the capture dialog")
+        keys("ctrl+alt+k")
+        wait_until(lambda: not self.program.window_named("特殊なキー設定"), 5, "the capture dialog closed")
+        screenshot("config-captured")
+        # Enter is OK, not the capture button again.
+        self.press_ok_and_expect_hot_key(vk_code=75, modifier=3)
+        self.assertFalse(self.program.window_named("特殊なキー設定"), "the capture dialog is not open again")
+        xdotool("windowactivate", "--sync", str(editor.window), check=False)
+        keys("ctrl+alt+k")
+        wait_until(self.program.popup, 5, "the pop-up on the captured hot key")
+
     def test_configuration_dialog_keyboard_navigation_keeps_the_hot_key(self):
         editor = self.open_configuration_dialog()
         # The focus is in the hot-key field: a key that the default button would not give back,
