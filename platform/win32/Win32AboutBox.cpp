@@ -339,8 +339,9 @@ void AboutDialog::Layout() {
         measured.memoLine = longest + LOWORD(margins) + HIWORD(margins) + 2 * GetSystemMetricsForDpi(SM_CXEDGE, dpi_) +
                             GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_);
         // A multiline edit's lines are as high as its face.
-        measured.memoText = static_cast<int>(std::size(names::text::about::kMemoLines)) * TextSize(font_.get(), L"Wg").cy +
-                            2 * GetSystemMetricsForDpi(SM_CYEDGE, dpi_);
+        measured.memoText =
+            static_cast<int>(std::size(names::text::about::kMemoLines)) * TextSize(font_.get(), L"Wg").cy +
+            2 * GetSystemMetricsForDpi(SM_CYEDGE, dpi_);
     }
     const AboutPlaces places = LayoutAboutBox(measured, static_cast<int>(dpi_), box_.FullView());
 

@@ -663,7 +663,12 @@ std::optional<Color> Win32ConfigDialog::PickColor(Color color) {
     return color;
 }
 
-std::optional<HotKey> Win32ConfigDialog::CaptureHotKey() { return RunHotKeyCaptureDialog(hwnd_); }
+std::optional<HotKey> Win32ConfigDialog::CaptureHotKey() {
+    std::optional<HotKey> captured = RunHotKeyCaptureDialog(hwnd_);
+    // Back in the field that shows it, where Enter is OK: on the button, Enter would capture again.
+    if (captured) SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(id::kHotKey)), TRUE);
+    return captured;
+}
 
 void Win32ConfigDialog::RefuseHotKey(const std::string& message) {
     WarnPlainHotKey(hwnd_, message);

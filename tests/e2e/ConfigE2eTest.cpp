@@ -181,6 +181,7 @@ TEST_F(Config, AHotKeyFromTheCaptureDialogIsSavedAndWorksAtOnce) {
     const auto hotKey = static_cast<WORD>(SendMessageW(Control(dialog_, kHotKey), HKM_GETHOTKEY, 0, 0));
     EXPECT_EQ(LOBYTE(hotKey), 'Q');
     EXPECT_EQ(HIBYTE(hotKey), HOTKEYF_ALT);
+    EXPECT_TRUE(FocusInHotKeyField()) << "on the capture button, Enter would open the capture dialog again";
     ASSERT_TRUE(Close(IDOK));
     EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"81"; }, 3s))
         << "HotKey/VKCode is " << sys::Narrow(StoredKey("HotKey", "VKCode"));
