@@ -26,11 +26,17 @@ Extended FromBits(ExtendedBits bits) {
 }
 
 std::string ToHex20(Extended x) {
-    ExtendedBits bits = BitsOf(x);
-    std::string hex(20, '0');
+    std::string hex;
+    AppendHex20(hex, x);
+    return hex;
+}
+
+void AppendHex20(std::string& out, Extended x) {
+    const ExtendedBits bits = BitsOf(x);
+    char hex[20];
     for (int i = 0; i < 4; ++i) hex[3 - i] = kDigitCharacters[(bits.signExponent >> (4 * i)) & 0xF];
     for (int i = 0; i < 16; ++i) hex[19 - i] = kDigitCharacters[(bits.significand >> (4 * i)) & 0xF];
-    return hex;
+    out.append(hex, sizeof hex);
 }
 
 std::optional<Extended> FromHex20(std::string_view hex) {

@@ -21,7 +21,7 @@ void CliSession::ResetCalculator() {
 void CliSession::PopUp() {
     platform_.EditorInFront(target_);
     controller_->OnHotKey();
-    platform_.TakeTyped();
+    platform_.DropTyped();
     typed_.clear();
 }
 
@@ -45,39 +45,75 @@ void CliSession::SetOption(CliOption option, bool on) {
 }
 
 std::string CliSession::RunLine(std::string_view line) {
+    std::string out;
+    RunLine(line, out);
+    return out;
+}
+
+void CliSession::RunLine(std::string_view line, std::string& out) {
     PopUp();
-    if (line.empty()) return StateJson();
-    if (line.front() == ':') return RunCommand(*this, line);
+    if (line.empty()) return AppendStateJson(out);
+    if (line.front() == ':') {
+        out += RunCommand(*this, line);
+        return;
+    }
 
     const KeyScript script = ParseKeyLine(line);
-    if (script.invalid) return InvalidJson(*script.invalid);
+    if (script.invalid) {
+        out += InvalidJson(*script.invalid);
+        return;
+    }
     for (const KeyStroke& stroke : script.presses) {
         controller_->OnKeyDown(UsKeyPress(stroke.key, {stroke.shift, stroke.ctrl, false}));
-        typed_ += platform_.TakeTyped();
+        platform_.MoveTypedTo(typed_);
     }
-    return StateJson();
+    AppendStateJson(out);
 }
 
 std::string CliSession::StateJson() const {
+    std::string out;
+    AppendStateJson(out);
+    return out;
+}
+
+// Written straight into the line: a JsonObject would quote the same keys on every line.
+void CliSession::AppendStateJson(std::string& out) const {
     const Calculator& calc = controller_->Engine();
-    JsonObject json;
-    json.AddString("display", platform_.Label(LabelId::Digit))
-        // The two lines as one text, as the driver has always printed them.
-        .AddString("info", platform_.Info().memorySign + "\r\n" + platform_.Info().operatorSign)
-        .AddString("base", platform_.Label(LabelId::Base))
-        .AddString("copy", calc.CopyText())
-        .AddBool("error", calc.HasError())
-        .AddString("typed", typed_);
+    const auto text = [&out](std::string_view key, std::string_view value) {
+        out += key;
+        AppendJsonQuoted(out, value);
+    };
+    const auto flag = [&out](std::string_view key, bool value) {
+        out += key;
+        out += value ? "true" : "false";
+    };
+    const auto hex = [&out](std::string_view key, Extended value) {
+        out += key;
+        out += '"';
+        AppendHex20(out, value);
+        out += '"';
+    };
+    text(R"({"display": )", platform_.Label(LabelId::Digit));
+    // The two lines as one text, as the driver has always printed them.
+    out += R"(, "info": ")";
+    AppendJsonEscaped(out, platform_.Info().memorySign);
+    out += R"(\r\n)";
+    AppendJsonEscaped(out, platform_.Info().operatorSign);
+    out += '"';
+    text(R"(, "base": )", platform_.Label(LabelId::Base));
+    text(R"(, "copy": )", calc.CopyText());
+    flag(R"(, "error": )", calc.HasError());
+    text(R"(, "typed": )", typed_);
     if (platform_.Clipboard()) {
-        json.AddString("clipboard", *platform_.Clipboard());
+        text(R"(, "clipboard": )", *platform_.Clipboard());
     } else {
-        json.AddNull("clipboard");
+        out += R"(, "clipboard": null)";
     }
-    json.AddBool("visible", platform_.Shown())
-        .AddString("value", ToHex20(calc.Value()))
-        .AddString("input", ToHex20(calc.Input()))
-        .AddString("memory", ToHex20(calc.Memory()));
-    return std::move(json).Text();
+    flag(R"(, "visible": )", platform_.Shown());
+    hex(R"(, "value": )", calc.Value());
+    hex(R"(, "input": )", calc.Input());
+    hex(R"(, "memory": )", calc.Memory());
+    out += '}';
 }
 
 }  // namespace tarbelo::cli

@@ -23,12 +23,15 @@ public:
 
     // A key line, a ':' command or an empty line (without its line end).
     std::string RunLine(std::string_view line);
+    // The same answer appended to out, which a caller may keep from line to line.
+    void RunLine(std::string_view line, std::string& out);
 
     // What the ':' commands do.
     void SetOption(CliOption option, bool on);
     void SetClipboard(std::optional<std::string> text) { platform_.SetClipboard(std::move(text)); }
     void ResetCalculator();  // a new engine; the options stay
     std::string StateJson() const;
+    void AppendStateJson(std::string& out) const;
 
 private:
     // Every line starts as after a hot-key press over the editor: the window shown, nothing typed.

@@ -10,10 +10,12 @@ namespace tarbelo::cli {
 int RunDriver(std::istream& in, std::ostream& out) {
     CliSession session;
     std::string line;
+    std::string answer;  // kept, so that a line costs no allocation
     while (std::getline(in, line)) {
         std::string_view text = line;
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-        std::string answer = session.RunLine(text);
+        answer.clear();
+        session.RunLine(text, answer);
         answer += '\n';
         out.write(answer.data(), static_cast<std::streamsize>(answer.size()));
         // Each answer is out before the driver waits for the next line (a caller may wait for

@@ -28,6 +28,12 @@ public:
     const std::optional<std::string>& Clipboard() const { return clipboard_; }
     // What reached the editor's focused window since the last call.
     std::string TakeTyped() { return std::exchange(typed_, std::string()); }
+    // The same appended to out.
+    void MoveTypedTo(std::string& out) {
+        out += typed_;
+        typed_.clear();
+    }
+    void DropTyped() { typed_.clear(); }
     const std::string& Label(LabelId id) const { return labels_[static_cast<int>(id)]; }
     const InfoLines& Info() const { return info_; }
     bool Shown() const { return visible_; }

@@ -1,5 +1,7 @@
 #include "Json.h"
 
+#include <array>
+
 namespace tarbelo::cli {
 
 namespace {
@@ -34,6 +36,15 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     return length;
 }
 
+// Bytes that go into a string literal as they are: printable ASCII other than the quote and
+// the backslash. The rest are escaped or checked as UTF-8.
+constexpr std::array<bool, 256> MakePlainBytes() {
+    std::array<bool, 256> plain{};
+    for (int b = 0x20; b < 0x7F; ++b) plain[static_cast<std::size_t>(b)] = b != '"' && b != '\\';
+    return plain;
+}
+constexpr std::array<bool, 256> kPlainBytes = MakePlainBytes();
+
 }  // namespace
 
 // A byte that is not part of well-formed UTF-8 (the clipboard may hold any bytes) becomes
@@ -47,25 +58,25 @@ std::string JsonQuoted(std::string_view text) {
 }
 
 void AppendJsonQuoted(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
+    AppendJsonEscaped(out, text);
+    out += '"';
+}
+
+void AppendJsonEscaped(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
     const auto escape = [&](unsigned char byte) {
-        out += "\\u00";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0x0F];
+        const char escaped[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0x0F]};
+        out.append(escaped, sizeof escaped);
     };
     while (!text.empty()) {
-        // Printable ASCII other than the quote and the backslash, the common case, goes as a run.
+        // The common case goes as a run.
         std::size_t plain = 0;
-        while (plain < text.size()) {
-            const auto b = static_cast<unsigned char>(text[plain]);
-            if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') break;
-            ++plain;
-        }
+        while (plain < text.size() && kPlainBytes[static_cast<unsigned char>(text[plain])]) ++plain;
         if (plain > 0) {
             out.append(text.data(), plain);
             text.remove_prefix(plain);
-            continue;
+            if (text.empty()) break;
         }
         const char c = text.front();
         const auto byte = static_cast<unsigned char>(c);
@@ -104,7 +115,6 @@ void AppendJsonQuoted(std::string& out, std::string_view text) {
         }
         text.remove_prefix(length);
     }
-    out += '"';
 }
 
 void JsonObject::AddKey(std::string_view key) {

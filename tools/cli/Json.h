@@ -13,6 +13,9 @@ namespace tarbelo::cli {
 std::string JsonQuoted(std::string_view text);
 // The same appended to out.
 void AppendJsonQuoted(std::string& out, std::string_view text);
+// The literal's inside alone, appended to out: the pieces of one literal may be escaped in
+// turn where each ends on a whole UTF-8 sequence.
+void AppendJsonEscaped(std::string& out, std::string_view text);
 
 // Builds {"key": value, ...} with the separators ": " and ", ".
 class JsonObject {
