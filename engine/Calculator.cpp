@@ -382,43 +382,39 @@ void Calculator::ShowEntry() {
     FinishDisplay(false);
 }
 
-InfoLines Calculator::InfoText() const {
-    const char* marker = "";
-    if (memory_ != 0) {
-        marker = !showMemorySign_ ? "M" : memory_ > 0 ? "M+" : "M-";
-    }
-    const char* sign = "";
-    switch (pendingOp_) {
-        case Operation::Add:
-            sign = "\uFF0B";
-            break;
-        case Operation::Sub:
-            sign = "\uFF0D";
-            break;
-        case Operation::Mul:
-            sign = "\u00D7";
-            break;
-        case Operation::Div:
-            sign = "\u00F7";
-            break;
-        case Operation::Or:
-            sign = "OR";
-            break;
-        case Operation::And:
-            sign = "AND";
-            break;
-        case Operation::Xor:
-            sign = "XOR";
-            break;
-        default:
-            break;
-    }
-    return InfoLines{marker, sign};
+InfoLines Calculator::InfoText() const { return InfoLines{std::string(MemorySign()), std::string(OperatorSign())}; }
+
+std::string_view Calculator::MemorySign() const {
+    if (memory_ == 0) return {};
+    return !showMemorySign_ ? "M" : memory_ > 0 ? "M+" : "M-";
 }
 
-std::string Calculator::BaseText() const {
+std::string_view Calculator::OperatorSign() const {
+    switch (pendingOp_) {
+        case Operation::Add:
+            return "\uFF0B";
+        case Operation::Sub:
+            return "\uFF0D";
+        case Operation::Mul:
+            return "\u00D7";
+        case Operation::Div:
+            return "\u00F7";
+        case Operation::Or:
+            return "OR";
+        case Operation::And:
+            return "AND";
+        case Operation::Xor:
+            return "XOR";
+        default:
+            return {};
+    }
+}
+
+// exponentText_ was made with the display's exponent: every change of that exponent ends in
+// FinishDisplay.
+std::string_view Calculator::BaseText() const {
     if (displayExponent_ == 0 || error_) return InfoOf(radix_).name;
-    return ExponentSuffix(displayExponent_);
+    return exponentText_;
 }
 
 }  // namespace tarbelo

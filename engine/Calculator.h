@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Extended.h"
 
@@ -74,7 +75,11 @@ public:
     // "E+012" while a value in scientific form is shown, else "".
     const std::string& ExponentText() const { return exponentText_; }
     InfoLines InfoText() const;  // UTF-8
-    std::string BaseText() const;
+    // The info label's lines one by one, without building them.
+    std::string_view MemorySign() const;
+    std::string_view OperatorSign() const;
+    // The radix's name, or the exponent while a value in scientific form is shown.
+    std::string_view BaseText() const;
 
     // Registers and state, read-only.
     Extended Value() const { return value_; }

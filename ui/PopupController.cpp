@@ -304,13 +304,31 @@ void PopupController::AdjustLayout() {
     view_.ApplyLayout(LayoutFromMSizes(m));
 }
 
+// Most keys change one label or none: only what changed goes to the view, and the spoken
+// text is made again only then.
 void PopupController::UpdateDisplay() {
-    const InfoLines info = calculator_->InfoText();
-    const std::string base = calculator_->BaseText();
-    view_.SetInfoText(info);
-    view_.SetLabelText(LabelId::Base, base);
-    view_.SetLabelText(LabelId::Digit, calculator_->DisplayText());
-    view_.SetAccessibleName(SpokenDisplay(calculator_->DisplayText(), info, base));
+    const Calculator& calc = *calculator_;
+    const bool first = !shown_;
+    if (first) shown_.emplace();
+    ShownTexts& shown = *shown_;
+    bool changed = first;
+    if (first || shown.info.memorySign != calc.MemorySign() || shown.info.operatorSign != calc.OperatorSign()) {
+        shown.info.memorySign = calc.MemorySign();
+        shown.info.operatorSign = calc.OperatorSign();
+        view_.SetInfoText(shown.info);
+        changed = true;
+    }
+    if (first || shown.base != calc.BaseText()) {
+        shown.base = calc.BaseText();
+        view_.SetLabelText(LabelId::Base, shown.base);
+        changed = true;
+    }
+    if (first || shown.display != calc.DisplayText()) {
+        shown.display = calc.DisplayText();
+        view_.SetLabelText(LabelId::Digit, shown.display);
+        changed = true;
+    }
+    if (changed) view_.SetAccessibleName(SpokenDisplay(shown.display, shown.info, shown.base));
 }
 
 void PopupController::DeliverText(const std::string& text) {

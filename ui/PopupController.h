@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Calculator.h"
@@ -119,6 +120,13 @@ private:
     TargetRef target_ = TargetRef::None;
     // The key of the press being handled: a delivery by keyboard input waits for its release.
     Key pressed_ = Key::None;
+    // What the labels were last given; none before the first display.
+    struct ShownTexts {
+        InfoLines info;
+        std::string base;
+        std::string display;
+    };
+    std::optional<ShownTexts> shown_;
 };
 
 }  // namespace tarbelo

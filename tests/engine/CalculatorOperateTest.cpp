@@ -178,7 +178,7 @@ TEST(Calculator_Errors, OnlyClearLeavesTheErrorState) {
         return testing::PrintToString(std::vector<std::string>{
             ToHex20(c.Value()), ToHex20(c.Input()), ToHex20(c.Memory()), c.DisplayText(), c.CopyText(),
             c.ExponentText(), std::to_string(int(c.CurrentRadix())), std::to_string(int(c.PendingOperation())),
-            std::to_string(c.HasError()), c.BaseText(), c.InfoText().memorySign, c.InfoText().operatorSign});
+            std::to_string(c.HasError()), std::string(c.BaseText()), c.InfoText().memorySign, c.InfoText().operatorSign});
     };
     const std::string frozen = snapshot(calc);
     EXPECT_EQ(calc.DisplayText(), "- E -");

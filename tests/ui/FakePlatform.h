@@ -243,8 +243,12 @@ public:
         infoText = info;
     }
     // Not logged: it follows every display change.
-    void SetAccessibleName(const std::string& name) override { accessibleName = name; }
+    void SetAccessibleName(const std::string& name) override {
+        accessibleName = name;
+        ++accessibleNames;
+    }
     std::string accessibleName;
+    int accessibleNames = 0;
     Size WindowSize() override { return windowSize; }
     void MoveTo(Point topLeft) override {
         Log("MoveTo(" + PointText(topLeft) + ")");

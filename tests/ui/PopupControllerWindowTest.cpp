@@ -93,9 +93,39 @@ TEST_F(PopupController_Window, PasteEntersClipboardTextAndRefreshesOnlyWhenThere
     platform.clipboard = "42";
     platform.calls.clear();
     controller.PasteFromClipboard();
-    EXPECT_EQ(platform.calls.front(), "ClipboardText");
-    EXPECT_EQ(platform.CallsStartingWith("SetLabelText").size() + platform.CallsStartingWith("SetInfoText").size(), 3u);
-    EXPECT_EQ(platform.labelText[LabelId::Digit], "42.");
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"ClipboardText", "SetLabelText(Digit,42.)"}));
+}
+
+// A view is told only what a key changed, and the spoken text is made only then.
+TEST_F(PopupController_Window, EachKeyGivesTheViewOnlyTheLabelsItChanged) {
+    const struct {
+        const char* what;
+        std::vector<Key> keys;
+        std::vector<std::string> calls;
+        const char* spoken;  // nullptr: not given again
+    } steps[] = {
+        {"a digit", {Key::D7}, {"SetLabelText(Digit,7.)"}, "7 DEC"},
+        {"an operator", {Key::Add}, {"SetInfoText(|\uFF0B)"}, "7 DEC \uFF0B"},
+        {"the same operator", {Key::Add}, {}, nullptr},
+        {"hexadecimal", {Key::PageUp}, {"SetLabelText(Base,HEX)"}, "7 HEX \uFF0B"},
+        {"a memory recall of 0", {Key::F12}, {"SetLabelText(Digit,0.)"}, "0 HEX \uFF0B"},
+        {"clear", {Key::Delete}, {"SetInfoText(|)"}, "0 HEX"},
+        {"a digit, and Enter that shows it again", {Key::D9, Key::Return}, {"SetLabelText(Digit,9.)"}, "9 HEX"},
+    };
+    Start();
+    for (const auto& step : steps) {
+        platform.calls.clear();
+        const int names = platform.accessibleNames;
+        for (const Key key : step.keys) Press(key);
+        std::vector<std::string> labels = platform.CallsStartingWith("SetLabelText");
+        for (const std::string& info : platform.CallsStartingWith("SetInfoText")) labels.push_back(info);
+        EXPECT_EQ(labels, step.calls) << step.what;
+        if (step.spoken) {
+            EXPECT_EQ(platform.accessibleName, step.spoken) << step.what;
+        } else {
+            EXPECT_EQ(platform.accessibleNames, names) << step.what;
+        }
+    }
 }
 
 TEST_F(PopupController_Window, LosingActivationHidesAShownWindowOnly) {
