@@ -1,5 +1,7 @@
 #include "KeyMap.h"
 
+#include <array>
+#include <cstdint>
 #include <span>
 
 #include "Calculator.h"
@@ -19,7 +21,7 @@ using Action = void (*)(Press&);
 
 enum class CtrlIs : std::uint8_t { Any, Up, Down };
 
-bool Matches(CtrlIs condition, bool ctrl) { return condition == CtrlIs::Any || (condition == CtrlIs::Down) == ctrl; }
+constexpr bool Matches(CtrlIs condition, bool ctrl) { return condition == CtrlIs::Any || (condition == CtrlIs::Down) == ctrl; }
 
 template <Operation op>
 void Operate(Press& p) {
@@ -142,24 +144,57 @@ constexpr CharacterRow kTypedCharacterRows[] = {
     {'~', '~', CtrlIs::Any, Operate<Operation::Not>, true},
 };
 
-void RunVirtualKeyStage(Press& p, Key key, bool ctrl) {
-    for (const VirtualKeyRow& row : kVirtualKeyRows) {
-        if (row.key == key && Matches(row.ctrl, ctrl)) {
-            row.action(p);
-            p.host.UpdateDisplay();
-            return;
+// Each stage's first matching row by key code or character and Ctrl, found at compile time:
+// the map runs for every key press, and a scan of the rows cost more than the action.
+constexpr std::uint8_t kNoRow = 0xFF;
+using RowIndex = std::array<std::array<std::uint8_t, 2>, 256>;  // [code][ctrl]
+
+template <std::size_t N>
+constexpr RowIndex IndexVirtualKeyRows(const VirtualKeyRow (&rows)[N]) {
+    static_assert(N < kNoRow);
+    RowIndex index{};
+    for (auto& entry : index) entry = {kNoRow, kNoRow};
+    for (std::size_t i = N; i-- > 0;) {
+        for (const bool ctrl : {false, true}) {
+            if (Matches(rows[i].ctrl, ctrl)) index[KeyCode(rows[i].key)][ctrl] = static_cast<std::uint8_t>(i);
         }
     }
+    return index;
 }
 
-void RunCharacterStage(Press& p, std::span<const CharacterRow> rows, bool ctrl) {
-    for (const CharacterRow& row : rows) {
-        if (p.character >= row.first && p.character <= row.last && Matches(row.ctrl, ctrl)) {
-            row.action(p);
-            if (row.refresh) p.host.UpdateDisplay();
-            return;
+template <std::size_t N>
+constexpr RowIndex IndexCharacterRows(const CharacterRow (&rows)[N]) {
+    static_assert(N < kNoRow);
+    RowIndex index{};
+    for (auto& entry : index) entry = {kNoRow, kNoRow};
+    for (std::size_t i = N; i-- > 0;) {
+        for (unsigned c = rows[i].first; c <= rows[i].last; ++c) {
+            for (const bool ctrl : {false, true}) {
+                if (Matches(rows[i].ctrl, ctrl)) index[c][ctrl] = static_cast<std::uint8_t>(i);
+            }
         }
     }
+    return index;
+}
+
+constexpr RowIndex kVirtualKeyIndex = IndexVirtualKeyRows(kVirtualKeyRows);
+constexpr RowIndex kKeyCharacterIndex = IndexCharacterRows(kKeyCharacterRows);
+constexpr RowIndex kTypedCharacterIndex = IndexCharacterRows(kTypedCharacterRows);
+
+void RunVirtualKeyStage(Press& p, Key key, bool ctrl) {
+    const std::uint16_t code = KeyCode(key);
+    if (code >= kVirtualKeyIndex.size()) return;
+    const std::uint8_t row = kVirtualKeyIndex[code][ctrl];
+    if (row == kNoRow) return;
+    kVirtualKeyRows[row].action(p);
+    p.host.UpdateDisplay();
+}
+
+void RunCharacterStage(Press& p, std::span<const CharacterRow> rows, const RowIndex& index, bool ctrl) {
+    const std::uint8_t row = index[p.character][ctrl];
+    if (row == kNoRow) return;
+    rows[row].action(p);
+    if (rows[row].refresh) p.host.UpdateDisplay();
 }
 
 }  // namespace
@@ -170,11 +205,11 @@ void MapKeyPress(Calculator& calc, KeyMapHost& host, const KeyPress& key, const 
     RunVirtualKeyStage(press, key.key, ctrl);
 
     press.character = static_cast<unsigned char>(key.keyCharacter);
-    RunCharacterStage(press, kKeyCharacterRows, ctrl);
+    RunCharacterStage(press, kKeyCharacterRows, kKeyCharacterIndex, ctrl);
 
     if (key.typed) {
         press.character = static_cast<unsigned char>(*key.typed);
-        RunCharacterStage(press, kTypedCharacterRows, ctrl);
+        RunCharacterStage(press, kTypedCharacterRows, kTypedCharacterIndex, ctrl);
     }
 }
 
