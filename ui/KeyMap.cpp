@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "Calculator.h"
 
@@ -149,26 +150,19 @@ constexpr CharacterRow kTypedCharacterRows[] = {
 constexpr std::uint8_t kNoRow = 0xFF;
 using RowIndex = std::array<std::array<std::uint8_t, 2>, 256>;  // [code][ctrl]
 
-template <std::size_t N>
-constexpr RowIndex IndexVirtualKeyRows(const VirtualKeyRow (&rows)[N]) {
-    static_assert(N < kNoRow);
-    RowIndex index{};
-    for (auto& entry : index) entry = {kNoRow, kNoRow};
-    for (std::size_t i = N; i-- > 0;) {
-        for (const bool ctrl : {false, true}) {
-            if (Matches(rows[i].ctrl, ctrl)) index[KeyCode(rows[i].key)][ctrl] = static_cast<std::uint8_t>(i);
-        }
-    }
-    return index;
-}
+// The codes a row answers: one key, or a range of characters.
+constexpr std::pair<unsigned, unsigned> Codes(const VirtualKeyRow& row) { return {KeyCode(row.key), KeyCode(row.key)}; }
+constexpr std::pair<unsigned, unsigned> Codes(const CharacterRow& row) { return {row.first, row.last}; }
 
-template <std::size_t N>
-constexpr RowIndex IndexCharacterRows(const CharacterRow (&rows)[N]) {
+template <typename Row, std::size_t N>
+constexpr RowIndex IndexRows(const Row (&rows)[N]) {
     static_assert(N < kNoRow);
     RowIndex index{};
     for (auto& entry : index) entry = {kNoRow, kNoRow};
+    // From the last row up, so that the first match stays.
     for (std::size_t i = N; i-- > 0;) {
-        for (unsigned c = rows[i].first; c <= rows[i].last; ++c) {
+        const auto [first, last] = Codes(rows[i]);
+        for (unsigned c = first; c <= last; ++c) {
             for (const bool ctrl : {false, true}) {
                 if (Matches(rows[i].ctrl, ctrl)) index[c][ctrl] = static_cast<std::uint8_t>(i);
             }
@@ -177,9 +171,9 @@ constexpr RowIndex IndexCharacterRows(const CharacterRow (&rows)[N]) {
     return index;
 }
 
-constexpr RowIndex kVirtualKeyIndex = IndexVirtualKeyRows(kVirtualKeyRows);
-constexpr RowIndex kKeyCharacterIndex = IndexCharacterRows(kKeyCharacterRows);
-constexpr RowIndex kTypedCharacterIndex = IndexCharacterRows(kTypedCharacterRows);
+constexpr RowIndex kVirtualKeyIndex = IndexRows(kVirtualKeyRows);
+constexpr RowIndex kKeyCharacterIndex = IndexRows(kKeyCharacterRows);
+constexpr RowIndex kTypedCharacterIndex = IndexRows(kTypedCharacterRows);
 
 void RunVirtualKeyStage(Press& p, Key key, bool ctrl) {
     const std::uint16_t code = KeyCode(key);
