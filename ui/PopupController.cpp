@@ -328,7 +328,9 @@ void PopupController::UpdateDisplay() {
         view_.SetLabelText(LabelId::Digit, shown.display);
         changed = true;
     }
-    if (changed) view_.SetAccessibleName(SpokenDisplay(shown.display, shown.info, shown.base));
+    if (!changed) return;
+    SpokenDisplay(shown.display, shown.info, shown.base, shown.spoken);
+    view_.SetAccessibleName(shown.spoken);
 }
 
 void PopupController::DeliverText(const std::string& text) {

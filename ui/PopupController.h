@@ -125,6 +125,7 @@ private:
         InfoLines info;
         std::string base;
         std::string display;
+        std::string spoken;
     };
     std::optional<ShownTexts> shown_;
 };

@@ -12,5 +12,7 @@ namespace tarbelo {
 // From the labels' texts as shown: "36." with "DEC" reads "36 DEC"; "12." with the memory
 // marker M, the sign × and "DEC" reads "12 DEC × M". Parts that show nothing are left out.
 std::string SpokenDisplay(std::string_view display, const InfoLines& info, std::string_view base);
+// The same into spoken, whose room is kept from one display to the next.
+void SpokenDisplay(std::string_view display, const InfoLines& info, std::string_view base, std::string& spoken);
 
 }  // namespace tarbelo
