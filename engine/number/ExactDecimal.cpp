@@ -1,6 +1,7 @@
 #include "ExactDecimal.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <string>
 
@@ -24,6 +25,75 @@ constexpr std::size_t kMaxSignificantDigits = 12000;
 // floor(b * log10(2)), give or take one over the extended range; the caller corrects it.
 int FloorLog10Pow2(int b) { return static_cast<int>((static_cast<std::int64_t>(b) * 1292913986LL) >> 32); }
 
+// Most values the calculator meets are near 1 with a few decimal places: their quotients fit
+// 128-bit arithmetic, and the big integers (and their allocations) are for the rest.
+__extension__ typedef unsigned __int128 Uint128;
+
+constexpr int kMaxSmallPow5 = 27;  // 5^27 < 2^63
+
+constexpr std::array<std::uint64_t, kMaxSmallPow5 + 1> MakePow5() {
+    std::array<std::uint64_t, kMaxSmallPow5 + 1> pow5{};
+    pow5[0] = 1;
+    for (std::size_t i = 1; i < pow5.size(); ++i) pow5[i] = pow5[i - 1] * 5;
+    return pow5;
+}
+constexpr auto kPow5 = MakePow5();
+
+int BitWidth(Uint128 x) {
+    const auto high = static_cast<std::uint64_t>(x >> 64);
+    return high != 0 ? 64 + static_cast<int>(std::bit_width(high))
+                     : static_cast<int>(std::bit_width(static_cast<std::uint64_t>(x)));
+}
+
+// m * 5^pow5 * 2^pow2 as DivideForRounding divides it, where numerator and divisor fit in 127
+// bits (the doubled remainder must fit too); nullopt where they do not.
+std::optional<RoundingQuotient> SmallQuotient(std::uint64_t m, int pow5, int pow2) {
+    if (pow5 > kMaxSmallPow5 || pow5 < -kMaxSmallPow5) return std::nullopt;
+    Uint128 numerator = m;
+    Uint128 divisor = 1;
+    if (pow5 >= 0) {
+        numerator *= kPow5[static_cast<std::size_t>(pow5)];
+    } else {
+        divisor = kPow5[static_cast<std::size_t>(-pow5)];
+    }
+    Uint128& shifted = pow2 >= 0 ? numerator : divisor;
+    const int shift = pow2 >= 0 ? pow2 : -pow2;
+    if (BitWidth(shifted) + shift > 127) return std::nullopt;
+    shifted <<= shift;
+
+    RoundingQuotient result;
+    const Uint128 quotient = numerator / divisor;
+    if ((quotient >> 64) != 0) {
+        result.tooLarge = true;
+        return result;
+    }
+    const Uint128 remainder = numerator % divisor;
+    result.quotient = static_cast<std::uint64_t>(quotient);
+    result.exact = remainder == 0;
+    const Uint128 twice = remainder << 1;
+    result.remainderVsHalf = twice < divisor ? -1 : twice == divisor ? 0 : 1;
+    return result;
+}
+
+// The same by big integers, for any s and e.
+RoundingQuotient BigQuotient(std::uint64_t m, int s, int e) {
+    BigUnsigned numerator(m);
+    BigUnsigned denominator(1);
+    if (s >= 0) {
+        numerator.MulPow5(s);
+    } else {
+        denominator.MulPow5(-s);
+    }
+    int twos = e + s;
+    int shift = 0;
+    if (twos >= 0) {
+        numerator.ShiftLeft(twos);
+    } else {
+        shift = -twos;
+    }
+    return DivideForRounding(numerator, denominator, shift);
+}
+
 }  // namespace
 
 LeadingDigits LeadingDecimalDigits(std::uint64_t m, int e) {
@@ -34,21 +104,8 @@ LeadingDigits LeadingDecimalDigits(std::uint64_t m, int e) {
     for (;;) {
         // |x| * 10^s = m * 5^s * 2^(e+s)
         int s = 18 - exponent;
-        BigUnsigned numerator(m);
-        BigUnsigned denominator(1);
-        if (s >= 0) {
-            numerator.MulPow5(s);
-        } else {
-            denominator.MulPow5(-s);
-        }
-        int twos = e + s;
-        int shift = 0;
-        if (twos >= 0) {
-            numerator.ShiftLeft(twos);
-        } else {
-            shift = -twos;
-        }
-        RoundingQuotient q = DivideForRounding(numerator, denominator, shift);
+        std::optional<RoundingQuotient> small = SmallQuotient(m, s, e + s);
+        RoundingQuotient q = small ? *small : BigQuotient(m, s, e);
         if (q.tooLarge || q.quotient >= 10 * kPow10_18) {
             exponent += 2;
             continue;
@@ -106,41 +163,68 @@ std::optional<Extended> ParseDecimal(std::string_view text) {
         significant.push_back('1');
     }
 
-    BigUnsigned numerator;
-    for (std::size_t i = 0; i < significant.size(); i += 9) {
-        std::size_t end = std::min(significant.size(), i + 9);
-        std::uint32_t chunk = 0;
-        std::uint32_t scale = 1;
-        for (std::size_t j = i; j < end; ++j) {
-            chunk = chunk * 10 + static_cast<std::uint32_t>(significant[j] - '0');
-            scale *= 10;
-        }
-        numerator.MulSmall(scale);
-        numerator.AddSmall(chunk);
-    }
-    int q10 = static_cast<int>(q);
-    BigUnsigned denominator(1);
-    if (q10 >= 0) {
-        numerator.MulPow5(q10);
-    } else {
-        denominator.MulPow5(-q10);
-    }
+    const int q10 = static_cast<int>(q);
 
-    // value = numerator * 2^q10 / denominator; find e with the quotient value / 2^e in
-    // [2^63, 2^64), or e at the subnormal floor.
-    int estimate = numerator.BitLength() - denominator.BitLength() + q10;
+    // value = numerator * 2^q10 / denominator, numerator and denominator made as big integers
+    // only where the small quotient cannot be taken.
+    std::optional<std::uint64_t> small;
+    if (significant.size() <= 19 && q10 >= -kMaxSmallPow5 && q10 <= kMaxSmallPow5) {
+        std::uint64_t value = 0;
+        for (const char c : significant) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        small = value;
+    }
+    BigUnsigned numerator;
+    BigUnsigned denominator(1);
+    bool big = false;
+    const auto makeBig = [&] {
+        if (big) return;
+        big = true;
+        for (std::size_t i = 0; i < significant.size(); i += 9) {
+            std::size_t end = std::min(significant.size(), i + 9);
+            std::uint32_t chunk = 0;
+            std::uint32_t scale = 1;
+            for (std::size_t j = i; j < end; ++j) {
+                chunk = chunk * 10 + static_cast<std::uint32_t>(significant[j] - '0');
+                scale *= 10;
+            }
+            numerator.MulSmall(scale);
+            numerator.AddSmall(chunk);
+        }
+        if (q10 >= 0) {
+            numerator.MulPow5(q10);
+        } else {
+            denominator.MulPow5(-q10);
+        }
+    };
+
+    // Find e with the quotient value / 2^e in [2^63, 2^64), or e at the subnormal floor.
+    int estimate = 0;
+    if (small) {
+        const Uint128 smallNumerator = Uint128{*small} * (q10 >= 0 ? kPow5[static_cast<std::size_t>(q10)] : 1);
+        const Uint128 smallDenominator = q10 < 0 ? kPow5[static_cast<std::size_t>(-q10)] : 1;
+        estimate = BitWidth(smallNumerator) - BitWidth(smallDenominator) + q10;
+    } else {
+        makeBig();
+        estimate = numerator.BitLength() - denominator.BitLength() + q10;
+    }
     int e = std::max(estimate - 63, kMinBinaryExponent);
     RoundingQuotient r;
     for (;;) {
-        BigUnsigned scaled = numerator;
         int twos = q10 - e;
-        int shift = 0;
-        if (twos >= 0) {
-            scaled.ShiftLeft(twos);
+        std::optional<RoundingQuotient> fast = small ? SmallQuotient(*small, q10, twos) : std::nullopt;
+        if (fast) {
+            r = *fast;
         } else {
-            shift = -twos;
+            makeBig();
+            BigUnsigned scaled = numerator;
+            int shift = 0;
+            if (twos >= 0) {
+                scaled.ShiftLeft(twos);
+            } else {
+                shift = -twos;
+            }
+            r = DivideForRounding(scaled, denominator, shift);
         }
-        r = DivideForRounding(scaled, denominator, shift);
         if (r.tooLarge) {
             ++e;
         } else if (r.quotient < kTopBit && e > kMinBinaryExponent) {
