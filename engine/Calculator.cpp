@@ -336,9 +336,11 @@ std::string Calculator::FormatRadixValue(Radix radix, Extended x) {
 
 void Calculator::FormatForDisplay(Extended x) {
     if (radix_ == Radix::Dec) {
-        DecimalText d = FormatDecimal(x);
-        displayText_ = d.text;
-        displayExponent_ = d.exponent;
+        // An operator after an operator, = after =, shows the value it showed: made once.
+        const ExtendedBits bits = BitsOf(x);
+        if (!lastDecimal_ || lastDecimal_->first != bits) lastDecimal_.emplace(bits, FormatDecimal(x));
+        displayText_ = lastDecimal_->second.text;
+        displayExponent_ = lastDecimal_->second.exponent;
     } else {
         displayText_ = FormatRadixValue(radix_, x);
         displayExponent_ = 0;

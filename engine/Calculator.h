@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Extended.h"
+#include "FormatDecimal.h"
 
 namespace tarbelo {
 
@@ -115,6 +118,8 @@ private:
     std::int32_t digitCount_ = 0;
     Extended memory_ = 0;
     std::string displayText_;
+    // The last value given to FormatDecimal, and its text.
+    std::optional<std::pair<ExtendedBits, DecimalText>> lastDecimal_;
     std::int32_t displayExponent_ = 0;
     std::string copyText_;
     std::string exponentText_;
