@@ -64,10 +64,21 @@ void CliSession::RunLine(std::string_view line, std::string& out) {
         return;
     }
     for (const KeyStroke& stroke : script.presses) {
-        controller_->OnKeyDown(UsKeyPress(stroke.key, {stroke.shift, stroke.ctrl, false}));
+        controller_->OnKeyDown(Press(stroke));
         platform_.MoveTypedTo(typed_);
     }
     AppendStateJson(out);
+}
+
+const KeyPress& CliSession::Press(const KeyStroke& stroke) {
+    const std::size_t code = KeyCode(stroke.key);
+    if (code >= kPressCodes) {
+        other_ = UsKeyPress(stroke.key, {stroke.shift, stroke.ctrl, false});
+        return other_;
+    }
+    std::optional<KeyPress>& press = presses_[code * 4 + (stroke.shift ? 2 : 0) + (stroke.ctrl ? 1 : 0)];
+    if (!press) press = UsKeyPress(stroke.key, {stroke.shift, stroke.ctrl, false});
+    return *press;
 }
 
 std::string CliSession::StateJson() const {

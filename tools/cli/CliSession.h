@@ -2,12 +2,14 @@
 // (PopupController) on a platform of plain values; one input line in, one JSON line out.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "HeadlessPlatform.h"
+#include "KeyScript.h"
 #include "PopupController.h"
 #include "UsKeyboard.h"
 
@@ -36,6 +38,8 @@ public:
 private:
     // Every line starts as after a hot-key press over the editor: the window shown, nothing typed.
     void PopUp();
+    // The US layout's press for a stroke, looked up once per key and modifiers.
+    const KeyPress& Press(const KeyStroke& stroke);
 
     HeadlessPlatform platform_;
     NullSettingsStore store_;
@@ -43,6 +47,9 @@ private:
     Settings settings_;
     bool target_ = true;
     std::string typed_;
+    static constexpr std::size_t kPressCodes = 256;
+    std::array<std::optional<KeyPress>, kPressCodes * 4> presses_{};
+    KeyPress other_;
 };
 
 }  // namespace tarbelo::cli
