@@ -278,6 +278,18 @@ void PopupController::OnKeyDown(const KeyPress& press) {
     pressed_ = Key::None;
 }
 
+void PopupController::OnKeysDown(std::span<const KeyPress> presses) {
+    holdDisplay_ = true;
+    displayDue_ = false;
+    struct Release {
+        PopupController& controller;
+        ~Release() { controller.holdDisplay_ = false; }
+    } release{*this};
+    for (const KeyPress& press : presses) OnKeyDown(press);
+    holdDisplay_ = false;
+    if (displayDue_) UpdateDisplay();
+}
+
 void PopupController::OnDpiChanged() { AdjustLayout(); }
 
 bool PopupController::RegisterHotKey() {
@@ -307,6 +319,10 @@ void PopupController::AdjustLayout() {
 // Most keys change one label or none: only what changed goes to the view, and the spoken
 // text is made again only then.
 void PopupController::UpdateDisplay() {
+    if (holdDisplay_) {
+        displayDue_ = true;
+        return;
+    }
     const Calculator& calc = *calculator_;
     const bool first = !shown_;
     if (first) shown_.emplace();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "Calculator.h"
@@ -51,6 +52,9 @@ public:
     // PopupEvents
     void OnHotKey() override;
     void OnKeyDown(const KeyPress& press) override;
+    // Presses one after another with the display refreshed once, after the last: what each
+    // press does is as if pressed alone, and the labels end as they would.
+    void OnKeysDown(std::span<const KeyPress> presses);
     void OnDeactivated() override;
     void OnClose() override;
     void OnDpiChanged() override;
@@ -128,6 +132,9 @@ private:
         std::string spoken;
     };
     std::optional<ShownTexts> shown_;
+    // Within OnKeysDown: whether a refresh is held back, and whether one was asked for.
+    bool holdDisplay_ = false;
+    bool displayDue_ = false;
 };
 
 }  // namespace tarbelo

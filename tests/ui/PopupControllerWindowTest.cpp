@@ -128,6 +128,31 @@ TEST_F(PopupController_Window, EachKeyGivesTheViewOnlyTheLabelsItChanged) {
     }
 }
 
+// The headless driver's line: each press acts as alone, the labels are given once at the end.
+TEST_F(PopupController_Window, PressesAsOneEventRefreshTheLabelsOnceAfterTheLast) {
+    WriteSettings(kSeenVersion + "[Function]\nNoDirectEnter=0\n");
+    Start();
+    platform.foreground = WindowRef{20};
+    platform.focusAndCaret = {true, TargetRef{21}, std::nullopt, false};
+    controller.OnHotKey();
+    platform.calls.clear();
+    std::vector<KeyPress> presses;
+    for (const Key key : {Key::D1, Key::D2, Key::Add, Key::D3, Key::Return, Key::D4}) {
+        presses.push_back(FakeKeyPress(key, false));
+    }
+    controller.OnKeysDown(presses);
+    std::vector<std::string> labels = platform.CallsStartingWith("SetLabelText");
+    for (const std::string& info : platform.CallsStartingWith("SetInfoText")) labels.push_back(info);
+    EXPECT_EQ(labels, std::vector<std::string>{"SetLabelText(Digit,4.)"});
+    EXPECT_EQ(platform.delivered, (std::map<TargetRef, std::string>{{TargetRef{21}, "15"}}));
+    EXPECT_EQ(platform.accessibleName, "4 DEC");
+
+    // Single presses refresh again.
+    platform.calls.clear();
+    Press(Key::Add);
+    EXPECT_EQ(platform.CallsStartingWith("SetInfoText"), std::vector<std::string>{"SetInfoText(|\uFF0B)"});
+}
+
 TEST_F(PopupController_Window, LosingActivationHidesAShownWindowOnly) {
     Start();
     controller.OnDeactivated();

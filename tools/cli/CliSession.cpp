@@ -63,10 +63,11 @@ void CliSession::RunLine(std::string_view line, std::string& out) {
         out += InvalidJson(*script.invalid);
         return;
     }
-    for (const KeyStroke& stroke : script.presses) {
-        controller_->OnKeyDown(Press(stroke));
-        platform_.MoveTypedTo(typed_);
-    }
+    // The labels are read once, after the line.
+    pressed_.clear();
+    for (const KeyStroke& stroke : script.presses) pressed_.push_back(Press(stroke));
+    controller_->OnKeysDown(pressed_);
+    platform_.MoveTypedTo(typed_);
     AppendStateJson(out);
 }
 

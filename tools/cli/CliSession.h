@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "HeadlessPlatform.h"
 #include "KeyScript.h"
@@ -50,6 +51,7 @@ private:
     static constexpr std::size_t kPressCodes = 256;
     std::array<std::optional<KeyPress>, kPressCodes * 4> presses_{};
     KeyPress other_;
+    std::vector<KeyPress> pressed_;  // a line's presses, the room kept
 };
 
 }  // namespace tarbelo::cli
