@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 
 #include "FormatDecimal.h"
@@ -326,12 +327,13 @@ std::string Calculator::FormatRadixValue(Radix radix, Extended x) {
     }
     unsigned base = InfoOf(radix).base;
     std::uint32_t pattern = static_cast<std::uint32_t>(*i);
-    std::string text;
+    char digits[32];  // 32 binary digits at most
+    char* first = std::end(digits);
     do {
-        text.insert(text.begin(), kDigitCharacters[pattern % base]);
+        *--first = kDigitCharacters[pattern % base];
         pattern /= base;
     } while (pattern != 0);
-    return text;
+    return std::string(first, std::end(digits));
 }
 
 void Calculator::FormatForDisplay(Extended x) {

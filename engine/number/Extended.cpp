@@ -32,15 +32,10 @@ std::string ToHex20(Extended x) {
 }
 
 void AppendHex20(std::string& out, Extended x) {
-    // The ten bytes from the top, two digits a byte: the driver writes three registers a line.
-    unsigned char raw[sizeof(Extended)];
-    std::memcpy(raw, &x, sizeof raw);
+    const ExtendedBits bits = BitsOf(x);
     char hex[20];
-    for (int i = 0; i < 10; ++i) {
-        const unsigned char byte = raw[9 - i];
-        hex[2 * i] = kDigitCharacters[byte >> 4];
-        hex[2 * i + 1] = kDigitCharacters[byte & 0xF];
-    }
+    for (int i = 0; i < 4; ++i) hex[3 - i] = kDigitCharacters[(bits.signExponent >> (4 * i)) & 0xF];
+    for (int i = 0; i < 16; ++i) hex[19 - i] = kDigitCharacters[(bits.significand >> (4 * i)) & 0xF];
     out.append(hex, sizeof hex);
 }
 

@@ -58,14 +58,14 @@ void CliSession::RunLine(std::string_view line, std::string& out) {
         return;
     }
 
-    const KeyScript script = ParseKeyLine(line);
-    if (script.invalid) {
-        out += InvalidJson(*script.invalid);
+    ParseKeyLine(line, script_);
+    if (script_.invalid) {
+        out += InvalidJson(*script_.invalid);
         return;
     }
     // The labels are read once, after the line.
     pressed_.clear();
-    for (const KeyStroke& stroke : script.presses) pressed_.push_back(Press(stroke));
+    for (const KeyStroke& stroke : script_.presses) pressed_.push_back(Press(stroke));
     controller_->OnKeysDown(pressed_);
     platform_.MoveTypedTo(typed_);
     AppendStateJson(out);

@@ -51,7 +51,9 @@ private:
     static constexpr std::size_t kPressCodes = 256;
     std::array<std::optional<KeyPress>, kPressCodes * 4> presses_{};
     KeyPress other_;
-    std::vector<KeyPress> pressed_;  // a line's presses, the room kept
+    // A line's strokes and presses, their room kept.
+    KeyScript script_;
+    std::vector<KeyPress> pressed_;
 };
 
 }  // namespace tarbelo::cli

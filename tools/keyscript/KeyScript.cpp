@@ -33,13 +33,22 @@ std::optional<KeyStroke> NamedPress(std::string_view name, bool ctrl) {
     return std::nullopt;
 }
 
-KeyScript Invalid(std::string reason) { return {{}, std::move(reason)}; }
-
 }  // namespace
 
 KeyScript ParseKeyLine(std::string_view line) {
     KeyScript script;
-    // At most a press per character: one allocation per line.
+    ParseKeyLine(line, script);
+    return script;
+}
+
+void ParseKeyLine(std::string_view line, KeyScript& script) {
+    script.invalid.reset();
+    script.presses.clear();
+    const auto invalid = [&script](std::string reason) {
+        script.presses.clear();
+        script.invalid = std::move(reason);
+    };
+    // At most a press per character: the room is made at once.
     script.presses.reserve(line.size());
     std::size_t i = 0;
     while (i < line.size()) {
@@ -47,30 +56,29 @@ KeyScript ParseKeyLine(std::string_view line) {
         if (line[i] == '^') {
             ctrl = true;
             ++i;
-            if (i == line.size()) return Invalid("^ at end of line");
-            if (line[i] == '^') return Invalid("^ must be followed by a key, not by ^");
+            if (i == line.size()) return invalid("^ at end of line");
+            if (line[i] == '^') return invalid("^ must be followed by a key, not by ^");
         }
         const char c = line[i];
         if (c == '{') {
             // "{}}" is the one name that holds a closing brace.
             const bool closeBrace = line.substr(i, 3) == "{}}";
             const std::size_t close = closeBrace ? i + 2 : line.find('}', i + 1);
-            if (close == std::string_view::npos) return Invalid("unbalanced braces: { without }");
+            if (close == std::string_view::npos) return invalid("unbalanced braces: { without }");
             const std::string_view name = line.substr(i + 1, close - i - 1);
             const std::optional<KeyStroke> press = NamedPress(name, ctrl);
-            if (!press) return Invalid("unknown key name {" + std::string(name) + "}");
+            if (!press) return invalid("unknown key name {" + std::string(name) + "}");
             script.presses.push_back(*press);
             i = close + 1;
         } else if (c == '}') {
-            return Invalid("unbalanced braces: } without {");
+            return invalid("unbalanced braces: } without {");
         } else {
             const std::optional<KeyStroke> press = CharacterPress(c, ctrl);
-            if (!press) return Invalid("not a printable ASCII character");
+            if (!press) return invalid("not a printable ASCII character");
             script.presses.push_back(*press);
             ++i;
         }
     }
-    return script;
 }
 
 }  // namespace tarbelo

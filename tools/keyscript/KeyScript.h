@@ -29,5 +29,7 @@ struct KeyScript {
 // where needed; {Name} presses a named key; {{} {}} {^} type those characters; ^ holds Ctrl
 // for the one key after it.
 KeyScript ParseKeyLine(std::string_view line);
+// The same into script, whose room a caller may keep from line to line.
+void ParseKeyLine(std::string_view line, KeyScript& script);
 
 }  // namespace tarbelo
