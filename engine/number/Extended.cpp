@@ -2,6 +2,7 @@
 
 #include "Digits.h"
 
+#include <array>
 #include <cstring>
 
 namespace tarbelo {
@@ -31,11 +32,28 @@ std::string ToHex20(Extended x) {
     return hex;
 }
 
+namespace {
+
+// Two digits a byte: the driver writes three registers a line.
+constexpr std::array<std::array<char, 2>, 256> MakeHexPairs() {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {kDigitCharacters[b >> 4], kDigitCharacters[b & 0xF]};
+    return pairs;
+}
+constexpr auto kHexPairs = MakeHexPairs();
+
+}  // namespace
+
 void AppendHex20(std::string& out, Extended x) {
     const ExtendedBits bits = BitsOf(x);
     char hex[20];
-    for (int i = 0; i < 4; ++i) hex[3 - i] = kDigitCharacters[(bits.signExponent >> (4 * i)) & 0xF];
-    for (int i = 0; i < 16; ++i) hex[19 - i] = kDigitCharacters[(bits.significand >> (4 * i)) & 0xF];
+    const auto put = [&hex](int at, unsigned byte) {
+        hex[at] = kHexPairs[byte][0];
+        hex[at + 1] = kHexPairs[byte][1];
+    };
+    put(0, bits.signExponent >> 8);
+    put(2, bits.signExponent & 0xFFu);
+    for (int i = 0; i < 8; ++i) put(4 + 2 * i, static_cast<unsigned>(bits.significand >> (56 - 8 * i)) & 0xFFu);
     out.append(hex, sizeof hex);
 }
 
