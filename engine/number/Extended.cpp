@@ -2,7 +2,6 @@
 
 #include "Digits.h"
 
-#include <array>
 #include <cstring>
 
 namespace tarbelo {
@@ -27,9 +26,8 @@ Extended FromBits(ExtendedBits bits) {
 }
 
 std::string ToHex20(Extended x) {
-    std::string hex;
-    AppendHex20(hex, x);
-    return hex;
+    const std::array<char, 20> hex = Hex20Digits(x);
+    return std::string(hex.data(), hex.size());
 }
 
 namespace {
@@ -44,9 +42,9 @@ constexpr auto kHexPairs = MakeHexPairs();
 
 }  // namespace
 
-void AppendHex20(std::string& out, Extended x) {
+std::array<char, 20> Hex20Digits(Extended x) {
     const ExtendedBits bits = BitsOf(x);
-    char hex[20];
+    std::array<char, 20> hex;
     const auto put = [&hex](int at, unsigned byte) {
         hex[at] = kHexPairs[byte][0];
         hex[at + 1] = kHexPairs[byte][1];
@@ -54,7 +52,7 @@ void AppendHex20(std::string& out, Extended x) {
     put(0, bits.signExponent >> 8);
     put(2, bits.signExponent & 0xFFu);
     for (int i = 0; i < 8; ++i) put(4 + 2 * i, static_cast<unsigned>(bits.significand >> (56 - 8 * i)) & 0xFFu);
-    out.append(hex, sizeof hex);
+    return hex;
 }
 
 std::optional<Extended> FromHex20(std::string_view hex) {

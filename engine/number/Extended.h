@@ -1,6 +1,7 @@
 // The 80-bit extended value the calculator computes with, and its 20-hex-digit register form.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -27,8 +28,8 @@ Extended FromBits(ExtendedBits bits);
 
 // "3FFF8000000000000000" for 1: four digits of sign and exponent, sixteen of significand.
 std::string ToHex20(Extended x);
-// The same 20 digits appended to out.
-void AppendHex20(std::string& out, Extended x);
+// The same 20 digits without a string.
+std::array<char, 20> Hex20Digits(Extended x);
 std::optional<Extended> FromHex20(std::string_view hex);
 
 // The x87 unit must round to a 64-bit significand; some runtimes start threads at 53 bits.

@@ -1,5 +1,8 @@
 #include "CliSession.h"
 
+#include <array>
+#include <cstring>
+
 #include "Commands.h"
 #include "Extended.h"
 #include "Json.h"
@@ -88,44 +91,79 @@ std::string CliSession::StateJson() const {
     return out;
 }
 
-// Written straight into the line: a JsonObject would quote the same keys on every line.
+namespace {
+
+template <std::size_t N>
+char* Put(char* to, const char (&literal)[N]) {
+    std::memcpy(to, literal, N - 1);
+    return to + N - 1;
+}
+
+char* PutHex20(char* to, Extended x) {
+    const std::array<char, 20> hex = Hex20Digits(x);
+    *to++ = '"';
+    std::memcpy(to, hex.data(), hex.size());
+    to += hex.size();
+    *to++ = '"';
+    return to;
+}
+
+}  // namespace
+
+// Written straight into the line, in room made for the longest it can be: a JsonObject would
+// quote the same keys on every line and grow the line piece by piece.
 void CliSession::AppendStateJson(std::string& out) const {
     const Calculator& calc = controller_->Engine();
-    const auto text = [&out](std::string_view key, std::string_view value) {
-        out += key;
-        AppendJsonQuoted(out, value);
+    const InfoLines& info = platform_.Info();
+    const std::optional<std::string>& clipboard = platform_.Clipboard();
+    const std::string_view display = platform_.Label(LabelId::Digit);
+    const std::string_view base = platform_.Label(LabelId::Base);
+    const std::string_view copy = calc.CopyText();
+    const std::string_view clip = clipboard ? std::string_view(*clipboard) : std::string_view();
+    constexpr std::size_t kFixed = 512;  // the keys, the flags, null and the registers
+    const std::size_t texts = display.size() + info.memorySign.size() + info.operatorSign.size() + base.size() +
+                              copy.size() + typed_.size() + clip.size();
+    const std::size_t start = out.size();
+    out.resize(start + kFixed + JsonEscapedBound(texts));
+
+    char* to = out.data() + start;
+    const auto text = [&to](std::string_view value) {
+        *to++ = '"';
+        to = WriteJsonEscaped(to, value);
+        *to++ = '"';
     };
-    const auto flag = [&out](std::string_view key, bool value) {
-        out += key;
-        out += value ? "true" : "false";
-    };
-    const auto hex = [&out](std::string_view key, Extended value) {
-        out += key;
-        out += '"';
-        AppendHex20(out, value);
-        out += '"';
-    };
-    text(R"({"display": )", platform_.Label(LabelId::Digit));
+    const auto flag = [&to](bool value) { to = value ? Put(to, "true") : Put(to, "false"); };
+    to = Put(to, R"({"display": )");
+    text(display);
     // The two lines as one text, as the driver has always printed them.
-    out += R"(, "info": ")";
-    AppendJsonEscaped(out, platform_.Info().memorySign);
-    out += R"(\r\n)";
-    AppendJsonEscaped(out, platform_.Info().operatorSign);
-    out += '"';
-    text(R"(, "base": )", platform_.Label(LabelId::Base));
-    text(R"(, "copy": )", calc.CopyText());
-    flag(R"(, "error": )", calc.HasError());
-    text(R"(, "typed": )", typed_);
-    if (platform_.Clipboard()) {
-        text(R"(, "clipboard": )", *platform_.Clipboard());
+    to = Put(to, R"(, "info": ")");
+    to = WriteJsonEscaped(to, info.memorySign);
+    to = Put(to, R"(\r\n)");
+    to = WriteJsonEscaped(to, info.operatorSign);
+    to = Put(to, R"(", "base": )");
+    text(base);
+    to = Put(to, R"(, "copy": )");
+    text(copy);
+    to = Put(to, R"(, "error": )");
+    flag(calc.HasError());
+    to = Put(to, R"(, "typed": )");
+    text(typed_);
+    to = Put(to, R"(, "clipboard": )");
+    if (clipboard) {
+        text(clip);
     } else {
-        out += R"(, "clipboard": null)";
+        to = Put(to, "null");
     }
-    flag(R"(, "visible": )", platform_.Shown());
-    hex(R"(, "value": )", calc.Value());
-    hex(R"(, "input": )", calc.Input());
-    hex(R"(, "memory": )", calc.Memory());
-    out += '}';
+    to = Put(to, R"(, "visible": )");
+    flag(platform_.Shown());
+    to = Put(to, R"(, "value": )");
+    to = PutHex20(to, calc.Value());
+    to = Put(to, R"(, "input": )");
+    to = PutHex20(to, calc.Input());
+    to = Put(to, R"(, "memory": )");
+    to = PutHex20(to, calc.Memory());
+    *to++ = '}';
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 }  // namespace tarbelo::cli

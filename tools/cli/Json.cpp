@@ -1,6 +1,7 @@
 #include "Json.h"
 
 #include <array>
+#include <cstring>
 
 namespace tarbelo::cli {
 
@@ -64,57 +65,64 @@ void AppendJsonQuoted(std::string& out, std::string_view text) {
 }
 
 void AppendJsonEscaped(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    out.resize(start + JsonEscapedBound(text.size()));
+    char* const end = WriteJsonEscaped(out.data() + start, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* WriteJsonEscaped(char* to, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    const auto escape = [&](unsigned char byte) {
-        const char escaped[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0x0F]};
-        out.append(escaped, sizeof escaped);
+    const auto put = [&to](std::string_view s) {
+        std::memcpy(to, s.data(), s.size());
+        to += s.size();
     };
-    while (!text.empty()) {
-        // The common case goes as a run.
-        std::size_t plain = 0;
-        while (plain < text.size() && kPlainBytes[static_cast<unsigned char>(text[plain])]) ++plain;
-        if (plain > 0) {
-            out.append(text.data(), plain);
-            text.remove_prefix(plain);
-            if (text.empty()) break;
-        }
-        const char c = text.front();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        // The common case, a byte at a time.
+        if (kPlainBytes[byte]) {
+            *to++ = c;
+            ++i;
+            continue;
+        }
         std::size_t length = 1;
         switch (c) {
             case '"':
-                out += "\\\"";
+                put("\\\"");
                 break;
             case '\\':
-                out += "\\\\";
+                put("\\\\");
                 break;
             case '\b':
-                out += "\\b";
+                put("\\b");
                 break;
             case '\f':
-                out += "\\f";
+                put("\\f");
                 break;
             case '\n':
-                out += "\\n";
+                put("\\n");
                 break;
             case '\r':
-                out += "\\r";
+                put("\\r");
                 break;
             case '\t':
-                out += "\\t";
+                put("\\t");
                 break;
             default:
-                if (byte < 0x20) {
-                    escape(byte);
-                } else if ((length = Utf8SequenceLength(text)) != 0) {
-                    out += text.substr(0, length);
+                length = byte < 0x20 ? 0 : Utf8SequenceLength(text.substr(i));
+                if (length != 0) {
+                    put(text.substr(i, length));
                 } else {
-                    escape(byte);
+                    const char escaped[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0x0F]};
+                    put(std::string_view(escaped, sizeof escaped));
                     length = 1;
                 }
         }
-        text.remove_prefix(length);
+        i += length;
     }
+    return to;
 }
 
 void JsonObject::AddKey(std::string_view key) {

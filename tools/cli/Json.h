@@ -1,6 +1,7 @@
 // One-line JSON objects for the headless driver: keys in the order added, UTF-8 strings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ void AppendJsonQuoted(std::string& out, std::string_view text);
 // The literal's inside alone, appended to out: the pieces of one literal may be escaped in
 // turn where each ends on a whole UTF-8 sequence.
 void AppendJsonEscaped(std::string& out, std::string_view text);
+// The most bytes the inside of a literal of n bytes takes: \u00XX for each.
+constexpr std::size_t JsonEscapedBound(std::size_t n) { return 6 * n; }
+// The inside written at to, which has JsonEscapedBound(text.size()) bytes of room; returns its end.
+char* WriteJsonEscaped(char* to, std::string_view text);
 
 // Builds {"key": value, ...} with the separators ": " and ", ".
 class JsonObject {
