@@ -132,12 +132,32 @@ LeadingDigits LeadingDecimalDigits(std::uint64_t m, int e) {
 }
 
 std::optional<Extended> ParseDecimal(std::string_view text) {
-    std::string digits;
+    // One pass over the text: the digits' count, the first and last nonzero digit (by digit
+    // index), and the digits between them as a number while they fit 19 digits; the digits
+    // become a string only for the big integers.
+    std::size_t digitCount = 0;
     long long fractionDigits = 0;
     bool point = false;
-    for (char c : text) {
+    std::size_t first = std::string::npos;
+    std::size_t last = 0;
+    std::uint64_t running = 0;  // the digits from the first nonzero one, while 19 at most
+    std::uint64_t upToLast = 0;  // the same up to the last nonzero digit
+    bool fits = true;
+    for (const char c : text) {
         if (c >= '0' && c <= '9') {
-            digits.push_back(c);
+            if (c != '0' && first == std::string::npos) first = digitCount;
+            if (first != std::string::npos) {
+                if (digitCount - first < 19) {
+                    running = running * 10 + static_cast<std::uint64_t>(c - '0');
+                } else if (c != '0') {
+                    fits = false;
+                }
+                if (c != '0') {
+                    last = digitCount;
+                    upToLast = running;
+                }
+            }
+            ++digitCount;
             if (point) ++fractionDigits;
         } else if (c == '.' && !point) {
             point = true;
@@ -145,22 +165,20 @@ std::optional<Extended> ParseDecimal(std::string_view text) {
             return std::nullopt;
         }
     }
-    if (digits.empty()) return std::nullopt;
-
-    std::size_t first = digits.find_first_not_of('0');
+    if (digitCount == 0) return std::nullopt;
     if (first == std::string::npos) return Extended{0};
-    std::size_t last = digits.find_last_not_of('0');
-    std::string significant = digits.substr(first, last - first + 1);
+
+    std::size_t significantCount = last - first + 1;
     // value = significant * 10^q
-    long long q = static_cast<long long>(digits.size() - 1 - last) - fractionDigits;
-    long long leading = static_cast<long long>(significant.size()) - 1 + q;
+    long long q = static_cast<long long>(digitCount - 1 - last) - fractionDigits;
+    long long leading = static_cast<long long>(significantCount) - 1 + q;
     if (leading > 4932) return std::nullopt;  // >= 10^4933, beyond the largest finite value
     if (leading < -4952) return Extended{0};  // < 10^-4951, below half the smallest subnormal
-    if (significant.size() > kMaxSignificantDigits) {
+    const bool cut = significantCount > kMaxSignificantDigits;
+    if (cut) {
         // The last significant digit is not 0, so something nonzero is always cut off here.
-        q += static_cast<long long>(significant.size() - kMaxSignificantDigits - 1);
-        significant.resize(kMaxSignificantDigits);
-        significant.push_back('1');
+        q += static_cast<long long>(significantCount - kMaxSignificantDigits - 1);
+        significantCount = kMaxSignificantDigits + 1;
     }
 
     const int q10 = static_cast<int>(q);
@@ -168,17 +186,29 @@ std::optional<Extended> ParseDecimal(std::string_view text) {
     // value = numerator * 2^q10 / denominator, numerator and denominator made as big integers
     // only where the small quotient cannot be taken.
     std::optional<std::uint64_t> small;
-    if (significant.size() <= 19 && q10 >= -kMaxSmallPow5 && q10 <= kMaxSmallPow5) {
-        std::uint64_t value = 0;
-        for (const char c : significant) value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        small = value;
-    }
+    if (fits && significantCount <= 19 && q10 >= -kMaxSmallPow5 && q10 <= kMaxSmallPow5) small = upToLast;
+    const auto significantDigits = [&] {
+        std::string significant;
+        significant.reserve(significantCount);
+        std::size_t index = 0;
+        for (const char c : text) {
+            if (c == '.') continue;
+            if (index >= first && index <= last) significant.push_back(c);
+            ++index;
+        }
+        if (cut) {
+            significant.resize(kMaxSignificantDigits);
+            significant.push_back('1');
+        }
+        return significant;
+    };
     BigUnsigned numerator;
     BigUnsigned denominator(1);
     bool big = false;
     const auto makeBig = [&] {
         if (big) return;
         big = true;
+        const std::string significant = significantDigits();
         for (std::size_t i = 0; i < significant.size(); i += 9) {
             std::size_t end = std::min(significant.size(), i + 9);
             std::uint32_t chunk = 0;

@@ -161,6 +161,23 @@ TEST(Calculator_ParseEntry, RoundsLikeStrtoldOnRandomTexts) {
     }
 }
 
+// Where the digits stop fitting 64 bits or the power of ten 128-bit arithmetic: each side of
+// the boundary must round as the big integers do.
+TEST(Calculator_ParseEntry, RoundsLikeStrtoldAtTheEdgesOfSmallArithmetic) {
+    const std::string nineteen = "1234567890123456789";
+    const std::string texts[] = {
+        nineteen, nineteen + "0", nineteen + "1", "9999999999999999999", "18446744073709551615",
+        "18446744073709551616", "1" + Zeros(18) + "1", "1" + Zeros(27), "1" + Zeros(28), "7" + Zeros(26) + ".",
+        "0." + Zeros(26) + "1", "0." + Zeros(27) + "1", "0." + Zeros(8) + nineteen, "0." + Zeros(9) + nineteen,
+        "12345." + Zeros(30), "0." + nineteen + Zeros(20), "000" + nineteen + ".000", "0.5", "2.5", "0.1",
+    };
+    for (const std::string& text : texts) {
+        Calculator calc;
+        ASSERT_EQ(ToHex20(calc.ParseEntry(Radix::Dec, text)), ToHex20(std::strtold(text.c_str(), nullptr))) << text;
+        ASSERT_FALSE(calc.HasError()) << text;
+    }
+}
+
 #endif  // _WIN32
 
 }  // namespace
