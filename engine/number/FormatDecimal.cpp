@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "FormatDecimal.h"
 #include "ExactDecimal.h"
@@ -12,9 +15,11 @@ namespace {
 // Digits D (no trailing zeros), exponent E and sign, with |x| close to 0.D * 10^E: at most
 // 16 significant digits and at most 15 places after the point.
 struct Decomposition {
-    std::string digits;
+    char digits[16];
+    std::size_t count = 0;
     std::int32_t exponent = 0;
     bool negative = false;
+    std::string_view Digits() const { return {digits, count}; }
 };
 
 Decomposition Decompose(bool negative, std::uint64_t m, int e) {
@@ -39,16 +44,45 @@ Decomposition Decompose(bool negative, std::uint64_t m, int e) {
     if (firstDropped >= 5) ++kept;
     if (kept == limit) {
         // The carry ran past g1 (also when n is 0).
-        d.digits = "1";
+        d.digits[0] = '1';
+        d.count = 1;
         ++d.exponent;
     } else if (n > 0) {
-        d.digits = std::to_string(kept);
+        // kept < 10^16: at most 16 digits.
+        d.count = static_cast<std::size_t>(std::to_chars(d.digits, d.digits + sizeof d.digits, kept).ptr - d.digits);
     }
-    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
     return d;
 }
 
 constexpr int kWidth = 14;
+
+// The display text as it is built: never longer than 15 zeros, 16 digits and the point's and
+// the sign's places.
+class Text {
+public:
+    std::size_t size() const { return size_; }
+    void Append(std::string_view s) {
+        std::memcpy(chars_ + size_, s.data(), s.size());
+        size_ += s.size();
+    }
+    void PadWithZeros(std::size_t to) {
+        if (size_ < to) std::memset(chars_ + size_, '0', to - size_);
+        size_ = std::max(size_, to);
+    }
+    void Insert(std::size_t at, char c) {
+        std::memmove(chars_ + at + 1, chars_ + at, size_ - at);
+        chars_[at] = c;
+        ++size_;
+    }
+    void Cut(std::size_t to) { size_ = std::min(size_, to); }
+    bool AllZeros() const { return std::all_of(chars_, chars_ + size_, [](char c) { return c == '0'; }); }
+    std::string String() const { return {chars_, size_}; }
+
+private:
+    char chars_[48];
+    std::size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -72,31 +106,33 @@ DecimalText FormatDecimal(Extended x) {
     }
 
     int p = d.exponent;  // digits before the point
-    std::string t;
+    Text t;
     std::int32_t x10 = 0;
     if (p < 1) {
-        t.assign(static_cast<std::size_t>(-p), '0');
+        // A decomposition ends at the 15th place after the point: at most 15 zeros.
+        t.PadWithZeros(static_cast<std::size_t>(-p));
         p = 0;
     }
-    t += d.digits;
+    t.Append(d.Digits());
     // Only the first 14 characters survive the cut below; padding beyond 15 would only
     // build a long run of zeros (P reaches 4933) to throw away.
-    std::size_t padTo = static_cast<std::size_t>(std::min(p, kWidth + 1));
-    if (t.size() < padTo) t.resize(padTo, '0');
+    t.PadWithZeros(static_cast<std::size_t>(std::min(p, kWidth + 1)));
     if (p == 0) {
-        t.insert(t.begin(), '0');
+        t.Insert(0, '0');
         p = 1;
     }
-    if (t.size() > kWidth) t.resize(kWidth);
-    if (t == std::string(kWidth, '0') || static_cast<int>(t.size()) < p) {
+    t.Cut(kWidth);
+    if ((t.size() == kWidth && t.AllZeros()) || static_cast<int>(t.size()) < p) {
         // Scientific form: one digit, a point and 13 digits.
-        t = (d.digits + std::string(kWidth, '0')).substr(0, kWidth);
+        t = Text();
+        t.Append(d.Digits().substr(0, kWidth));
+        t.PadWithZeros(kWidth);
         x10 = d.exponent - 1;
         p = 1;
     }
-    if (p < static_cast<int>(t.size())) t.insert(static_cast<std::size_t>(p), ".");
-    if (d.negative) t.insert(t.begin(), '-');
-    return {t, x10};
+    if (p < static_cast<int>(t.size())) t.Insert(static_cast<std::size_t>(p), '.');
+    if (d.negative) t.Insert(0, '-');
+    return {t.String(), x10};
 }
 
 }  // namespace tarbelo
