@@ -62,12 +62,15 @@ std::optional<RoundingQuotient> SmallQuotient(std::uint64_t m, int pow5, int pow
     shifted <<= shift;
 
     RoundingQuotient result;
-    const Uint128 quotient = numerator / divisor;
+    // A divisor without a power of five is 2^divisorShift: shifts and masks, not a division.
+    const bool powerOfTwo = pow5 >= 0;
+    const int divisorShift = pow2 < 0 ? shift : 0;
+    const Uint128 quotient = powerOfTwo ? numerator >> divisorShift : numerator / divisor;
     if ((quotient >> 64) != 0) {
         result.tooLarge = true;
         return result;
     }
-    const Uint128 remainder = numerator % divisor;
+    const Uint128 remainder = powerOfTwo ? numerator & (divisor - 1) : numerator % divisor;
     result.quotient = static_cast<std::uint64_t>(quotient);
     result.exact = remainder == 0;
     const Uint128 twice = remainder << 1;

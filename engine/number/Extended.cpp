@@ -6,25 +6,6 @@
 
 namespace tarbelo {
 
-// The x87 format is little-endian: eight bytes of significand, then sign and exponent.
-ExtendedBits BitsOf(Extended x) {
-    unsigned char raw[sizeof(Extended)];
-    std::memcpy(raw, &x, sizeof raw);
-    ExtendedBits bits;
-    std::memcpy(&bits.significand, raw, 8);
-    std::memcpy(&bits.signExponent, raw + 8, 2);
-    return bits;
-}
-
-Extended FromBits(ExtendedBits bits) {
-    unsigned char raw[sizeof(Extended)] = {};
-    std::memcpy(raw, &bits.significand, 8);
-    std::memcpy(raw + 8, &bits.signExponent, 2);
-    Extended x;
-    std::memcpy(&x, raw, sizeof raw);
-    return x;
-}
-
 std::string ToHex20(Extended x) {
     const std::array<char, 20> hex = Hex20Digits(x);
     return std::string(hex.data(), hex.size());

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -23,8 +24,25 @@ struct ExtendedBits {
     friend bool operator==(const ExtendedBits&, const ExtendedBits&) = default;
 };
 
-ExtendedBits BitsOf(Extended x);
-Extended FromBits(ExtendedBits bits);
+// The x87 format is little-endian: eight bytes of significand, then sign and exponent.
+// Inline: the display and the driver take every value apart.
+inline ExtendedBits BitsOf(Extended x) {
+    unsigned char raw[sizeof(Extended)];
+    std::memcpy(raw, &x, sizeof raw);
+    ExtendedBits bits;
+    std::memcpy(&bits.significand, raw, 8);
+    std::memcpy(&bits.signExponent, raw + 8, 2);
+    return bits;
+}
+
+inline Extended FromBits(ExtendedBits bits) {
+    unsigned char raw[sizeof(Extended)] = {};
+    std::memcpy(raw, &bits.significand, 8);
+    std::memcpy(raw + 8, &bits.signExponent, 2);
+    Extended x;
+    std::memcpy(&x, raw, sizeof raw);
+    return x;
+}
 
 // "3FFF8000000000000000" for 1: four digits of sign and exponent, sixteen of significand.
 std::string ToHex20(Extended x);
