@@ -73,9 +73,14 @@ void ParseKeyLine(std::string_view line, KeyScript& script) {
         } else if (c == '}') {
             return invalid("unbalanced braces: } without {");
         } else {
-            const std::optional<KeyStroke> press = CharacterPress(c, ctrl);
-            if (!press) return invalid("not a printable ASCII character");
-            script.presses.push_back(*press);
+            const std::optional<UsKeyStroke> stroke = UsKeyForCharacter(c);
+            if (!stroke) return invalid("not a printable ASCII character");
+            // Written in place, field by field: a stroke put together on the stack and copied
+            // whole made every character wait for its own stores.
+            KeyStroke& press = script.presses.emplace_back();
+            press.key = stroke->key;
+            press.shift = stroke->shift;
+            press.ctrl = ctrl;
             ++i;
         }
     }

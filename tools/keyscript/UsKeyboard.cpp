@@ -176,11 +176,24 @@ KeyPress UsKeyPress(Key key, UsModifiers modifiers) {
     return press;
 }
 
+namespace {
+
+// The answers themselves, copied out whole: one put together per call waited on its own stores.
+constexpr std::array<std::optional<UsKeyStroke>, 0x7F - 0x20> MakeStrokesByCharacter() {
+    std::array<std::optional<UsKeyStroke>, 0x7F - 0x20> strokes{};
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        const CharacterKey found = kKeysByCharacter[i];
+        if (found.row != kNoRow) strokes[i] = UsKeyStroke{kLayout[found.row].key, found.shift};
+    }
+    return strokes;
+}
+constexpr auto kStrokesByCharacter = MakeStrokesByCharacter();
+
+}  // namespace
+
 std::optional<UsKeyStroke> UsKeyForCharacter(char c) {
     if (c < 0x20 || c > 0x7E) return std::nullopt;
-    const CharacterKey found = kKeysByCharacter[static_cast<std::size_t>(c - 0x20)];
-    if (found.row == kNoRow) return std::nullopt;
-    return UsKeyStroke{kLayout[found.row].key, found.shift};
+    return kStrokesByCharacter[static_cast<std::size_t>(c - 0x20)];
 }
 
 }  // namespace tarbelo
