@@ -1,5 +1,7 @@
 #include "Calculator.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -142,7 +144,9 @@ void Calculator::ClearEntry() {
 EntryResult Calculator::InputChar(char c) {
     if (error_) return EntryResult::Refused;
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '\0' || validDigits_.find(c) == std::string::npos) return EntryResult::Refused;
+    if (c == '\0' || std::find(validDigits_.begin(), validDigits_.end(), c) == validDigits_.end()) {
+        return EntryResult::Refused;
+    }
     if (pendingOp_ == Operation::Equal) ResetAll();
     if (inputLoaded_) ResetEntry();
     if (digitCount_ < maxDigits_ && !(c == '.' && pointEntered_)) {
@@ -325,13 +329,15 @@ std::string Calculator::FormatRadixValue(Radix radix, Extended x) {
         error_ = true;
         return kErrorText;
     }
-    unsigned base = InfoOf(radix).base;
+    // The integer radixes are powers of two: a digit is a few bits, no division.
+    const int bits = std::countr_zero(InfoOf(radix).base);
+    const std::uint32_t mask = InfoOf(radix).base - 1;
     std::uint32_t pattern = static_cast<std::uint32_t>(*i);
     char digits[32];  // 32 binary digits at most
     char* first = std::end(digits);
     do {
-        *--first = kDigitCharacters[pattern % base];
-        pattern /= base;
+        *--first = kDigitCharacters[pattern & mask];
+        pattern >>= bits;
     } while (pattern != 0);
     return std::string(first, std::end(digits));
 }
@@ -355,7 +361,7 @@ void Calculator::FinishDisplay(bool copyExponent) {
         copyText_.clear();
         exponentText_.clear();
     } else if (displayExponent_ == 0) {
-        if (displayText_.find('.') == std::string::npos) displayText_ += '.';
+        if (std::find(displayText_.begin(), displayText_.end(), '.') == displayText_.end()) displayText_ += '.';
     } else {
         exponentText_ = ExponentSuffix(displayExponent_);
         if (copyExponent) copyText_ += exponentText_;

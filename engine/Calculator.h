@@ -124,7 +124,7 @@ private:
     std::string copyText_;
     std::string exponentText_;
     Operation pendingOp_ = Operation::None;
-    std::string validDigits_;
+    std::string_view validDigits_;
     std::int32_t maxDigits_ = 0;
     bool valueRecycle_ = false;
     bool showMemorySign_ = false;
