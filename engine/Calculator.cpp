@@ -1,6 +1,7 @@
 #include "Calculator.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +36,19 @@ constexpr RadixInfo kRadixes[] = {
     {"HEX", kDigitCharacters, 8, 16},
     {"BIN", "01", 16, 2},
     {"OCT", "01234567", 11, 8},
+};
+
+// Each radix's entry characters by byte: a digit key looks its character up at once.
+constexpr std::array<bool, 256> EntryCharactersOf(const char* valid) {
+    std::array<bool, 256> characters{};
+    for (; *valid != '\0'; ++valid) characters[static_cast<unsigned char>(*valid)] = true;
+    return characters;
+}
+constexpr std::array<bool, 256> kEntryCharacters[] = {
+    EntryCharactersOf(kRadixes[0].validDigits),
+    EntryCharactersOf(kRadixes[1].validDigits),
+    EntryCharactersOf(kRadixes[2].validDigits),
+    EntryCharactersOf(kRadixes[3].validDigits),
 };
 
 bool IsKnown(Radix radix) { return static_cast<unsigned>(radix) <= 3; }
@@ -144,9 +158,7 @@ void Calculator::ClearEntry() {
 EntryResult Calculator::InputChar(char c) {
     if (error_) return EntryResult::Refused;
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '\0' || std::find(validDigits_.begin(), validDigits_.end(), c) == validDigits_.end()) {
-        return EntryResult::Refused;
-    }
+    if (!(*validDigits_)[static_cast<unsigned char>(c)]) return EntryResult::Refused;
     if (pendingOp_ == Operation::Equal) ResetAll();
     if (inputLoaded_) ResetEntry();
     if (digitCount_ < maxDigits_ && !(c == '.' && pointEntered_)) {
@@ -212,7 +224,7 @@ void Calculator::SetRadix(Radix radix) {
         ResetEntry();
         ShowValue();
     }
-    validDigits_ = InfoOf(radix).validDigits;
+    validDigits_ = &kEntryCharacters[static_cast<unsigned>(radix)];
     maxDigits_ = InfoOf(radix).maxDigits;
 }
 

@@ -2,6 +2,7 @@
 // state and the display texts. Knows nothing of keys or windows; never throws.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -124,7 +125,7 @@ private:
     std::string copyText_;
     std::string exponentText_;
     Operation pendingOp_ = Operation::None;
-    std::string_view validDigits_;
+    const std::array<bool, 256>* validDigits_ = nullptr;  // by byte, for the radix
     std::int32_t maxDigits_ = 0;
     bool valueRecycle_ = false;
     bool showMemorySign_ = false;
