@@ -67,5 +67,20 @@ TEST(Cli_KeyScript, MalformedLinesAreRefusedWhole) {
     }
 }
 
+// The driver parses every line into the same script: nothing of an earlier line may stay.
+TEST(Cli_KeyScript, AScriptKeptFromLineToLineHoldsOnlyItsLastLine) {
+    KeyScript kept;
+    ParseKeyLine("12{Enter}", kept);
+    EXPECT_EQ(kept.presses, (std::vector<KeyStroke>{{Key::D1}, {Key::D2}, {Key::Return}}));
+    ParseKeyLine("3{Foo}", kept);
+    EXPECT_EQ(kept.invalid, "unknown key name {Foo}");
+    EXPECT_TRUE(kept.presses.empty());
+    ParseKeyLine("^c", kept);
+    EXPECT_FALSE(kept.invalid.has_value());
+    EXPECT_EQ(kept.presses, (std::vector<KeyStroke>{{Key::C, false, true}}));
+    ParseKeyLine("", kept);
+    EXPECT_TRUE(kept.presses.empty());
+}
+
 }  // namespace
 }  // namespace tarbelo::cli
