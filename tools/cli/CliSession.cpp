@@ -123,10 +123,11 @@ void CliSession::AppendStateJson(std::string& out) const {
     constexpr std::size_t kFixed = 512;  // the keys, the flags, null and the registers
     const std::size_t texts = display.size() + info.memorySign.size() + info.operatorSign.size() + base.size() +
                               copy.size() + typed_.size() + clip.size();
-    const std::size_t start = out.size();
-    out.resize(start + kFixed + JsonEscapedBound(texts));
+    // The room is kept, and filled once: out grows by the line alone.
+    const std::size_t room = kFixed + JsonEscapedBound(texts);
+    if (scratch_.size() < room) scratch_.resize(room);
 
-    char* to = out.data() + start;
+    char* to = scratch_.data();
     const auto text = [&to](std::string_view value) {
         *to++ = '"';
         to = WriteJsonEscaped(to, value);
@@ -163,7 +164,7 @@ void CliSession::AppendStateJson(std::string& out) const {
     to = Put(to, R"(, "memory": )");
     to = PutHex20(to, calc.Memory());
     *to++ = '}';
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    out.append(scratch_.data(), static_cast<std::size_t>(to - scratch_.data()));
 }
 
 }  // namespace tarbelo::cli

@@ -54,6 +54,7 @@ private:
     // A line's strokes and presses, their room kept.
     KeyScript script_;
     std::vector<KeyPress> pressed_;
+    mutable std::string scratch_;  // where the state line is written
 };
 
 }  // namespace tarbelo::cli
