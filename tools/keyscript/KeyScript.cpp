@@ -28,7 +28,10 @@ std::optional<KeyStroke> CharacterPress(char c, bool ctrl) {
 std::optional<KeyStroke> NamedPress(std::string_view name, bool ctrl) {
     if (name == "{" || name == "}" || name == "^") return CharacterPress(name.front(), ctrl);
     for (const NamedKey& key : kNamedKeys) {
-        if (key.name == name) return KeyStroke{key.key, false, ctrl};
+        // The first letter first: most names differ there, and a whole compare is a call.
+        if (!name.empty() && key.name.front() == name.front() && key.name == name) {
+            return KeyStroke{key.key, false, ctrl};
+        }
     }
     return std::nullopt;
 }
