@@ -373,6 +373,7 @@ void Calculator::FinishDisplay(bool copyExponent) {
         copyText_.clear();
         exponentText_.clear();
     } else if (displayExponent_ == 0) {
+        exponentText_.clear();
         if (std::find(displayText_.begin(), displayText_.end(), '.') == displayText_.end()) displayText_ += '.';
     } else {
         exponentText_ = ExponentSuffix(displayExponent_);

@@ -114,6 +114,19 @@ TEST(Calculator_ShowValue, ErrorHidesTheExponent) {
     EXPECT_EQ(calc.ExponentText(), "");
 }
 
+// The exponent goes with the scientific form: a digit, a clear or a result in fixed form ends it.
+TEST(Calculator_ShowValue, AFixedFormAfterAScientificOneHasNoExponent) {
+    for (const char* keys : {"5", "c", "/99999999999999="}) {
+        SCOPED_TRACE(keys);
+        Calculator calc;
+        Keys(calc, "99999999999999*99999999999999=");
+        ASSERT_EQ(calc.ExponentText(), "E+027");
+        Keys(calc, keys);
+        EXPECT_EQ(calc.ExponentText(), "");
+        EXPECT_EQ(calc.BaseText(), "DEC");
+    }
+}
+
 struct EntryDisplayCase {
     const char* keys;
     const char* display;
