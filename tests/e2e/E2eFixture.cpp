@@ -7,6 +7,7 @@
 #include <sstream>
 #include <set>
 #include <system_error>
+#include <thread>
 
 namespace tarbelo::e2e {
 
@@ -145,6 +146,12 @@ void RequestScreenshot(const std::string& name) {
 testing::AssertionResult StartTarbelo(Tarbelo& out) {
     const bool firstStart = StoredVersion() != kProgramVersion;
     auto started = Process::Start(Options().tarbeloExe);
+    // Wine under load now and then fails a start with an internal error, before any of the
+    // program runs: one more try then.
+    if (!started && GetLastError() == ERROR_INTERNAL_ERROR) {
+        std::this_thread::sleep_for(200ms);
+        started = Process::Start(Options().tarbeloExe);
+    }
     if (!started)
         return testing::AssertionFailure() << "tarbelo.exe did not start from " << sys::Narrow(Options().tarbeloExe)
                                            << ", error " << GetLastError();
