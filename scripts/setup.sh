@@ -11,7 +11,7 @@ packages=(
   e2fsprogs  # chattr: the package test makes a folder unwritable for root
   libx11-dev libxtst-dev libxdamage-dev
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-xkb-dev libxcb-randr0-dev
-  libxkbcommon-dev libatspi2.0-dev libglib2.0-dev
+  libxkbcommon-dev libxkbcommon-x11-dev libatspi2.0-dev libglib2.0-dev
   qt6-base-dev libfontconfig-dev file xclip
   openbox tint2 dbus-daemon at-spi2-core mousepad xterm featherpad x11-xserver-utils
   kwrite  # a KDE (Qt 5) editor: its caret is found its own way

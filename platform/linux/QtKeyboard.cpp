@@ -98,18 +98,23 @@ bool EarlyKeyApplication::notify(QObject* receiver, QEvent* event) {
     // bridge's filter takes it at the window. A grab, a menu or a modal box decide otherwise
     // where it goes: Qt delivers those.
     if (receiver_ && event->type() == QEvent::KeyPress && event->spontaneous() && receiver->isWindowType() &&
-        static_cast<QWindow*>(receiver)->focusObject() == widget_ && !QWidget::keyboardGrabber() &&
-        !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
-        receiver_->EarlyKeyPress(*static_cast<QKeyEvent*>(event));
+        receiver == widget_->windowHandle()) {
+        const bool windowTakes = static_cast<QWindow*>(receiver)->focusObject() == widget_ &&
+                                 !QWidget::keyboardGrabber() && !QApplication::activePopupWidget() &&
+                                 !QApplication::activeModalWidget();
+        // A menu the press itself opened would take it a second time.
+        if (receiver_->EarlyKeyPress(*static_cast<QKeyEvent*>(event), windowTakes) && !windowTakes) return true;
     }
     return QApplication::notify(receiver, event);
 }
 
-void EarlyKeyApplication::SetReceiver(QWidget* widget, EarlyKeyReceiver* receiver) {
+bool EarlyKeyApplication::SetReceiver(QWidget* widget, EarlyKeyReceiver* receiver) {
     auto* app = dynamic_cast<EarlyKeyApplication*>(QCoreApplication::instance());
-    if (!app || (!receiver && app->widget_ != widget)) return;
+    if (!app) return false;
+    if (!receiver && app->widget_ != widget) return true;
     app->widget_ = receiver ? widget : nullptr;
     app->receiver_ = receiver;
+    return true;
 }
 
 }  // namespace tarbelo

@@ -22,8 +22,10 @@ inline KeyPress KeyPressOf(const QKeyEvent& event) { return x11::TranslateKeyPre
 // digit and its repaint. The key still goes on to the bridge, so listeners hear it.
 class EarlyKeyReceiver {
 public:
-    // Called once for each press the X server sends the window.
-    virtual void EarlyKeyPress(const QKeyEvent& event) = 0;
+    // Called once for each press the X server sends the window; windowTakes is false where a
+    // grab, a menu or a modal box takes it instead. True when the press was acted on already
+    // (read on another connection): where the window does not take it, nothing else may.
+    virtual bool EarlyKeyPress(const QKeyEvent& event, bool windowTakes) = 0;
 
 protected:
     ~EarlyKeyReceiver() = default;
@@ -36,8 +38,9 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // The presses of widget go to receiver first, until another widget is given or this one
-    // with null, where the application is an EarlyKeyApplication; elsewhere nothing changes.
-    static void SetReceiver(QWidget* widget, EarlyKeyReceiver* receiver);
+    // with null, where the application is an EarlyKeyApplication (then true); elsewhere nothing
+    // changes.
+    static bool SetReceiver(QWidget* widget, EarlyKeyReceiver* receiver);
 
 private:
     QWidget* widget_ = nullptr;

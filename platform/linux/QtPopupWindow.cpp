@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -9,6 +10,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -39,7 +42,17 @@ QtPopupWindow::QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEv
         // Qt then leaves the window's pixels alone: no backing store flushed over them.
         if (pixels_) setAttribute(Qt::WA_PaintOnScreen);
     }
-    EarlyKeyApplication::SetReceiver(this, this);
+    // Qt's copy of each press must pass through the application to be told from a new one.
+    if (EarlyKeyApplication::SetReceiver(this, this) && ToolkitConnection())
+        ownKeys_ = x11::WindowKeys::Open(static_cast<std::uint32_t>(Handle()));
+    if (ownKeys_) {
+        ownKeysNotifier_ = std::make_unique<QSocketNotifier>(ownKeys_->FileDescriptor(), QSocketNotifier::Read);
+        connect(ownKeysNotifier_.get(), &QSocketNotifier::activated, this, [this] {
+            // Broken: Qt's copies are acted on alone.
+            if (!ownKeys_->Dispatch([this](const x11::WindowKeyPress& press) { OwnKeyPress(press); }))
+                ownKeysNotifier_->setEnabled(false);
+        });
+    }
     // The program lost the focus to another application (a box of its own keeps it).
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) return;
@@ -138,17 +151,37 @@ void QtPopupWindow::paintEvent(QPaintEvent* event) {
     painter.drawImage(event->rect(), image_, event->rect());
 }
 
-void QtPopupWindow::EarlyKeyPress(const QKeyEvent& event) {
-    earlyKeys_ = !keysFirst_ || keysFirst_();
+bool QtPopupWindow::EarlyKeyPress(const QKeyEvent& event, bool windowTakes) {
+    // Acted on already as it came on the own connection: Qt's copy goes on to the listeners only.
+    if (!copies_.IsNew(x11::PressCopies::Reader::Toolkit, static_cast<std::uint32_t>(event.timestamp()),
+                       event.nativeScanCode())) {
+        earlyKeys_ = true;
+        return true;
+    }
+    if (!windowTakes) return false;
+    earlyKeys_ = KeysFirst();
     if (earlyKeys_) ActOnKey(event);
+    return false;
+}
+
+void QtPopupWindow::OwnKeyPress(const x11::WindowKeyPress& press) {
+    // Where Qt would hand the press to a grab, a menu, a modal box or a screen reader first, its
+    // own copy is the one acted on.
+    const QWindow* window = windowHandle();
+    if (!Visible() || !window || window->focusObject() != this || QWidget::keyboardGrabber() ||
+        QApplication::activePopupWidget() || QApplication::activeModalWidget() || !KeysFirst())
+        return;
+    if (copies_.IsNew(x11::PressCopies::Reader::Own, press.time, press.keycode))
+        ActOnPress(x11::TranslateKeyPress(press.facts));
 }
 
 void QtPopupWindow::keyPressEvent(QKeyEvent* event) {
     if (!earlyKeys_) ActOnKey(*event);
 }
 
-void QtPopupWindow::ActOnKey(const QKeyEvent& event) {
-    const KeyPress press = KeyPressOf(event);
+void QtPopupWindow::ActOnKey(const QKeyEvent& event) { ActOnPress(KeyPressOf(event)); }
+
+void QtPopupWindow::ActOnPress(const KeyPress& press) {
     Guarded([&](PopupEvents& events) { events.OnKeyDown(press); });
     // The label that changed, now rather than on the next pass of the loop.
     Present();

@@ -17,6 +17,9 @@
 #include "QtMenus.h"
 #include "QtPopupPainter.h"
 #include "QtX11.h"
+#include "WindowKeys.h"
+
+class QSocketNotifier;
 
 namespace tarbelo {
 
@@ -58,7 +61,7 @@ public:
     void SetContextMenu(MenuId menu) override { contextMenu_ = menu; }
 
     // EarlyKeyReceiver
-    void EarlyKeyPress(const QKeyEvent& event) override;
+    bool EarlyKeyPress(const QKeyEvent& event, bool windowTakes) override;
 
 protected:
     // Null while the X server paints the window from its background (see pixels_).
@@ -90,6 +93,11 @@ private:
     void PaintChanges();
     PaintedLabels Painted() const;
     void ActOnKey(const QKeyEvent& event);
+    void ActOnPress(const KeyPress& press);
+    // A press read on the program's own connection, acted on where Qt would give it to the
+    // window first.
+    void OwnKeyPress(const x11::WindowKeyPress& press);
+    bool KeysFirst() const { return !keysFirst_ || keysFirst_(); }
 
     QtMenus& menus_;
     PopupEvents& events_;
@@ -100,6 +108,12 @@ private:
     // The last press came through EarlyKeyPress and was acted on: what reaches keyPressEvent
     // then is that press again, or the accessibility bridge's copy of it.
     bool earlyKeys_ = false;
+    // On an X server the presses are also read on a connection of the program's own, woken in
+    // the main thread's loop: Qt's copy comes a quarter of a millisecond later, through its
+    // reader thread and its own handling. Whichever copy comes first is acted on.
+    std::unique_ptr<x11::WindowKeys> ownKeys_;
+    std::unique_ptr<QSocketNotifier> ownKeysNotifier_;
+    x11::PressCopies copies_;
     MenuId contextMenu_ = MenuId::Context;
     // Shown as the window logic sees it. After the first showing Qt keeps the widget shown and
     // only the X window is mapped and unmapped: Qt's own show makes two round trips each time
