@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -35,9 +36,11 @@
 #include "PopupViewContract.h"
 #include "QtConfigDialog.h"
 #include "QtDialogs.h"
+#include "QtKeyboard.h"
 #include "QtMenus.h"
 #include "QtPopupWindow.h"
 #include "QtTrayShell.h"
+#include "QtX11.h"
 #include "TrayShellContract.h"
 #include "TempFolder.h"
 #include "WindowSystemContract.h"
@@ -59,7 +62,8 @@ void RequireApplication() {
     static char* argv[] = {name, nullptr};
     if (!qApp) {
         qputenv("QT_QPA_PLATFORM", "xcb");
-        new QApplication(argc, argv);
+        // The program's own application, which lets the pop-up tell Qt's copy of a press.
+        new EarlyKeyApplication(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
     }
 }
@@ -351,6 +355,68 @@ TEST(LinuxPopupWindow, PaintsEachChangeOnceAndShowsPixelsPaintedWhileHidden) {
     EXPECT_EQ(drawings.Take(), std::vector<long>{client.cx * client.cy});
     EXPECT_EQ(pixels(), typed);
     view.Hide();
+}
+
+class KeyRecorder final : public PopupEvents {
+public:
+    void OnHotKey() override {}
+    void OnKeyDown(const KeyPress& press) override {
+        ++presses;
+        if (press.typed) typed += *press.typed;
+    }
+    void OnDeactivated() override {}
+    void OnClose() override {}
+    void OnDpiChanged() override {}
+    void OnMenuCommand(MenuCommand) override {}
+    void OnSecondStart() override {}
+    void OnToggleRequest() override {}
+    void ReportError(const std::string&) override {}
+    std::string typed;
+    int presses = 0;
+};
+
+// A press read on the program's own connection is acted on while Qt still holds its copy
+// (input left in its queue), and Qt's copy then changes nothing; with a screen reader on, Qt's
+// copy alone is acted on, in Qt's order.
+TEST(LinuxPopupWindow, ActsOnEachPressOnceAndAheadOfQtUnlessAScreenReaderRuns) {
+    for (const bool screenReader : {true, false}) {
+        SCOPED_TRACE(screenReader ? "a screen reader" : "no screen reader");
+        RequireApplication();
+        auto conn = x11::XConnection::Open();
+        ASSERT_TRUE(conn);
+        x11::X11Desktop desktop(*conn);
+        QtMenus menus;
+        KeyRecorder events;
+        QtPopupWindow popup("keys", menus, events);
+        popup.SetKeysFirstCheck([&] { return !screenReader; });
+        popup.ApplyLayout(contract::LayoutOfClient({210, 34}));
+        popup.ShowInFront();
+        const auto window = static_cast<xcb_window_t>(popup.Handle());
+        desktop.RequestActivation(window, ToolkitConnection());
+        ASSERT_TRUE(desktop.WaitForFocus(window, 2s));
+        PumpUntil([&] { return popup.windowHandle()->focusObject() == &popup && QGuiApplication::focusWindow(); });
+
+        x11::test::FakeKeyboard keyboard;
+        keyboard.Tap(XK_1);
+        keyboard.Tap(XK_8, {XK_Shift_L});
+        keyboard.Tap(XK_1);
+        const auto ownOnly = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        if (!screenReader) {
+            WaitUntil([&] {
+                ownOnly();
+                return events.typed.size() >= 3;
+            });
+            EXPECT_EQ(events.typed, "1*1");
+        }
+        // Qt takes up the input it held at its next event from the server.
+        keyboard.Tap(XK_Shift_L);
+        PumpUntil([&] { return events.presses >= 5; });
+        Pump(200);
+        EXPECT_EQ(events.typed, "1*1");
+        EXPECT_EQ(events.presses, 5) << "1, Shift, 8, 1, Shift";
+        popup.Hide();
+        Pump();
+    }
 }
 
 class LinuxMenuSystemAdapter : WithApplication {
