@@ -1,8 +1,9 @@
 #include "QtPopupWindow.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -13,6 +14,8 @@
 #include <QSocketNotifier>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -20,6 +23,27 @@
 #include "QtX11.h"
 
 namespace tarbelo {
+
+// Qt's copy of a press may reach the main thread ahead of the own connection's wake-up; the own
+// copy is in its socket by then, and read first, ahead of Qt's handling of its own.
+class QtPopupWindow::OwnKeysFirst final : public QAbstractNativeEventFilter {
+public:
+    OwnKeysFirst(xcb_window_t window, std::function<void()> read) : window_(window), read_(std::move(read)) {
+        qApp->installNativeEventFilter(this);
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) == XCB_KEY_PRESS &&
+            reinterpret_cast<const xcb_key_press_event_t*>(event)->event == window_)
+            read_();
+        return false;
+    }
+
+private:
+    xcb_window_t window_;
+    std::function<void()> read_;
+};
 
 QtPopupWindow::QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEvents& events)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), menus_(menus), events_(events) {
@@ -47,11 +71,14 @@ QtPopupWindow::QtPopupWindow(const std::string& caption, QtMenus& menus, PopupEv
         ownKeys_ = x11::WindowKeys::Open(static_cast<std::uint32_t>(Handle()));
     if (ownKeys_) {
         ownKeysNotifier_ = std::make_unique<QSocketNotifier>(ownKeys_->FileDescriptor(), QSocketNotifier::Read);
-        connect(ownKeysNotifier_.get(), &QSocketNotifier::activated, this, [this] {
+        const auto read = [this] {
             // Broken: Qt's copies are acted on alone.
-            if (!ownKeys_->Dispatch([this](const x11::WindowKeyPress& press) { OwnKeyPress(press); }))
+            if (ownKeysNotifier_->isEnabled() &&
+                !ownKeys_->Dispatch([this](const x11::WindowKeyPress& press) { OwnKeyPress(press); }))
                 ownKeysNotifier_->setEnabled(false);
-        });
+        };
+        connect(ownKeysNotifier_.get(), &QSocketNotifier::activated, this, read);
+        ownKeysFirst_ = std::make_unique<OwnKeysFirst>(static_cast<xcb_window_t>(Handle()), read);
     }
     // The program lost the focus to another application (a box of its own keeps it).
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -152,7 +179,8 @@ void QtPopupWindow::paintEvent(QPaintEvent* event) {
 }
 
 bool QtPopupWindow::EarlyKeyPress(const QKeyEvent& event, bool windowTakes) {
-    // Acted on already as it came on the own connection: Qt's copy goes on to the listeners only.
+    // Acted on already as it came on the own connection: Qt's copy goes on to the listeners, and
+    // changes nothing in the window.
     if (!copies_.IsNew(x11::PressCopies::Reader::Toolkit, static_cast<std::uint32_t>(event.timestamp()),
                        event.nativeScanCode())) {
         earlyKeys_ = true;

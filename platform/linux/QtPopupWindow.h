@@ -113,6 +113,8 @@ private:
     // reader thread and its own handling. Whichever copy comes first is acted on.
     std::unique_ptr<x11::WindowKeys> ownKeys_;
     std::unique_ptr<QSocketNotifier> ownKeysNotifier_;
+    class OwnKeysFirst;
+    std::unique_ptr<OwnKeysFirst> ownKeysFirst_;
     x11::PressCopies copies_;
     MenuId contextMenu_ = MenuId::Context;
     // Shown as the window logic sees it. After the first showing Qt keeps the widget shown and
