@@ -76,7 +76,9 @@ std::unique_ptr<WindowKeys> WindowKeys::Open(std::uint32_t window, const char* d
         return nullptr;
     s->xkbEvent = firstEvent;
     s->device = xkb_x11_get_core_keyboard_device_id(c);
-    s->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    // A keymap from the server needs no rules or include files.
+    s->context = xkb_context_new(
+        static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
     if (s->device < 0 || !s->context || !s->Load()) return nullptr;
     const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
     const std::uint16_t parts = 0xFF;
@@ -122,8 +124,8 @@ bool PressCopies::IsNew(Reader reader, std::uint32_t time, std::uint32_t keycode
     std::erase_if(seen_, [&](const Seen& s) {
         return static_cast<std::int32_t>(time - s.time) > kForgetAfterMs || s.count[0] == s.count[1];
     });
-    auto it = std::find_if(seen_.begin(), seen_.end(),
-                           [&](const Seen& s) { return s.time == time && s.keycode == keycode; });
+    auto it =
+        std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.time == time && s.keycode == keycode; });
     if (it == seen_.end()) it = seen_.insert(seen_.end(), Seen{time, keycode, {0, 0}});
     const bool copy = it->count[other] > it->count[self];
     ++it->count[self];
