@@ -13,7 +13,9 @@
 #   - Enter -> typed into mousepad: hot key, 12*3 typed into the pop-up, then Enter to mousepad's
 #     accessible text-changed event carrying 36 (tarbelo-bench-typed);
 #   - memory when idle: the proportional set size (Pss of /proc/PID/smaps_rollup) of the hidden
-#     pop-up's process, beside a bare Qt 6 widgets program showing one label;
+#     pop-up's process, beside a bare Qt 6 widgets program showing one label; and its dirty
+#     private pages (Private_Dirty: its heap and what it wrote), which do not move with how many
+#     other processes share its libraries, as the PSS of a quiet machine's libraries does;
 #   - wake-ups while hidden over S seconds: context switches of all its threads, and CPU time.
 # Medians with p10 and p90 over N trials; the paired difference is the median of tarbelo - bare
 # over the alternating trials. Without build/linux/platform/linux/tarbelo only the floors are measured.
@@ -139,7 +141,7 @@ for ((i = 0; i < trials; i++)); do
     done
 done
 
-pss_kb() { awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup"; }
+pss_kb() { awk '/^Pss:/ {p = $2} /^Private_Dirty:/ {d = $2} END {print p, "dirty_kb", d}' "/proc/$1/smaps_rollup"; }
 cpu_ticks() { cut -d')' -f2 "/proc/$1/stat" | awk '{print $12 + $13}'; }
 switches() { cat "/proc/$1/task/"*/status | awk '/^(non)?voluntary_ctxt_switches:/ {s += $2} END {print s}'; }
 
@@ -188,6 +190,9 @@ mem = {p: fields(f"{p}.memory")[0]["pss_kb"] / 1024 if fields(f"{p}.memory") els
 show = lambda m: f"{m:.1f}" if m is not None else "-"
 rows.append(("memory when idle, PSS (MB)", show(mem["a"]), show(mem["b"]), show(mem["d"]), show(mem["c"]),
              f"{mem['a'] - mem['c']:+.1f} MB vs Qt label" if mem["a"] and mem["c"] else "-"))
+mem = {p: fields(f"{p}.memory")[0]["dirty_kb"] / 1024 if fields(f"{p}.memory") else None for p in "abcd"}
+rows.append(("memory when idle, private dirty (MB)", show(mem["a"]), show(mem["b"]), show(mem["d"]),
+             show(mem["c"]), f"{mem['a'] - mem['c']:+.1f} MB vs Qt label" if mem["a"] and mem["c"] else "-"))
 idle_rows = {p: fields(f"{p}.idle")[0] if fields(f"{p}.idle") else None for p in "abcd"}
 show = lambda r: f"{r['switches']:.0f} / {r['cpu_ms']:.0f} ms" if r else "-"
 rows.append((f"hidden {idle} s: context switches / CPU", show(idle_rows["a"]), show(idle_rows["b"]),
