@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     std::ios::sync_with_stdio(false);
+    std::cin.tie(nullptr);
     std::string answer(static_cast<std::size_t>(std::atoi(argv[1])) - 1, 'x');
     answer += '\n';
     std::string line;

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     tarbelo::cli::UseBinaryStdio();
     // The streams buffer on their own: the driver sees what is read ahead and flushes by it.
     std::ios::sync_with_stdio(false);
+    // Tied, every read would flush the answers first: one write per line, whatever the rule.
+    std::cin.tie(nullptr);
     if (argc > 2) {
         std::cerr << "usage: tarbelo-cli [FILE]\n";
         return 2;
