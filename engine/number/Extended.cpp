@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarbelo {
 
 std::string ToHex20(Extended x) {
@@ -13,7 +17,7 @@ std::string ToHex20(Extended x) {
 
 namespace {
 
-// Two digits a byte: the driver writes three registers a line.
+// Two digits a byte, for the sign and exponent (and the significand without SSE2).
 constexpr std::array<std::array<char, 2>, 256> MakeHexPairs() {
     std::array<std::array<char, 2>, 256> pairs{};
     for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {kDigitCharacters[b >> 4], kDigitCharacters[b & 0xF]};
@@ -21,18 +25,35 @@ constexpr std::array<std::array<char, 2>, 256> MakeHexPairs() {
 }
 constexpr auto kHexPairs = MakeHexPairs();
 
+void PutHexByte(char* to, unsigned byte) { std::memcpy(to, kHexPairs[byte].data(), 2); }
+
+// The significand's sixteen digits. The driver writes three registers a line: with SSE2 all
+// sixteen come out of a few vector steps rather than eight look-ups.
+void PutSignificand(char* to, std::uint64_t significand) {
+#if defined(__SSE2__)
+    // The most significant byte first, and each byte's high nibble before its low one.
+    const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(__builtin_bswap64(significand)));
+    const __m128i low4 = _mm_set1_epi8(0x0F);
+    const __m128i nibbles =
+        _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low4), _mm_and_si128(bytes, low4));
+    // '0' + n, and 7 more from 10 on, to land on 'A'.
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+    const __m128i digits = _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), digits);
+#else
+    for (int i = 0; i < 8; ++i) PutHexByte(to + 2 * i, static_cast<unsigned>(significand >> (56 - 8 * i)) & 0xFFu);
+#endif
+}
+
 }  // namespace
 
 std::array<char, 20> Hex20Digits(Extended x) {
+    static_assert(kDigitCharacters[10] == 'A', "the registers are written in upper case");
     const ExtendedBits bits = BitsOf(x);
     std::array<char, 20> hex;
-    const auto put = [&hex](int at, unsigned byte) {
-        hex[at] = kHexPairs[byte][0];
-        hex[at + 1] = kHexPairs[byte][1];
-    };
-    put(0, bits.signExponent >> 8);
-    put(2, bits.signExponent & 0xFFu);
-    for (int i = 0; i < 8; ++i) put(4 + 2 * i, static_cast<unsigned>(bits.significand >> (56 - 8 * i)) & 0xFFu);
+    PutHexByte(hex.data(), bits.signExponent >> 8);
+    PutHexByte(hex.data() + 2, bits.signExponent & 0xFFu);
+    PutSignificand(hex.data() + 4, bits.significand);
     return hex;
 }
 

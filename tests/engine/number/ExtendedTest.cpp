@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "Extended.h"
 #include "X87ControlWord.h"
@@ -30,6 +31,17 @@ TEST(Extended_Hex20, WritesSignExponentAndSignificand) {
         auto back = FromHex20(c.hex);
         ASSERT_TRUE(back.has_value()) << c.hex;
         EXPECT_EQ(BitsOf(*back), BitsOf(c.value)) << c.hex;
+    }
+}
+
+TEST(Extended_Hex20, WritesEveryDigitInEveryPlace) {
+    const std::string digits = "0123456789ABCDEF";
+    for (std::size_t shift = 0; shift < digits.size(); ++shift) {
+        std::string hex;
+        for (std::size_t i = 0; i < 20; ++i) hex += digits[(i + shift) % digits.size()];
+        const auto x = FromHex20(hex);
+        ASSERT_TRUE(x.has_value()) << hex;
+        EXPECT_EQ(ToHex20(*x), hex);
     }
 }
 
