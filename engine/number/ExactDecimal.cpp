@@ -39,6 +39,27 @@ constexpr std::array<std::uint64_t, kMaxSmallPow5 + 1> MakePow5() {
 }
 constexpr auto kPow5 = MakePow5();
 
+// 10^k for k <= 27, exact in an extended value (5^27 < 2^64).
+constexpr std::array<Extended, kMaxSmallPow5 + 1> MakePow10() {
+    std::array<Extended, kMaxSmallPow5 + 1> pow10{};
+    pow10[0] = 1;
+    for (std::size_t i = 1; i < pow10.size(); ++i) pow10[i] = pow10[i - 1] * 10;
+    return pow10;
+}
+constexpr auto kPow10 = MakePow10();
+
+// True where the x87 unit rounds to nearest at 64 bits with the inexact exception masked: then
+// one multiplication or division of exact operands is the correctly rounded value itself.
+bool HardwareRoundsExactly() {
+#if defined(__i386__) || defined(__x86_64__)
+    std::uint16_t control = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    return (control & 0x0F20u) == 0x0320u;
+#else
+    return false;
+#endif
+}
+
 int BitWidth(Uint128 x) {
     const auto high = static_cast<std::uint64_t>(x >> 64);
     return high != 0 ? 64 + static_cast<int>(std::bit_width(high))
@@ -185,6 +206,13 @@ std::optional<Extended> ParseDecimal(std::string_view text) {
     }
 
     const int q10 = static_cast<int>(q);
+
+    // Digits that fit 64 bits times or over an exact power of ten round once, in the hardware;
+    // an entry being typed is nearly always one.
+    if (fits && significantCount <= 19 && q10 >= -kMaxSmallPow5 && q10 <= kMaxSmallPow5 && HardwareRoundsExactly()) {
+        const auto m = static_cast<Extended>(upToLast);
+        return q10 >= 0 ? m * kPow10[static_cast<std::size_t>(q10)] : m / kPow10[static_cast<std::size_t>(-q10)];
+    }
 
     // value = numerator * 2^q10 / denominator, numerator and denominator made as big integers
     // only where the small quotient cannot be taken.
