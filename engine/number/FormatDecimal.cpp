@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -22,6 +23,14 @@ struct Decomposition {
     std::string_view Digits() const { return {digits, count}; }
 };
 
+constexpr std::array<std::uint64_t, 19> MakePow10() {
+    std::array<std::uint64_t, 19> pow10{};
+    pow10[0] = 1;
+    for (std::size_t i = 1; i < pow10.size(); ++i) pow10[i] = pow10[i - 1] * 10;
+    return pow10;
+}
+constexpr auto kPow10 = MakePow10();
+
 Decomposition Decompose(bool negative, std::uint64_t m, int e) {
     Decomposition d;
     // Below 2^-54 (< 10^-16) the value rounds to zero whatever its digits; the big-integer
@@ -32,12 +41,10 @@ Decomposition Decompose(bool negative, std::uint64_t m, int e) {
     if (n < 0) return d;
     if (n > 16) n = 16;
 
-    std::uint64_t dropScale = 1;  // 10^(18-n): what follows g1..gn
-    for (int i = n; i < 18; ++i) dropScale *= 10;
+    const std::uint64_t dropScale = kPow10[static_cast<std::size_t>(18 - n)];  // what follows g1..gn
     std::uint64_t kept = lead.digits / dropScale;
     unsigned firstDropped = static_cast<unsigned>(lead.digits / (dropScale / 10) % 10);
-    std::uint64_t limit = 1;  // 10^n
-    for (int i = 0; i < n; ++i) limit *= 10;
+    const std::uint64_t limit = kPow10[static_cast<std::size_t>(n)];
 
     d.exponent = lead.exponent;
     d.negative = negative;
@@ -48,10 +55,14 @@ Decomposition Decompose(bool negative, std::uint64_t m, int e) {
         d.count = 1;
         ++d.exponent;
     } else if (n > 0) {
+        // The trailing zeros (15 at most, as kept >= 1) go before the digits are written:
+        // most values are short, and kept holds them padded to n digits.
+        for (const std::uint64_t step : {100000000u, 10000u, 100u, 10u}) {
+            if (kept % step == 0) kept /= step;
+        }
         // kept < 10^16: at most 16 digits.
         d.count = static_cast<std::size_t>(std::to_chars(d.digits, d.digits + sizeof d.digits, kept).ptr - d.digits);
     }
-    while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
     return d;
 }
 
