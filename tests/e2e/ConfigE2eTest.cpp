@@ -81,6 +81,15 @@ std::optional<RECT> TabRect(HWND tabs, int index) {
     return rect;
 }
 
+// Modifiers Wine still counts as held, for failure messages: a release it missed turns the
+// next key into a combination.
+std::string HeldModifiers() {
+    std::string held;
+    for (const auto& [vk, name] : {std::pair{VK_CONTROL, "Ctrl"}, {VK_SHIFT, "Shift"}, {VK_MENU, "Alt"}})
+        if (GetAsyncKeyState(vk) < 0) held += std::string(" ") + name;
+    return held.empty() ? "; no modifier held" : "; held:" + held;
+}
+
 bool IsChecked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 class Config : public Tray {
@@ -103,23 +112,34 @@ protected:
         return testing::AssertionFailure() << "button " << button << " did not close the dialog";
     }
     // Turns to a page as a user does: a click on its tab (keys sent while the hot-key control
-    // has the focus would become the hot key).
+    // has the focus would become the hot key). Under load Wine now and then drops an X click on
+    // a dialog it has just brought to the front; a click on a tab only selects it, so it is
+    // given again while the page has not changed.
     testing::AssertionResult ShowPage(int page) {
         HWND tabs = Control(dialog_, kTabs);
-        const auto tab = TabRect(tabs, page);
-        if (!tab) return testing::AssertionFailure() << "no rectangle for tab " << page;
-        POINT at = CenterOf(*tab);
-        ClientToScreen(tabs, &at);
-        if (!BringToFront(dialog_) || !XClick(at, 1))
-            return testing::AssertionFailure() << "could not click tab " << page;
-        if (WaitUntil([&] { return TabCtrl_GetCurSel(tabs) == page; }, 2s)) return testing::AssertionSuccess();
-        return testing::AssertionFailure()
-               << "page " << page << " did not come up; page " << TabCtrl_GetCurSel(tabs) << " is shown";
+        int clicks = 0;
+        const bool shown = WaitUntil(
+            [&] {
+                const auto tab = TabRect(tabs, page);
+                if (!tab || !BringToFront(dialog_)) return false;
+                POINT at = CenterOf(*tab);
+                ClientToScreen(tabs, &at);
+                if (!XClick(at, 1)) return false;
+                ++clicks;
+                return WaitUntil([&] { return TabCtrl_GetCurSel(tabs) == page; }, 1s);
+            },
+            8s);
+        if (shown) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "page " << page << " did not come up after " << clicks
+                                           << " clicks on its tab; page " << TabCtrl_GetCurSel(tabs)
+                                           << " is shown; foreground " << DescribeWindow(Foreground());
     }
     testing::AssertionResult FocusInHotKeyField() {
         HWND field = Control(dialog_, kHotKey);
         const DWORD thread = GetWindowThreadProcessId(dialog_, nullptr);
-        if (WaitUntil([&] { return FocusOfThread(thread).value_or(ThreadFocus{}).focus == field; }, 3s))
+        // Keys go to the foreground window's thread: the field's focus alone does not get them.
+        if (WaitUntil([&] { return FocusOfThread(thread).value_or(ThreadFocus{}).focus == field; }, 3s) &&
+            BringToFront(dialog_))
             return testing::AssertionSuccess();
         return testing::AssertionFailure() << "the hot-key field has not the focus; foreground "
                                            << DescribeWindow(Foreground());
@@ -354,7 +374,8 @@ TEST_F(Config, OkWithAnEmptiedHotKeyAsksAndGoesBackToTheField) {
     ASSERT_TRUE(OpenConfig());
     ASSERT_TRUE(FocusInHotKeyField());
     ASSERT_TRUE(XKeys({"BackSpace"}));
-    ASSERT_TRUE(WaitUntil([&] { return FieldHotKey() == 0; }, 2s)) << "Backspace did not empty the field";
+    ASSERT_TRUE(WaitUntil([&] { return FieldHotKey() == 0; }, 2s))
+        << "Backspace did not empty the field; it holds " << FieldHotKey() << HeldModifiers();
     ASSERT_TRUE(XKeys({"Return"}));
     HWND question = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (question = NoHotKeyQuestion()) != nullptr; }, 3s))

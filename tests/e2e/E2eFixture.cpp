@@ -346,6 +346,35 @@ void PopupTest::SetUp() {
     ASSERT_TRUE(NotepadInFront());
 }
 
+namespace {
+
+// A failed case may leave its dialogs open. Closing the program under them answers them with
+// OK, which saves what the case never meant to save, and the boxes that follow would fail the
+// next cases: they are cancelled first, the innermost (enabled) one at a time.
+void CancelDialogsLeftOpen(DWORD pid, HWND popup) {
+    std::set<HWND> closeSent;
+    const bool closed = WaitUntil(
+        [&] {
+            bool any = false;
+            for (const WindowInfo& w : TopLevelWindows(pid)) {
+                if (!w.visible || w.hwnd == popup || !IsDialog(w)) continue;
+                any = true;
+                if (!IsWindowEnabled(w.hwnd)) continue;  // the owner of a modal one
+                if (closeSent.insert(w.hwnd).second) {
+                    std::printf("closing what the case left open: %s\n", DescribeWindow(w.hwnd).c_str());
+                    PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+                } else if (GetDlgItem(w.hwnd, IDNO) && !GetDlgItem(w.hwnd, IDCANCEL)) {
+                    PressDialogButton(w.hwnd, IDNO);  // a Yes/No box does not take WM_CLOSE
+                }
+            }
+            return !any;
+        },
+        5s);
+    if (!closed) std::printf("dialogs still open after the case:%s\n", DescribeWindowsOf(pid).c_str());
+}
+
+}  // namespace
+
 void PopupTest::TearDown() {
     if (HasFailure() && !replay_.empty()) {
         // Its JSON lines show what the pop-up should have shown and typed at each step.
@@ -354,6 +383,7 @@ void PopupTest::TearDown() {
         std::printf("this case as the input of tarbelo-cli:%s\n", lines.c_str());
     }
     if (!tarbelo_.process.Handle()) return;
+    if (HasFailure()) CancelDialogsLeftOpen(TarbeloPid(), Popup());
     std::vector<std::wstring> texts;
     EXPECT_TRUE(StopTarbelo(tarbelo_, &texts));
     for (const std::wstring& text : texts) ADD_FAILURE() << "message box while closing: " << Quoted(text);
