@@ -81,15 +81,6 @@ std::optional<RECT> TabRect(HWND tabs, int index) {
     return rect;
 }
 
-// Modifiers Wine still counts as held, for failure messages: a release it missed turns the
-// next key into a combination.
-std::string HeldModifiers() {
-    std::string held;
-    for (const auto& [vk, name] : {std::pair{VK_CONTROL, "Ctrl"}, {VK_SHIFT, "Shift"}, {VK_MENU, "Alt"}})
-        if (GetAsyncKeyState(vk) < 0) held += std::string(" ") + name;
-    return held.empty() ? "; no modifier held" : "; held:" + held;
-}
-
 bool IsChecked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 class Config : public Tray {
@@ -338,29 +329,32 @@ TEST_F(Config, AnEmptyHotKeySavesNothingToPressAndDisablesHideIcon) {
     EXPECT_TRUE(WaitUntil([&] { return ShownMenu(TarbeloPid()) == nullptr; }, 3s));
 }
 
-// Keys typed on the desktop's X keyboard, as a person types them.
-bool XKeys(std::initializer_list<const char*> keys) {
+// Keys typed on the desktop's X keyboard, as a person types them, once the window has the X
+// focus.
+testing::AssertionResult XKeys(HWND to, std::initializer_list<const char*> keys) {
+    if (auto focused = WaitXFocusOn(to); !focused) return focused;
     std::vector<std::string> argv{"xdotool", "key", "--delay", "80"};
     argv.insert(argv.end(), keys.begin(), keys.end());
-    return RunUnixProgram(argv).value_or(-1) == 0;
+    if (RunUnixProgram(argv).value_or(-1) == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "xdotool could not type";
 }
 
 // The dialog opens with the focus in the hot-key field; the page keys pressed from there.
 TEST_F(Config, PageKeysFromTheHotKeyFieldLeaveTheHotKeyAsItWas) {
     ASSERT_TRUE(OpenConfig());
     ASSERT_TRUE(FocusInHotKeyField()) << "where the dialog opens";
-    ASSERT_TRUE(XKeys({"ctrl+Tab"}));
+    ASSERT_TRUE(XKeys(dialog_, {"ctrl+Tab"}));
     ASSERT_TRUE(WaitUntil([&] { return TabCtrl_GetCurSel(Control(dialog_, kTabs)) == 1; }, 2s));
     EXPECT_EQ(FieldHotKey(), MAKEWORD(VK_SPACE, HOTKEYF_CONTROL | HOTKEYF_SHIFT)) << "Ctrl+Tab changed the hot key";
-    ASSERT_TRUE(XKeys({"ctrl+shift+Tab"}));
+    ASSERT_TRUE(XKeys(dialog_, {"ctrl+shift+Tab"}));
     ASSERT_TRUE(WaitUntil([&] { return TabCtrl_GetCurSel(Control(dialog_, kTabs)) == 0; }, 2s));
     RequestScreenshot("config-after-page-keys");
     // Back in the field, a key alone: the page keys' modifiers were released elsewhere.
     ASSERT_TRUE(FocusInHotKeyField()) << "back on the first page";
-    ASSERT_TRUE(XKeys({"F5"}));
+    ASSERT_TRUE(XKeys(dialog_, {"F5"}));
     EXPECT_TRUE(WaitUntil([&] { return FieldHotKey() == MAKEWORD(VK_F5, 0); }, 2s)) << "F5 became " << FieldHotKey();
-    ASSERT_TRUE(XKeys({"ctrl+shift+space"}));
-    ASSERT_TRUE(XKeys({"ctrl+Tab", "ctrl+Tab", "Return"}));  // OK, the default button
+    ASSERT_TRUE(XKeys(dialog_, {"ctrl+shift+space"}));
+    ASSERT_TRUE(XKeys(dialog_, {"ctrl+Tab", "ctrl+Tab", "Return"}));  // OK, the default button
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog_); }, 5s)) << "Enter did not close the dialog";
     EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"32"; }, 3s))
         << "HotKey/VKCode is " << sys::Narrow(StoredKey("HotKey", "VKCode"));
@@ -373,24 +367,24 @@ TEST_F(Config, PageKeysFromTheHotKeyFieldLeaveTheHotKeyAsItWas) {
 TEST_F(Config, OkWithAnEmptiedHotKeyAsksAndGoesBackToTheField) {
     ASSERT_TRUE(OpenConfig());
     ASSERT_TRUE(FocusInHotKeyField());
-    ASSERT_TRUE(XKeys({"BackSpace"}));
+    ASSERT_TRUE(XKeys(dialog_, {"BackSpace"}));
     ASSERT_TRUE(WaitUntil([&] { return FieldHotKey() == 0; }, 2s))
-        << "Backspace did not empty the field; it holds " << FieldHotKey() << HeldModifiers();
-    ASSERT_TRUE(XKeys({"Return"}));
+        << "Backspace did not empty the field; it holds " << FieldHotKey();
+    ASSERT_TRUE(XKeys(dialog_, {"Return"}));
     HWND question = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (question = NoHotKeyQuestion()) != nullptr; }, 3s))
         << "OK with no hot key asked nothing; windows:" << DescribeWindowsOf(TarbeloPid());
     RequestScreenshot("config-no-hot-key-question");
-    ASSERT_TRUE(XKeys({"Return"}));
+    ASSERT_TRUE(XKeys(question, {"Return"}));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }, 3s)) << "Enter did not answer the question";
     ASSERT_TRUE(IsWindow(dialog_)) << "the default answer must keep the dialog open";
     ASSERT_TRUE(FocusInHotKeyField()) << "after the question";
     EXPECT_EQ(StoredKey("HotKey", "VKCode"), L"(none)") << "nothing is saved yet";
 
-    ASSERT_TRUE(XKeys({"ctrl+alt+k", "shift"}));
+    ASSERT_TRUE(XKeys(dialog_, {"ctrl+alt+k", "shift"}));
     ASSERT_TRUE(WaitUntil([&] { return FieldHotKey() == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT); }, 2s))
         << "the field holds " << FieldHotKey();
-    ASSERT_TRUE(XKeys({"Return"}));
+    ASSERT_TRUE(XKeys(dialog_, {"Return"}));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog_); }, 5s)) << "OK did not close the dialog";
     EXPECT_TRUE(WaitUntil([&] { return StoredKey("HotKey", "VKCode") == L"75"; }, 3s))
         << "HotKey/VKCode is " << sys::Narrow(StoredKey("HotKey", "VKCode"));

@@ -1,6 +1,7 @@
 #include "E2eFixture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,18 @@ testing::AssertionResult XClick(POINT at, int button) {
     if (!status || *status != 0)
         return testing::AssertionFailure() << "xdotool could not click at " << at.x << "," << at.y;
     return testing::AssertionSuccess();
+}
+
+testing::AssertionResult WaitXFocusOn(HWND window, Millis timeout) {
+    HWND top = GetAncestor(window, GA_ROOT);
+    // Wine's own note of a top-level window's X window.
+    const auto xWindow = reinterpret_cast<std::uintptr_t>(GetPropW(top, L"__wine_x11_whole_window"));
+    if (!xWindow) return testing::AssertionFailure() << "no X window for " << DescribeWindow(top);
+    const std::string test = "test \"$(xdotool getwindowfocus 2>/dev/null)\" = " + std::to_string(xWindow);
+    if (WaitUntil([&] { return RunUnixProgram({"sh", "-c", test}).value_or(-1) == 0; }, timeout))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the X focus did not come to " << DescribeWindow(top) << " (X window "
+                                       << xWindow << "); foreground " << DescribeWindow(Foreground());
 }
 
 std::wstring StoredKey(std::string_view section, std::string_view key) {

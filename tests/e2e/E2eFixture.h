@@ -60,6 +60,10 @@ bool WriteSettingsFile(std::string_view text);
 // reliably, the taskbar included (SendInput clicks did not reach the taskbar, and under load
 // some did not reach dialogs either). button 1 left, 2 middle, 3 right.
 testing::AssertionResult XClick(POINT at, int button);
+// X keys go to the X window with the X focus. Wine moves it to a window that comes to the
+// front a moment after Win32 counts it in front (from the window's own thread), and keys sent
+// in between go to the window before it, or nowhere once that one is gone.
+testing::AssertionResult WaitXFocusOn(HWND window, Millis timeout = 3s);
 // Where a click on a window or a control goes.
 inline POINT CenterOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
