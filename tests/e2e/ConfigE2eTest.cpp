@@ -103,9 +103,9 @@ protected:
         return testing::AssertionFailure() << "button " << button << " did not close the dialog";
     }
     // Turns to a page as a user does: a click on its tab (keys sent while the hot-key control
-    // has the focus would become the hot key). Under load Wine now and then drops an X click on
-    // a dialog it has just brought to the front; a click on a tab only selects it, so it is
-    // given again while the page has not changed.
+    // has the focus would become the hot key). Under heavy load a click on a dialog just brought
+    // to the front was seen to leave the page as it was (why is not known); a click on a tab only
+    // selects it, so it is given again while the page has not changed.
     testing::AssertionResult ShowPage(int page) {
         HWND tabs = Control(dialog_, kTabs);
         int clicks = 0;
