@@ -93,15 +93,19 @@ x11::XKeyFacts KeyFactsOf(const QKeyEvent& event) {
     return facts;
 }
 
+bool KeysReachWidget(const QWidget& widget) {
+    const QWindow* window = widget.windowHandle();
+    return window && window->focusObject() == &widget && !QWidget::keyboardGrabber() &&
+           !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+}
+
 bool EarlyKeyApplication::notify(QObject* receiver, QEvent* event) {
     // A press from the X server reaches the window first, then the window's focus widget; the
     // bridge's filter takes it at the window. A grab, a menu or a modal box decide otherwise
     // where it goes: Qt delivers those.
     if (receiver_ && event->type() == QEvent::KeyPress && event->spontaneous() && receiver->isWindowType() &&
         receiver == widget_->windowHandle()) {
-        const bool windowTakes = static_cast<QWindow*>(receiver)->focusObject() == widget_ &&
-                                 !QWidget::keyboardGrabber() && !QApplication::activePopupWidget() &&
-                                 !QApplication::activeModalWidget();
+        const bool windowTakes = KeysReachWidget(*widget_);
         // A menu the press itself opened would take it a second time.
         if (receiver_->EarlyKeyPress(*static_cast<QKeyEvent*>(event), windowTakes) && !windowTakes) return true;
     }

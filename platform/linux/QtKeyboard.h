@@ -31,6 +31,10 @@ protected:
     ~EarlyKeyReceiver() = default;
 };
 
+// Whether a press to widget's window reaches widget: it has the window's focus and no grab, menu
+// or modal box takes the press instead.
+bool KeysReachWidget(const QWidget& widget);
+
 // The application that gives an EarlyKeyReceiver its key presses first.
 class EarlyKeyApplication final : public QApplication {
 public:

@@ -195,10 +195,7 @@ bool QtPopupWindow::EarlyKeyPress(const QKeyEvent& event, bool windowTakes) {
 void QtPopupWindow::OwnKeyPress(const x11::WindowKeyPress& press) {
     // Where Qt would hand the press to a grab, a menu, a modal box or a screen reader first, its
     // own copy is the one acted on.
-    const QWindow* window = windowHandle();
-    if (!Visible() || !window || window->focusObject() != this || QWidget::keyboardGrabber() ||
-        QApplication::activePopupWidget() || QApplication::activeModalWidget() || !KeysFirst())
-        return;
+    if (!Visible() || !KeysReachWidget(*this) || !KeysFirst()) return;
     if (copies_.IsNew(x11::PressCopies::Reader::Own, press.time, press.keycode))
         ActOnPress(x11::TranslateKeyPress(press.facts));
 }

@@ -357,20 +357,12 @@ TEST(LinuxPopupWindow, PaintsEachChangeOnceAndShowsPixelsPaintedWhileHidden) {
     view.Hide();
 }
 
-class KeyRecorder final : public PopupEvents {
+class KeyRecorder final : public NoEvents {
 public:
-    void OnHotKey() override {}
     void OnKeyDown(const KeyPress& press) override {
         ++presses;
         if (press.typed) typed += *press.typed;
     }
-    void OnDeactivated() override {}
-    void OnClose() override {}
-    void OnDpiChanged() override {}
-    void OnMenuCommand(MenuCommand) override {}
-    void OnSecondStart() override {}
-    void OnToggleRequest() override {}
-    void ReportError(const std::string&) override {}
     std::string typed;
     int presses = 0;
 };

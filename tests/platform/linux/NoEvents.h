@@ -1,4 +1,5 @@
-// A pop-up's events that go nowhere, for tests of the parts around a pop-up.
+// A pop-up's events that go nowhere, for tests of the parts around a pop-up; a recorder
+// overrides the ones it keeps.
 #pragma once
 
 #include <string>
@@ -7,7 +8,7 @@
 
 namespace tarbelo::test {
 
-class NoEvents final : public PopupEvents {
+class NoEvents : public PopupEvents {
 public:
     void OnHotKey() override {}
     void OnKeyDown(const KeyPress&) override {}

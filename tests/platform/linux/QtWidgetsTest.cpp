@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ExternalNames.h"
+#include "NoEvents.h"
 #include "QtConfigDialog.h"
 #include "QtDialogs.h"
 #include "QtKeyboard.h"
@@ -27,16 +28,9 @@
 namespace tarbelo {
 namespace {
 
-class RecordingEvents final : public PopupEvents {
+class RecordingEvents final : public test::NoEvents {
 public:
-    void OnHotKey() override {}
     void OnKeyDown(const KeyPress& press) override { presses.push_back(press); }
-    void OnDeactivated() override {}
-    void OnClose() override {}
-    void OnDpiChanged() override {}
-    void OnMenuCommand(MenuCommand) override {}
-    void OnSecondStart() override {}
-    void OnToggleRequest() override {}
     void ReportError(const std::string& text) override { reported.push_back(text); }
     std::vector<KeyPress> presses;
     std::vector<std::string> reported;
